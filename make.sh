@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Pagewatch's one entry point.
+#   ./make.sh run [ARGS...]   install what is missing, build, run the program
+#   ./make.sh test            install what is missing, build with sanitizers, run every test
+#   ./make.sh bench           install what is missing, build optimised, run the benchmarks
+#   ./make.sh build           build the program only
+set -euo pipefail
+top=$(cd "$(dirname "$0")" && pwd)
+cd "$top"
+jobs=$(nproc)
+
+configure() { # dir, cmake args...
+  local dir=$1; shift
+  cmake -S "$top" -B "$dir" -G Ninja "$@" >/dev/null
+}
+
+# Runs a command with a private Xvfb as its display when there is none.
+with_display() {
+  if [ -n "${DISPLAY:-}" ]; then "$@"; return; fi
+  local d; d=$(mktemp -d)
+  "$top/tests/support/xvfb-fixture" start "$d/x" plain >/dev/null
+  local rc=0
+  DISPLAY=$(cat "$d/x/display") XAUTHORITY="$d/x/auth" "$@" || rc=$?
+  "$top/tests/support/xvfb-fixture" stop "$d/x"
+  rm -rf "$d"
+  return $rc
+}
+
+cmd=${1:-run}
+[ $# -gt 0 ] && shift
+case $cmd in
+run|build)
+  bash scripts/install-deps.sh
+  configure build/release -DCMAKE_BUILD_TYPE=Release -DPAGEWATCH_TESTS=OFF
+  cmake --build build/release -j "$jobs"
+  [ "$cmd" = build ] && exit 0
+  if [ ! -x build/release/bin/pagewatch ]; then
+    echo "The libraries are built (build/release); the pagewatch program is not there yet."
+    exit 0
+  fi
+  if [ -n "${DISPLAY:-}" ]; then exec build/release/bin/pagewatch "$@"; fi
+  echo "No DISPLAY: running pagewatch on a private Xvfb."
+  with_display build/release/bin/pagewatch "$@"
+  ;;
+test)
+  bash scripts/install-deps.sh
+  configure build/test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1" \
+    -DPAGEWATCH_SANITIZE=ON -DPAGEWATCH_WERROR=ON -DPAGEWATCH_TESTS=ON
+  cmake --build build/test -j "$jobs"
+  ctest --test-dir build/test -j "$jobs" --output-on-failure --no-tests=error
+  if [ -f fuzz/CMakeLists.txt ] && [ -n "$(ls fuzz/*.cpp 2>/dev/null)" ]; then
+    CC=clang CXX=clang++ configure build/fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1" \
+      -DPAGEWATCH_FUZZ=ON -DPAGEWATCH_TESTS=OFF
+    cmake --build build/fuzz -j "$jobs"
+    ctest --test-dir build/fuzz -j "$jobs" --output-on-failure --no-tests=error
+  fi
+  ;;
+bench)
+  bash scripts/install-deps.sh
+  configure build/bench -DCMAKE_BUILD_TYPE=Release -DPAGEWATCH_TESTS=OFF -DPAGEWATCH_BENCH=ON
+  cmake --build build/bench -j "$jobs"
+  for b in build/bench/bench/bench_*; do
+    [ -x "$b" ] || continue
+    echo "== $(basename "$b")"
+    if [[ $(basename "$b") == bench_net_* ]]; then
+      unshare -n bash -c 'ip link set lo up; exec "$@"' run "$b" "$@"
+    else
+      with_display "$b" "$@"
+    fi
+  done
+  ;;
+*) echo "usage: $0 run|test|bench|build" >&2; exit 2 ;;
+esac
