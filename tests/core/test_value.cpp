@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "core/value.hpp"
+
+namespace {
+
+typedef std::vector<unsigned int> uints;
+
+kolm::value of_type(std::int32_t type) {
+  kolm::value v;
+  v.type = type;
+  return v;
+}
+
+TEST(value, default_is_nil) {
+  kolm::value v;
+  EXPECT_EQ(v.type, kolm::value::type_none);
+  EXPECT_EQ(v.label, nullptr);
+  EXPECT_EQ(v.data.u_uint64, 0u);
+  EXPECT_EQ(kolm::value::to_string(v), "(nil)");
+}
+
+TEST(value, numbers_to_string) {
+  struct row {
+    kolm::value v;
+    std::string text;
+  };
+  std::vector<row> rows;
+  rows.push_back({kolm::value(0.5), "0.5"});
+  rows.push_back({kolm::value(1e20), "1e+20"});
+  rows.push_back({kolm::value(-1.5e-300), "-1.5e-300"});
+  {
+    kolm::value v = of_type(kolm::value::type_float);
+    v.data.u_float = 0.1f;
+    rows.push_back({v, "0.1"});
+  }
+  {
+    kolm::value v = of_type(kolm::value::type_ushort);
+    v.data.u_ushort = 65535;
+    rows.push_back({v, "65535"});
+  }
+  {
+    kolm::value v = of_type(kolm::value::type_short);
+    v.data.u_short = -32768;
+    rows.push_back({v, "-32768"});
+  }
+  {
+    kolm::value v = of_type(kolm::value::type_uint);
+    v.data.u_uint = 4294967295u;
+    rows.push_back({v, "4294967295"});
+  }
+  {
+    kolm::value v = of_type(kolm::value::type_int);
+    v.data.u_int = std::numeric_limits<std::int32_t>::min();
+    rows.push_back({v, "-2147483648"});
+  }
+  {
+    kolm::value v = of_type(kolm::value::type_int64);
+    v.data.u_int64 = -5;
+    rows.push_back({v, "-5"});
+  }
+  {
+    kolm::value v = of_type(kolm::value::type_uint64);
+    v.data.u_uint64 = 3000000000u;
+    rows.push_back({v, "3000000000"});
+  }
+  // every 64-bit integer is written, the widest included
+  {
+    kolm::value v = of_type(kolm::value::type_int64);
+    v.data.u_int64 = 12345678901234567;
+    rows.push_back({v, "12345678901234567"});
+  }
+  {
+    kolm::value v = of_type(kolm::value::type_int64);
+    v.data.u_int64 = std::numeric_limits<std::int64_t>::min();
+    rows.push_back({v, "-9223372036854775808"});
+  }
+  {
+    kolm::value v = of_type(kolm::value::type_int64);
+    v.data.u_int64 = std::numeric_limits<std::int64_t>::max();
+    rows.push_back({v, "9223372036854775807"});
+  }
+  {
+    kolm::value v = of_type(kolm::value::type_uint64);
+    v.data.u_uint64 = std::numeric_limits<std::uint64_t>::max();
+    rows.push_back({v, "18446744073709551615"});
+  }
+  {
+    kolm::value v = of_type(kolm::value::type_bool);
+    v.data.u_bool = true;
+    rows.push_back({v, "true"});
+    v.data.u_bool = false;
+    rows.push_back({v, "false"});
+  }
+  {
+    kolm::value v = of_type(kolm::value::type_double_star);
+    v.data.u_address = reinterpret_cast<void*>(std::uintptr_t(0xbeef));
+    rows.push_back({v, "0xbeef"});
+  }
+  rows.push_back({of_type(7), "unknow"});
+  rows.push_back({of_type(1032), "unknow"});
+  for (const row& r : rows) EXPECT_EQ(kolm::value::to_string(r.v), r.text) << r.v.type;
+}
+
+TEST(value, text_is_owned) {
+  kolm::value a(std::string("hello"));
+  EXPECT_EQ(a.type, kolm::value::type_string);
+  EXPECT_EQ(kolm::value::to_string(a), "hello");
+  kolm::value b(a);
+  *b.data.u_string = "changed";
+  EXPECT_EQ(kolm::value::to_string(a), "hello");
+  EXPECT_NE(a.data.u_string, b.data.u_string);
+  kolm::value c;
+  c = a;
+  *c.data.u_string += "!";
+  EXPECT_EQ(kolm::value::to_string(a), "hello");
+  EXPECT_EQ(kolm::value::to_string(c), "hello!");
+}
+
+TEST(value, label_is_copied) {
+  kolm::value a(1.0);
+  a.label = new std::string("x");
+  kolm::value b(a);
+  ASSERT_NE(b.label, nullptr);
+  EXPECT_NE(b.label, a.label);
+  EXPECT_EQ(*b.label, "x");
+  kolm::value c(std::string("t"));
+  c.label = new std::string("old");
+  c = kolm::value(2.0);  // the source has no label: nor has the target now
+  EXPECT_EQ(c.label, nullptr);
+  EXPECT_EQ(c.type, kolm::value::type_double);
+  EXPECT_EQ(c.data.u_double, 2.0);
+}
+
+TEST(value, self_assignment_keeps_the_value) {
+  kolm::value a(std::string("same"));
+  a.label = new std::string("l");
+  kolm::value& r = a;
+  a = r;
+  EXPECT_EQ(kolm::value::to_string(a), "same");
+  EXPECT_EQ(*a.label, "l");
+  a.set(uints{2}, {1, 2});
+  a = r;
+  EXPECT_EQ(kolm::value::to_string(a), "1\n2");
+}
+
+TEST(value, set_array_of_doubles) {
+  kolm::value v;
+  v.label = new std::string("keep");
+  ASSERT_TRUE(v.set(uints{2, 3}, {1, 2}));
+  EXPECT_EQ(v.type, kolm::value::type_array_double);
+  ASSERT_NE(v.data.u_array_double, nullptr);
+  EXPECT_EQ(v.data.u_array_double->offsets(), (uints{1, 2}));
+  EXPECT_EQ(v.data.u_array_double->vector(), (std::vector<double>{1, 2, 0, 0, 0, 0}));
+  EXPECT_EQ(kolm::value::to_string(v), "1\n2\n0\n0\n0\n0");
+  ASSERT_NE(v.label, nullptr);
+  EXPECT_EQ(*v.label, "keep");
+
+  // extra doubles are ignored
+  ASSERT_TRUE(v.set(uints{2}, {4, 5, 6}));
+  EXPECT_EQ(kolm::value::to_string(v), "4\n5");
+
+  // an array copy is deep
+  kolm::value w(v);
+  w.data.u_array_double->vector()[0] = 9;
+  EXPECT_EQ(kolm::value::to_string(v), "4\n5");
+  EXPECT_EQ(kolm::value::to_string(w), "9\n5");
+
+  ASSERT_TRUE(v.set(uints{}, {1, 2}));
+  EXPECT_EQ(v.type, kolm::value::type_array_double);
+  EXPECT_EQ(kolm::value::to_string(v), "");
+}
+
+TEST(value, set_refuses_sizes_over_the_bound) {
+  kolm::value v(std::string("was text"));
+  EXPECT_FALSE(v.set(uints{65536, 65536}, {}));
+  EXPECT_EQ(v.type, kolm::value::type_none);
+  EXPECT_EQ(v.data.u_array_double, nullptr);
+  EXPECT_EQ(kolm::value::to_string(v), "(nil)");
+}
+
+TEST(value, set_from_its_own_elements) {
+  kolm::value v;
+  ASSERT_TRUE(v.set(uints{3}, {1, 2, 3}));
+  // the doubles belong to the array that set releases
+  v.set(uints{2}, v.data.u_array_double->vector());
+  EXPECT_EQ(kolm::value::to_string(v), "1\n2");
+}
+
+TEST(value, reset_keeps_the_code) {
+  kolm::value v(std::string("x"));
+  v.reset();
+  EXPECT_EQ(v.type, kolm::value::type_string);
+  EXPECT_EQ(v.data.u_string, nullptr);
+  EXPECT_EQ(kolm::value::to_string(v), "");
+  kolm::value d(3.0);
+  d.reset();
+  EXPECT_EQ(d.type, kolm::value::type_double);
+  EXPECT_EQ(d.data.u_uint64, 0u);
+}
+
+TEST(value, other_array_kinds) {
+  kolm::value v;
+  v.type = kolm::value::type_array_bool;
+  v.data.u_array_bool = new kolm::array<bool>(uints{2});
+  v.data.u_array_bool->vector()[1] = true;
+  EXPECT_EQ(kolm::value::to_string(v), "false\ntrue");
+
+  kolm::value s;
+  s.type = kolm::value::type_array_string;
+  s.data.u_array_string = new kolm::array<std::string>(uints{2});
+  s.data.u_array_string->vector()[0] = "a";
+  s.data.u_array_string->vector()[1] = "b c";
+  kolm::value t(s);
+  s.data.u_array_string->vector()[0] = "z";
+  EXPECT_EQ(kolm::value::to_string(t), "a\nb c");
+
+  kolm::value i;
+  i.type = kolm::value::type_array_int64;
+  i.data.u_array_int64 = new kolm::array<std::int64_t>(uints{1});
+  i.data.u_array_int64->vector()[0] = -7;
+  kolm::value j;
+  j = i;
+  EXPECT_EQ(kolm::value::to_string(j), "-7");
+}
+
+}  // namespace
