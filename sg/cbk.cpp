@@ -1,0 +1,82 @@
+#include "sg/cbk.hpp"
+
+#include "core/strings.hpp"
+#include "sg/event.hpp"
+
+namespace kolm {
+namespace sg {
+
+const std::string& cbk::s_class() {
+  static const std::string s_v("kolm::sg::cbk");
+  return s_v;
+}
+
+void* cbk::cast(const std::string& a_class) const {
+  return rcmp(a_class, s_class()) ? static_cast<void*>(const_cast<cbk*>(this)) : nullptr;
+}
+
+const std::string& acbk::s_class() {
+  static const std::string s_v("kolm::sg::acbk");
+  return s_v;
+}
+
+void* acbk::cast(const std::string& a_class) const {
+  if (rcmp(a_class, s_class())) return static_cast<void*>(const_cast<acbk*>(this));
+  return cbk::cast(a_class);
+}
+
+const std::string& ecbk::s_class() {
+  static const std::string s_v("kolm::sg::ecbk");
+  return s_v;
+}
+
+void* ecbk::cast(const std::string& a_class) const {
+  if (rcmp(a_class, s_class())) return static_cast<void*>(const_cast<ecbk*>(this));
+  return cbk::cast(a_class);
+}
+
+ecbk::~ecbk() { delete m_cur_event; }
+
+ecbk::ecbk(const ecbk& from)
+    : cbk(from),
+      m_code(from.m_code),
+      m_cur_event(from.m_cur_event ? from.m_cur_event->copy() : nullptr),
+      m_cur_action(from.m_cur_action),
+      m_cur_node(from.m_cur_node) {}
+
+ecbk& ecbk::operator=(const ecbk& from) {
+  if (&from == this) return *this;
+  cbk::operator=(from);
+  m_code = from.m_code;
+  sg::event* evt = from.m_cur_event ? from.m_cur_event->copy() : nullptr;
+  delete m_cur_event;
+  m_cur_event = evt;
+  m_cur_action = from.m_cur_action;
+  m_cur_node = from.m_cur_node;
+  return *this;
+}
+
+cbks::cbks(const cbks& from) {
+  m_callbacks.reserve(from.m_callbacks.size());
+  for (cbk* c : from.m_callbacks) m_callbacks.push_back(c->copy());
+}
+
+cbks& cbks::operator=(const cbks& from) {
+  if (&from == this) return *this;
+  clear();
+  m_callbacks.reserve(from.m_callbacks.size());
+  for (cbk* c : from.m_callbacks) m_callbacks.push_back(c->copy());
+  return *this;
+}
+
+void cbks::clear() {
+  // a callback is never deleted while it is still listed
+  while (!m_callbacks.empty()) {
+    cbk* c = m_callbacks.front();
+    m_callbacks.erase(m_callbacks.begin());
+    delete c;
+  }
+}
+
+}  // namespace sg
+}  // namespace kolm

@@ -1,0 +1,58 @@
+#ifndef KOLM_SG_UI_HPP
+#define KOLM_SG_UI_HPP
+
+// The work queue: nothing that reacts to input runs inside the input
+// handling; it is queued as a work and run by a pass of the main loop.
+
+#include <cstdint>
+#include <vector>
+
+#include "sg/cbk.hpp"
+
+namespace kolm {
+namespace sg {
+
+class ui {
+ public:
+  // Draw one frame now.
+  virtual void win_render() = 0;
+  virtual bool stop_works() { return false; }
+  virtual ~ui();
+
+  ui() : m_to_exit(false) {}
+  ui(const ui&) = delete;
+  ui& operator=(const ui&) = delete;
+
+  // The main loop ends when the flag is set.
+  bool to_exit() const { return m_to_exit; }
+  void set_to_exit(bool value) { m_to_exit = value; }
+
+  // The queue owns what is appended to it.
+  std::vector<cbk*>& works() { return m_works; }
+  const std::vector<cbk*>& works() const { return m_works; }
+  void add_work(cbk* work) { m_works.push_back(work); }
+
+  // One pass: runs each active work queued before the pass (redrawing at
+  // once for an action that returns 1, retiring single-shot works), then
+  // deletes the inactive works. Works queued during the pass run next pass.
+  void do_works();
+
+  // Queues a copy of each callback of the list with the given single-shot
+  // flag; the list keeps its callbacks.
+  void add_work_cbks(const std::vector<cbk*>& list, bool single_shot);
+
+  // How long the main loop may wait for window events before the next pass
+  // is due, in microseconds: -1 when no active work is queued (wait for
+  // events only), 0 when an active work other than a timer check is queued,
+  // else the time until the earliest timer check can fire.
+  int64_t time_to_next_pass() const;
+
+ private:
+  bool m_to_exit;
+  std::vector<cbk*> m_works;  // owned
+};
+
+}  // namespace sg
+}  // namespace kolm
+
+#endif
