@@ -1,0 +1,299 @@
+#include "data/tarn/jpeg.hpp"
+
+#include <csetjmp>
+#include <cstdint>
+#include <new>
+
+#include <jpeglib.h>
+
+namespace tarn {
+namespace jpeg {
+
+namespace {
+
+// libjpeg's standard error manager followed by the way back into the caller:
+// the library's own error_exit ends the process.
+struct error_mgr {
+  jpeg_error_mgr pub;
+  jmp_buf jump;
+};
+
+void jump_back(j_common_ptr cinfo) {
+  error_mgr* err = reinterpret_cast<error_mgr*>(cinfo->err);
+  longjmp(err->jump, 1);
+}
+
+// Everything a decode owns. It lives in the frame of the function that calls
+// the one holding setjmp, so its members are reliable after a jump back, and
+// release() frees whatever the jump left behind.
+struct decoder {
+  jpeg_decompress_struct cinfo;
+  error_mgr err;
+  unsigned char* buffer;
+  unsigned char* row;
+  unsigned int width;
+  unsigned int height;
+  unsigned int bpp;
+
+  void init() {
+    cinfo.err = jpeg_std_error(&err.pub);
+    err.pub.error_exit = jump_back;
+  }
+  void release() {
+    // safe in any state, also when jpeg_CreateDecompress failed: the record
+    // starts zeroed, so a decoder that was never made has no memory manager
+    jpeg_destroy_decompress(&cinfo);
+    delete[] buffer;
+    buffer = nullptr;
+    delete[] row;
+    row = nullptr;
+  }
+};
+
+bool mul(size_t a, size_t b, size_t& r) {
+  if (a != 0 && b > SIZE_MAX / a) return false;
+  r = a * b;
+  return true;
+}
+
+// Header and start of the decompression. Only grey and RGB output are given:
+// libjpeg cannot turn CMYK or YCCK (or unknown spaces) into either.
+bool start(decoder& d, FILE* file) {
+  jpeg_CreateDecompress(&d.cinfo, JPEG_LIB_VERSION, sizeof(d.cinfo));
+  jpeg_stdio_src(&d.cinfo, file);
+  if (jpeg_read_header(&d.cinfo, TRUE) != JPEG_HEADER_OK) return false;
+  if (d.cinfo.out_color_space != JCS_GRAYSCALE && d.cinfo.out_color_space != JCS_RGB)
+    return false;
+  if (!jpeg_start_decompress(&d.cinfo)) return false;
+  if (d.cinfo.output_components != 1 && d.cinfo.output_components != 3) return false;
+  return true;
+}
+
+__attribute__((noinline)) bool decode_all(decoder* d, FILE* file) {
+  if (setjmp(d->err.jump)) return false;
+  if (!start(*d, file)) return false;
+  const size_t w = d->cinfo.output_width;
+  const size_t h = d->cinfo.output_height;
+  const size_t comps = static_cast<size_t>(d->cinfo.output_components);
+  size_t row_size = 0, size = 0;
+  if (!mul(w, comps, row_size) || !mul(row_size, h, size)) return false;
+  d->buffer = new (std::nothrow) unsigned char[size];
+  if (!d->buffer) return false;
+  // the top row, decoded first, goes to the last row of the buffer
+  unsigned char* row = d->buffer + size;
+  while (d->cinfo.output_scanline < d->cinfo.output_height) {
+    row -= row_size;
+    JSAMPROW line = row;
+    if (jpeg_read_scanlines(&d->cinfo, &line, 1) != 1) return false;
+  }
+  jpeg_finish_decompress(&d->cinfo);
+  d->width = d->cinfo.output_width;
+  d->height = d->cinfo.output_height;
+  d->bpp = static_cast<unsigned int>(comps);
+  return true;
+}
+
+__attribute__((noinline)) bool decode_infos(decoder* d, FILE* file) {
+  if (setjmp(d->err.jump)) return false;
+  if (!start(*d, file)) return false;
+  d->width = d->cinfo.output_width;
+  d->height = d->cinfo.output_height;
+  d->bpp = static_cast<unsigned int>(d->cinfo.output_components);
+  jpeg_abort_decompress(&d->cinfo);
+  return true;
+}
+
+__attribute__((noinline)) bool decode_part(decoder* d, FILE* file, unsigned int x,
+                                           unsigned int y, unsigned int w, unsigned int h) {
+  if (setjmp(d->err.jump)) return false;
+  if (!start(*d, file)) return false;
+  const unsigned int pw = d->cinfo.output_width;
+  const unsigned int ph = d->cinfo.output_height;
+  if (y >= ph || x >= pw) return false;
+  const unsigned int ow = w < pw - x ? w : pw - x;
+  const unsigned int oh = h < ph - y ? h : ph - y;
+  const size_t comps = static_cast<size_t>(d->cinfo.output_components);
+  if (ow == 0 || oh == 0 || comps == 0) return false;
+  size_t out_row = 0, size = 0, full_row = 0;
+  if (!mul(ow, comps, out_row) || !mul(out_row, oh, size) || !mul(pw, comps, full_row))
+    return false;
+  d->buffer = new (std::nothrow) unsigned char[size];
+  if (!d->buffer) return false;
+  d->row = new (std::nothrow) unsigned char[full_row];
+  if (!d->row) return false;
+  const size_t offset = static_cast<size_t>(x) * comps;
+  unsigned char* dst = d->buffer + size;
+  while (d->cinfo.output_scanline < ph) {
+    const unsigned int line_no = d->cinfo.output_scanline;
+    JSAMPROW line = d->row;
+    if (jpeg_read_scanlines(&d->cinfo, &line, 1) != 1) return false;
+    if (line_no >= y && line_no - y < oh) {
+      dst -= out_row;
+      const unsigned char* src = d->row + offset;
+      for (size_t i = 0; i < out_row; i++) dst[i] = src[i];
+    }
+  }
+  jpeg_finish_decompress(&d->cinfo);
+  d->width = ow;
+  d->height = oh;
+  d->bpp = static_cast<unsigned int>(comps);
+  return true;
+}
+
+// jpeg signature: FF D8 FF in the first 4 bytes
+bool is_jpeg(const std::string& path) {
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return false;
+  unsigned char sig[4];
+  const size_t n = std::fread(sig, 1, 4, file);
+  std::fclose(file);
+  return n == 4 && sig[0] == 0xFF && sig[1] == 0xD8 && sig[2] == 0xFF;
+}
+
+void zero(unsigned int& width, unsigned int& height, unsigned int& bpp) {
+  width = 0;
+  height = 0;
+  bpp = 0;
+}
+
+struct encoder {
+  jpeg_compress_struct cinfo;
+  error_mgr err;
+};
+
+__attribute__((noinline)) bool encode(encoder* e, FILE* file, int quality,
+                                      const unsigned char* buffer, unsigned int width,
+                                      unsigned int height) {
+  if (setjmp(e->err.jump)) return false;
+  jpeg_CreateCompress(&e->cinfo, JPEG_LIB_VERSION, sizeof(e->cinfo));
+  jpeg_stdio_dest(&e->cinfo, file);
+  e->cinfo.image_width = width;
+  e->cinfo.image_height = height;
+  e->cinfo.input_components = 3;
+  e->cinfo.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&e->cinfo);
+  jpeg_set_quality(&e->cinfo, quality, TRUE);
+  jpeg_start_compress(&e->cinfo, TRUE);
+  const size_t row_size = static_cast<size_t>(width) * 3;
+  while (e->cinfo.next_scanline < e->cinfo.image_height) {
+    const size_t index = static_cast<size_t>(height) - 1 - e->cinfo.next_scanline;
+    JSAMPROW line = const_cast<unsigned char*>(buffer + index * row_size);
+    jpeg_write_scanlines(&e->cinfo, &line, 1);
+  }
+  jpeg_finish_compress(&e->cinfo);
+  return true;
+}
+
+}  // namespace
+
+unsigned char* read_file(FILE* file, unsigned int& width, unsigned int& height,
+                         unsigned int& bpp) {
+  zero(width, height, bpp);
+  decoder d{};
+  d.init();
+  if (!decode_all(&d, file)) {
+    d.release();
+    return nullptr;
+  }
+  unsigned char* buffer = d.buffer;
+  d.buffer = nullptr;
+  d.release();
+  width = d.width;
+  height = d.height;
+  bpp = d.bpp;
+  return buffer;
+}
+
+unsigned char* read(std::ostream& out, const std::string& path, unsigned int& width,
+                    unsigned int& height, unsigned int& bpp) {
+  zero(width, height, bpp);
+  if (!is_jpeg(path)) {
+    out << "tarn::jpeg::read :" << " file " << path << " is not jpeg." << std::endl;
+    return nullptr;
+  }
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) {
+    out << "tarn::jpeg::read :" << " can't open " << path << std::endl;
+    return nullptr;
+  }
+  unsigned char* buffer = read_file(file, width, height, bpp);
+  std::fclose(file);
+  if (!buffer) out << "tarn::jpeg::read :" << " problem reading " << path << std::endl;
+  return buffer;
+}
+
+unsigned char* read_part(std::ostream& out, const std::string& path, unsigned int x,
+                         unsigned int y, unsigned int w, unsigned int h, unsigned int& width,
+                         unsigned int& height, unsigned int& bpp) {
+  zero(width, height, bpp);
+  if (!is_jpeg(path)) {
+    out << "tarn::jpeg::read :" << " file " << path << " is not jpeg." << std::endl;
+    return nullptr;
+  }
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) {
+    out << "tarn::jpeg::read :" << " can't open " << path << std::endl;
+    return nullptr;
+  }
+  decoder d{};
+  d.init();
+  const bool ok = decode_part(&d, file, x, y, w, h);
+  std::fclose(file);
+  if (!ok) {
+    d.release();
+    return nullptr;
+  }
+  unsigned char* buffer = d.buffer;
+  d.buffer = nullptr;
+  d.release();
+  width = d.width;
+  height = d.height;
+  bpp = d.bpp;
+  return buffer;
+}
+
+bool infos_file(FILE* file, unsigned int& width, unsigned int& height, unsigned int& bpp) {
+  zero(width, height, bpp);
+  decoder d{};
+  d.init();
+  const bool ok = decode_infos(&d, file);
+  d.release();
+  if (!ok) return false;
+  width = d.width;
+  height = d.height;
+  bpp = d.bpp;
+  return true;
+}
+
+bool infos(std::ostream& out, const std::string& path, unsigned int& width,
+           unsigned int& height, unsigned int& bpp) {
+  zero(width, height, bpp);
+  if (!is_jpeg(path)) {
+    out << "tarn::jpeg::infos :" << " file " << path << " is not jpeg." << std::endl;
+    return false;
+  }
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) {
+    out << "tarn::jpeg::infos :" << " can't open " << path << std::endl;
+    return false;
+  }
+  const bool ok = infos_file(file, width, height, bpp);
+  std::fclose(file);
+  if (!ok) out << "tarn::jpeg::infos :" << " problem reading " << path << std::endl;
+  return ok;
+}
+
+bool write_file(FILE* file, int quality, const unsigned char* buffer, unsigned int width,
+                unsigned int height, unsigned int bpp) {
+  // the input colour space is RGB: any other layout would be read past its end
+  if (bpp != 3) return false;
+  encoder e{};
+  e.cinfo.err = jpeg_std_error(&e.err.pub);
+  e.err.pub.error_exit = jump_back;
+  const bool ok = encode(&e, file, quality, buffer, width, height);
+  jpeg_destroy_compress(&e.cinfo);
+  return ok;
+}
+
+}  // namespace jpeg
+}  // namespace tarn

@@ -1,0 +1,234 @@
+#include "data/tarn/png.hpp"
+
+#include <csetjmp>
+#include <cstdint>
+#include <new>
+
+#include <png.h>
+
+namespace tarn {
+namespace png {
+
+namespace {
+
+// Everything a read owns. It lives in the frame of the function that calls
+// the ones holding setjmp, so its members are reliable after a jump back, and
+// release() frees whatever the jump left behind.
+struct reader {
+  png_structp png;
+  png_infop info;
+  unsigned char* buffer;
+  png_bytep* rows;
+  png_uint_32 width;
+  png_uint_32 height;
+  size_t row_size;
+
+  void release() {
+    if (png) png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+    png = nullptr;
+    info = nullptr;
+    delete[] rows;
+    rows = nullptr;
+    delete[] buffer;
+    buffer = nullptr;
+  }
+  unsigned int bpp() const {
+    return width ? static_cast<unsigned int>(row_size / width) : 0;
+  }
+};
+
+bool mul(size_t a, size_t b, size_t& r) {
+  if (a != 0 && b > SIZE_MAX / a) return false;
+  r = a * b;
+  return true;
+}
+
+// What the image node cannot show is expanded, so that every sample is 8 bits
+// and a pixel is grey, RGB or RGBA.
+void ask_expansions(png_structp png, png_infop info) {
+  const int type = png_get_color_type(png, info);
+  const int depth = png_get_bit_depth(png, info);
+  if (type == PNG_COLOR_TYPE_PALETTE) {
+    png_set_palette_to_rgb(png);
+    if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
+  }
+  if (type == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
+  if (depth == 16) png_set_scale_16(png);
+  if (type == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+  png_set_interlace_handling(png);
+}
+
+__attribute__((noinline)) bool read_header(reader* r, FILE* file) {
+  if (setjmp(png_jmpbuf(r->png))) return false;
+  png_init_io(r->png, file);
+  png_set_sig_bytes(r->png, 8);
+  png_read_info(r->png, r->info);
+  ask_expansions(r->png, r->info);
+  png_read_update_info(r->png, r->info);
+  r->width = png_get_image_width(r->png, r->info);
+  r->height = png_get_image_height(r->png, r->info);
+  r->row_size = png_get_rowbytes(r->png, r->info);
+  return true;
+}
+
+__attribute__((noinline)) bool read_rows(reader* r) {
+  if (setjmp(png_jmpbuf(r->png))) return false;
+  png_read_image(r->png, r->rows);
+  return true;
+}
+
+bool is_png(const unsigned char sig[8]) {
+  return png_sig_cmp(const_cast<png_bytep>(sig), 0, 8) == 0;
+}
+
+void zero(unsigned int& width, unsigned int& height, unsigned int& bpp) {
+  width = 0;
+  height = 0;
+  bpp = 0;
+}
+
+struct writer {
+  png_structp png;
+  png_infop info;
+};
+
+__attribute__((noinline)) bool write_rows(writer* w, FILE* file, const unsigned char* buffer,
+                                          unsigned int width, unsigned int height,
+                                          unsigned int bpp) {
+  if (setjmp(png_jmpbuf(w->png))) return false;
+  png_init_io(w->png, file);
+  png_set_compression_level(w->png, -1);
+  png_set_IHDR(w->png, w->info, width, height, 8,
+               bpp == 3 ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(w->png, w->info);
+  const size_t row_size = static_cast<size_t>(width) * bpp;
+  for (size_t i = height; i > 0; i--) png_write_row(w->png, buffer + (i - 1) * row_size);
+  png_write_end(w->png, w->info);
+  return true;
+}
+
+}  // namespace
+
+unsigned char* read(std::ostream& out, const std::string& path, unsigned int& width,
+                    unsigned int& height, unsigned int& bpp) {
+  zero(width, height, bpp);
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return nullptr;
+  unsigned char sig[8];
+  if (std::fread(sig, 1, 8, file) != 8) {
+    out << "tarn::png::read :" << " can't read first eight bytes." << std::endl;
+    std::fclose(file);
+    return nullptr;
+  }
+  if (!is_png(sig)) {
+    out << "tarn::png::read :" << " file " << path << " is not png." << std::endl;
+    std::fclose(file);
+    return nullptr;
+  }
+  reader r{};
+  r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!r.png) {
+    out << "tarn::png::read :" << " png_create_read_struct failed." << std::endl;
+    std::fclose(file);
+    return nullptr;
+  }
+  r.info = png_create_info_struct(r.png);
+  if (!r.info) {
+    out << "tarn::png::read :" << " png_create_info_struct failed." << std::endl;
+    r.release();
+    std::fclose(file);
+    return nullptr;
+  }
+  if (!read_header(&r, file)) {
+    out << "tarn::png::read :" << " error during init_io." << std::endl;
+    r.release();
+    std::fclose(file);
+    return nullptr;
+  }
+  size_t size = 0;
+  if (r.height == 0 || !mul(r.row_size, r.height, size) || size == 0 ||
+      !(r.buffer = new (std::nothrow) unsigned char[size]) ||
+      !(r.rows = new (std::nothrow) png_bytep[r.height])) {
+    r.release();
+    std::fclose(file);
+    return nullptr;
+  }
+  // the top row of the picture lands in the last row of the buffer
+  for (png_uint_32 i = 0; i < r.height; i++) r.rows[i] = r.buffer + (r.height - 1 - i) * r.row_size;
+  if (!read_rows(&r)) {
+    out << "tarn::png::read :" << " error during read_image." << std::endl;
+    r.release();
+    std::fclose(file);
+    return nullptr;
+  }
+  std::fclose(file);
+  unsigned char* buffer = r.buffer;
+  r.buffer = nullptr;
+  width = r.width;
+  height = r.height;
+  bpp = r.bpp();
+  r.release();
+  return buffer;
+}
+
+bool infos_file(FILE* file, unsigned int& width, unsigned int& height, unsigned int& bpp) {
+  zero(width, height, bpp);
+  unsigned char sig[8];
+  if (std::fread(sig, 1, 8, file) != 8 || !is_png(sig)) return false;
+  reader r{};
+  r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!r.png) return false;
+  r.info = png_create_info_struct(r.png);
+  const bool ok = r.info && read_header(&r, file);
+  if (ok) {
+    width = r.width;
+    height = r.height;
+    bpp = r.bpp();
+  }
+  r.release();
+  return ok;
+}
+
+bool infos(std::ostream& out, const std::string& path, unsigned int& width,
+           unsigned int& height, unsigned int& bpp) {
+  zero(width, height, bpp);
+  bool png_file = false;
+  if (FILE* file = std::fopen(path.c_str(), "rb")) {
+    unsigned char sig[8];
+    png_file = std::fread(sig, 1, 8, file) == 8 && is_png(sig);
+    std::fclose(file);
+  }
+  if (!png_file) {
+    out << "tarn::png::infos :" << " file " << path << " is not png." << std::endl;
+    return false;
+  }
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) {
+    out << "tarn::png::infos :" << " can't open " << path << std::endl;
+    return false;
+  }
+  const bool ok = infos_file(file, width, height, bpp);
+  std::fclose(file);
+  if (!ok) out << "tarn::png::infos :" << " problem reading " << path << std::endl;
+  return ok;
+}
+
+bool write_file(FILE* file, const unsigned char* buffer, unsigned int width,
+                unsigned int height, unsigned int bpp) {
+  if (bpp != 3 && bpp != 4) return false;
+  writer w{};
+  w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!w.png) return false;
+  w.info = png_create_info_struct(w.png);
+  if (!w.info) {
+    png_destroy_write_struct(&w.png, nullptr);
+    return false;
+  }
+  const bool ok = write_rows(&w, file, buffer, width, height, bpp);
+  png_destroy_write_struct(&w.png, &w.info);
+  return ok;
+}
+
+}  // namespace png
+}  // namespace tarn

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdio>
+#include <ostream>
+#include <string>
+
+// PNG files through libpng and C stdio. Pixel buffers hold the bottom row of
+// the picture first (OpenGL order); a reader's buffer is a new byte array that
+// the caller frees with delete[]. Failing readers set the three sizes to 0.
+namespace tarn {
+namespace png {
+
+// Everything is given as 8-bit samples the image node can show: palette images
+// as RGB (RGBA when the palette has transparency), grey below 8 bits as 8-bit
+// grey, 16-bit samples as 8-bit ones, grey with alpha as RGBA. So bytes per
+// pixel are 1, 3 or 4.
+unsigned char* read(std::ostream& out, const std::string& path, unsigned int& width,
+                    unsigned int& height, unsigned int& bpp);
+
+bool infos(std::ostream& out, const std::string& path, unsigned int& width,
+           unsigned int& height, unsigned int& bpp);
+bool infos_file(FILE* file, unsigned int& width, unsigned int& height, unsigned int& bpp);
+
+// 8-bit RGB (bpp 3) or RGBA (bpp 4); the top of the picture, the last row in
+// memory, is written first.
+bool write_file(FILE* file, const unsigned char* buffer, unsigned int width,
+                unsigned int height, unsigned int bpp);
+
+}  // namespace png
+}  // namespace tarn
