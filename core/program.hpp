@@ -1,0 +1,22 @@
+#ifndef KOLM_CORE_PROGRAM_HPP
+#define KOLM_CORE_PROGRAM_HPP
+
+// Where the running program lives, and lists kept in environment variables.
+
+#include <string>
+
+namespace kolm {
+
+// The directory of the executable named by argv0: its directory part, else
+// the first "PATH" entry holding a file of that name; a relative directory is
+// put after the current directory.
+bool program_path(const std::string& argv0, std::string& dir);
+
+// Appends value to the sep-separated list held by the variable name, first
+// removing every entry equal to value; true when the variable then holds the
+// new list.
+bool env_append(const std::string& name, const std::string& value, const std::string& sep);
+
+}  // namespace kolm
+
+#endif

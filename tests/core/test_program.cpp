@@ -1,0 +1,152 @@
+#include "core/program.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "scratch_dir.hpp"
+
+namespace {
+
+// Restores the working directory and a variable on exit.
+class saved_state {
+ public:
+  explicit saved_state(const char* var) : m_var(var) {
+    char buf[4096];
+    if (::getcwd(buf, sizeof(buf))) m_cwd = buf;
+    const char* v = std::getenv(var);
+    m_had = v != nullptr;
+    if (v) m_value = v;
+  }
+  ~saved_state() {
+    if (!m_cwd.empty() && ::chdir(m_cwd.c_str()) != 0) std::perror("chdir");
+    if (m_had)
+      ::setenv(m_var.c_str(), m_value.c_str(), 1);
+    else
+      ::unsetenv(m_var.c_str());
+  }
+
+ private:
+  std::string m_var, m_cwd, m_value;
+  bool m_had = false;
+};
+
+std::string cwd() {
+  char buf[4096];
+  return ::getcwd(buf, sizeof(buf)) ? buf : "";
+}
+
+TEST(ProgramPath, DirectoryPart) {
+  saved_state keep("PATH");
+  kolm_test::scratch_dir s;
+  ASSERT_FALSE(s.dir().empty());
+  ASSERT_EQ(::chdir(s.dir().c_str()), 0);
+  const std::string here = cwd();
+
+  struct path_case {
+    std::string argv0;
+    bool ok;
+    std::string dir;
+  };
+  const path_case cases[] = {
+      {"/usr/bin/prog", true, "/usr/bin"},
+      {"/prog", true, "/"},
+      {"bin/prog", true, here + "/bin"},
+      {"./prog", true, here + "/."},
+      {".", true, here + "/."},
+      {"..", true, here + "/.."},
+      {"C:\\dir\\prog", true, "C:\\dir"},
+      {"\\dir\\prog", true, "\\dir"},
+      {"dir\\prog", true, here + "/dir"},
+      {"", false, ""},
+  };
+  for (const auto& c : cases) {
+    std::string out = "stale";
+    EXPECT_EQ(kolm::program_path(c.argv0, out), c.ok) << c.argv0;
+    EXPECT_EQ(out, c.dir) << c.argv0;
+  }
+}
+
+TEST(ProgramPath, SearchesPath) {
+  saved_state keep("PATH");
+  kolm_test::scratch_dir s;
+  ASSERT_FALSE(s.dir().empty());
+  s.mkdir("a");
+  s.mkdir("b");
+  s.mkdir("rel");
+  s.touch("b/pw_prog");
+  s.touch("rel/pw_rel");
+  ASSERT_EQ(::chdir(s.dir().c_str()), 0);
+  const std::string here = cwd();
+
+  ::setenv("PATH", (":/nonexistent::" + s.dir() + "/a:" + s.dir() + "/b:rel").c_str(), 1);
+  std::string out;
+  EXPECT_TRUE(kolm::program_path("pw_prog", out));
+  EXPECT_EQ(out, s.dir() + "/b");
+  EXPECT_TRUE(kolm::program_path("pw_rel", out));
+  EXPECT_EQ(out, here + "/rel");
+  out = "stale";
+  EXPECT_FALSE(kolm::program_path("pw_missing", out));
+  EXPECT_EQ(out, "");
+
+  ::unsetenv("PATH");
+  out = "stale";
+  EXPECT_FALSE(kolm::program_path("pw_prog", out));
+  EXPECT_EQ(out, "");
+}
+
+TEST(ProgramPath, UnreadableWorkingDirectory) {
+  saved_state keep("PATH");
+  char tmpl[] = "/tmp/kolm_program_gone_XXXXXX";
+  ASSERT_NE(::mkdtemp(tmpl), nullptr);
+  ASSERT_EQ(::chdir(tmpl), 0);
+  ASSERT_EQ(::rmdir(tmpl), 0);  // getcwd fails in a removed directory
+  std::string out = "stale";
+  EXPECT_FALSE(kolm::program_path("bin/prog", out));
+  EXPECT_EQ(out, "");
+  EXPECT_TRUE(kolm::program_path("/abs/prog", out));
+  EXPECT_EQ(out, "/abs");
+}
+
+TEST(EnvAppend, Table) {
+  const char* var = "KOLM_TEST_ENV_APPEND";
+  saved_state keep(var);
+  struct env_case {
+    bool set;
+    std::string before, value, sep, after;
+  };
+  const env_case cases[] = {
+      {true, "/a:/b:/c", "/b", ":", "/a:/c:/b"},
+      {false, "", "/b", ":", "/b"},
+      {true, "", "/b", ":", "/b"},
+      {true, "/b", "/b", ":", "/b"},
+      {true, "::/a::/b:", "/b", ":", "/a:/b"},
+      {true, "/b:/a:/b", "/b", ":", "/a:/b"},
+      {true, "x;;y", "z", ";;", "x;;y;;z"},
+  };
+  for (const auto& c : cases) {
+    if (c.set)
+      ::setenv(var, c.before.c_str(), 1);
+    else
+      ::unsetenv(var);
+    EXPECT_TRUE(kolm::env_append(var, c.value, c.sep)) << c.before;
+    const char* now = std::getenv(var);
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(std::string(now), c.after) << c.before;
+  }
+  ::setenv(var, "/a", 1);
+  // repeated appends install the variable again without growing it
+  for (int i = 0; i < 100; ++i) ASSERT_TRUE(kolm::env_append(var, "/b", ":"));
+  EXPECT_EQ(std::string(std::getenv(var)), "/a:/b");
+}
+
+TEST(EnvAppend, BadNames) {
+  EXPECT_FALSE(kolm::env_append("", "/b", ":"));
+  EXPECT_FALSE(kolm::env_append("KOLM_A=B", "/b", ":"));
+  EXPECT_EQ(std::getenv("KOLM_A"), nullptr);
+}
+
+}  // namespace
