@@ -1,0 +1,97 @@
+#ifndef KOLM_DATA_INET_SOCKET_HPP
+#define KOLM_DATA_INET_SOCKET_HPP
+
+// A small blocking IPv4 TCP layer over BSD sockets: the HTTP and FTP clients
+// derive from inet_socket.
+
+#include <cstdint>
+#include <cstdio>
+#include <ostream>
+#include <string>
+
+namespace kolm {
+namespace net {
+
+// " error : <errno> : <strerror>." (and the same from h_errno), appended to
+// diagnostic lines after the name of the failed call.
+std::string serror();
+std::string herror();
+
+// The local host name; false and an empty name when gethostname fails.
+bool host_name(std::ostream& out, std::string& name);
+
+// What bind hands to its callback once the port is known. inet_socket names
+// it bind_info; it lives here so that base_socket can hold the callback.
+struct socket_bind_info {
+  unsigned int port;        // host order: the port asked for or the one chosen
+  std::uint32_t address;    // network order, as getsockname reports it
+  std::uint16_t net_port;   // network order, as getsockname reports it
+};
+
+class base_socket {
+ public:
+  typedef bool (*bind_func)(const socket_bind_info&, void*);
+  typedef bool (*accept_func)(void*);
+
+  // Default bound on each connection attempt and each receive, in ms.
+  static unsigned int default_wait_ms() { return 10000; }
+
+ public:
+  virtual void disconnect() = 0;
+  virtual bool fetch_cbk(std::uint64_t received) { (void)received; return true; }
+  virtual ~base_socket();
+
+ public:
+  base_socket(std::ostream& out, bool verbose);
+  base_socket(const base_socket&) = delete;
+  base_socket& operator=(const base_socket&) = delete;
+
+  void close();
+  bool send_buffer(const char* bytes, std::uint64_t count);
+  bool fetch_upto_char(char byte, char*& buffer, std::uint64_t& count, unsigned int block_size);
+  bool fetch_upto_end(FILE* file, std::uint64_t& count, unsigned int block_size);
+
+  // Longest wait for a connection attempt or for data on a receive, in ms;
+  // 0 waits without bound. A receive that waits longer fails as a receive
+  // error does (ETIMEDOUT).
+  void set_wait_ms(unsigned int ms) { wait_ms = ms; }
+  unsigned int get_wait_ms() const { return wait_ms; }
+
+ protected:
+  // Waits until the descriptor is readable; false with errno set on time-out
+  // or failure.
+  bool wait_readable();
+
+ public:
+  std::ostream& out;
+  bool verbose;
+  int descriptor;
+  bind_func bind_cbk;
+  void* bind_data;
+  accept_func accept_cbk;
+  void* accept_data;
+
+ protected:
+  unsigned int wait_ms;
+};
+
+class inet_socket : public base_socket {
+ public:
+  typedef socket_bind_info bind_info;
+
+ public:
+  void disconnect() override { close(); }
+  ~inet_socket() override;
+
+ public:
+  inet_socket(std::ostream& out, bool verbose) : base_socket(out, verbose) {}
+
+  bool connect(const std::string& host, int port, unsigned int retries, unsigned int seconds);
+  bool bind(const std::string& host, int port, unsigned int retries, unsigned int seconds, bool reuse_addr);
+  bool accept(int listening, bool blocking);
+};
+
+}  // namespace net
+}  // namespace kolm
+
+#endif

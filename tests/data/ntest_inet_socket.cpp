@@ -1,0 +1,396 @@
+// TCP sockets against real peers on the loopback of a private network
+// namespace.
+#include "data/inet_socket.hpp"
+
+#include "support/scripted_server.hpp"
+#include "support/xvfb_env.hpp"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sstream>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+using pw::test::script;
+using pw::test::scripted_server;
+
+int count_of(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) n++;
+  return n;
+}
+
+// A listening socket of our own on an ephemeral port of 127.0.0.1.
+struct listener {
+  explicit listener(int backlog = 4) {
+    fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof(a);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0 && ::listen(fd, backlog) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+      port = ntohs(a.sin_port);
+  }
+  ~listener() { ::close(fd); }
+  int fd = -1;
+  unsigned short port = 0;
+};
+
+// A plain client connected to port of 127.0.0.1.
+int plain_connect(unsigned short port) {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(port);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) < 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+TEST(inet_socket, connect_on_a_connected_socket_does_nothing) {
+  scripted_server server({script().stall()});
+  ASSERT_NE(server.port(), 0);
+  std::ostringstream out;
+  kolm::net::inet_socket s(out, false);
+  ASSERT_TRUE(s.connect("127.0.0.1", server.port(), 0, 0));
+  int fd = s.descriptor;
+  EXPECT_TRUE(s.connect("no-such-host.invalid", 1, 0, 0));
+  EXPECT_EQ(s.descriptor, fd);
+  EXPECT_EQ(out.str(), "");
+}
+
+TEST(inet_socket, unresolved_host_fails_before_any_attempt) {
+  std::ostringstream out;
+  kolm::net::inet_socket s(out, true);
+  EXPECT_FALSE(s.connect("no-such-host.invalid", 80, 3, 0));
+  EXPECT_EQ(s.descriptor, -1);
+  EXPECT_EQ(out.str().rfind("kolm::net::inet_addr : for \"no-such-host.invalid\" gethostbyname() :  error : ", 0), 0u)
+      << out.str();
+  EXPECT_EQ(count_of(out.str(), "\n"), 1) << out.str();
+}
+
+TEST(inet_socket, host_name_resolves_through_the_resolver) {
+  scripted_server server({script().stall()});
+  std::ostringstream out;
+  kolm::net::inet_socket s(out, false);
+  EXPECT_TRUE(s.connect("localhost", server.port(), 0, 0)) << out.str();
+}
+
+TEST(inet_socket, refused_connection_is_retried_then_given_up) {
+  // nothing listens on port 1 of the private loopback
+  struct row {
+    bool verbose;
+    unsigned int retries;
+    int retry_lines;
+  };
+  for (const row& r : {row{true, 2, 3}, row{false, 2, 0}, row{true, 0, 1}}) {
+    std::ostringstream out;
+    kolm::net::inet_socket s(out, r.verbose);
+    EXPECT_FALSE(s.connect("127.0.0.1", 1, r.retries, 0));
+    EXPECT_EQ(s.descriptor, -1);
+    std::string text = out.str();
+    EXPECT_EQ(count_of(text, " connect() :  error : 111 : Connection refused. Retry...\n"), r.retry_lines) << text;
+    std::string last = " connect to 127.0.0.1 with port 1. Max trials done. Can't connect.\n";
+    ASSERT_GE(text.size(), last.size());
+    EXPECT_EQ(text.substr(text.size() - last.size()), last) << text;
+    EXPECT_EQ(text.rfind("kolm::inet_socket:::connect : on host : ", 0), 0u) << text;
+  }
+}
+
+TEST(inet_socket, unreachable_network_fails_at_the_first_attempt) {
+  std::ostringstream out;
+  kolm::net::inet_socket s(out, true);
+  EXPECT_FALSE(s.connect("10.1.2.3", 80, 10, 1));
+  EXPECT_NE(out.str().find(" connect to 10.1.2.3 with port 80 connect() :  error : "), std::string::npos) << out.str();
+  EXPECT_EQ(out.str().find("Retry"), std::string::npos);
+  EXPECT_EQ(out.str().find("Max trials"), std::string::npos);
+}
+
+TEST(inet_socket, connect_attempt_is_bounded) {
+  // a listener with a full accept queue drops further SYNs: the attempt hangs
+  listener l(0);
+  ASSERT_NE(l.port, 0);
+  int first = plain_connect(l.port);
+  ASSERT_GE(first, 0);
+  std::ostringstream out;
+  kolm::net::inet_socket s(out, false);
+  s.set_wait_ms(200);
+  bool ok = s.connect("127.0.0.1", l.port, 5, 0);
+  ::close(first);
+  EXPECT_FALSE(ok);
+  EXPECT_NE(out.str().find("connect() :  error : 110 : Connection timed out."), std::string::npos) << out.str();
+  EXPECT_EQ(s.descriptor, -1);
+}
+
+TEST(inet_socket, fetch_upto_char_keeps_only_up_to_the_byte) {
+  scripted_server server({script().send("ab\r\ncd\r\n").read_request().send("z\r")});
+  std::ostringstream out;
+  kolm::net::inet_socket s(out, false);
+  ASSERT_TRUE(s.connect("127.0.0.1", server.port(), 0, 0));
+  char* buffer = nullptr;
+  std::uint64_t count = 0;
+  ASSERT_TRUE(s.fetch_upto_char('\r', buffer, count, 65536)) << out.str();
+  EXPECT_EQ(count, 3u);
+  EXPECT_EQ(std::string(buffer, 3), "ab\r");
+  delete[] buffer;
+  ASSERT_TRUE(s.send_buffer("\r\n\r\n", 4));
+  // the LF and the second line are gone: the next call waits for new bytes
+  ASSERT_TRUE(s.fetch_upto_char('\r', buffer, count, 65536)) << out.str();
+  EXPECT_EQ(count, 2u);
+  EXPECT_EQ(std::string(buffer, 2), "z\r");
+  delete[] buffer;
+  EXPECT_EQ(out.str(), "");
+}
+
+TEST(inet_socket, fetch_upto_char_across_many_small_blocks) {
+  std::string line(10000, 'x');
+  scripted_server server({script().send(line + "\n")});
+  std::ostringstream out;
+  kolm::net::inet_socket s(out, false);
+  ASSERT_TRUE(s.connect("127.0.0.1", server.port(), 0, 0));
+  char* buffer = nullptr;
+  std::uint64_t count = 0;
+  ASSERT_TRUE(s.fetch_upto_char('\n', buffer, count, 7));
+  EXPECT_EQ(count, line.size() + 1);
+  EXPECT_EQ(std::string(buffer, count), line + "\n");
+  delete[] buffer;
+}
+
+TEST(inet_socket, fetch_upto_char_fails_when_the_peer_closes_or_stalls) {
+  {
+    scripted_server server({script().send("no end")});
+    std::ostringstream out;
+    kolm::net::inet_socket s(out, false);
+    ASSERT_TRUE(s.connect("127.0.0.1", server.port(), 0, 0));
+    char* buffer = reinterpret_cast<char*>(1);
+    std::uint64_t count = 7;
+    EXPECT_FALSE(s.fetch_upto_char('\r', buffer, count, 65536));
+    EXPECT_EQ(buffer, nullptr);
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(out.str(), "kolm::base_socket::fetch_upto_char : recv : returned 0.\n");
+  }
+  {
+    scripted_server server({script().send("no end").stall()});
+    std::ostringstream out;
+    kolm::net::inet_socket s(out, false);
+    s.set_wait_ms(200);
+    ASSERT_TRUE(s.connect("127.0.0.1", server.port(), 0, 0));
+    char* buffer = nullptr;
+    std::uint64_t count = 0;
+    EXPECT_FALSE(s.fetch_upto_char('\r', buffer, count, 65536));
+    EXPECT_EQ(buffer, nullptr);
+    EXPECT_EQ(out.str(), "kolm::base_socket::fetch_upto_char : recv :  error : 110 : Connection timed out.\n");
+    EXPECT_EQ(s.descriptor, -1);  // disconnected itself
+  }
+}
+
+TEST(inet_socket, fetch_upto_end_writes_everything_until_close) {
+  std::string data;
+  for (int i = 0; i < 300000; i++) data += static_cast<char>(i * 7 % 251);
+  pw::test::temp_dir dir;
+  for (const std::string& bytes : {std::string(), data}) {
+    scripted_server server({script().send(bytes)});
+    std::ostringstream out;
+    kolm::net::inet_socket s(out, false);
+    ASSERT_TRUE(s.connect("127.0.0.1", server.port(), 0, 0));
+    FILE* f = std::fopen(dir.file("end").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::uint64_t count = 99;
+    EXPECT_TRUE(s.fetch_upto_end(f, count, 65536)) << out.str();
+    std::fclose(f);
+    EXPECT_EQ(count, bytes.size());
+    FILE* r = std::fopen(dir.file("end").c_str(), "rb");
+    std::string back;
+    char buf[65536];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof(buf), r)) > 0) back.append(buf, n);
+    std::fclose(r);
+    EXPECT_TRUE(back == bytes);
+    EXPECT_EQ(out.str(), "");
+  }
+}
+
+// stops after the first block
+struct stopping_socket : kolm::net::inet_socket {
+  using inet_socket::inet_socket;
+  bool fetch_cbk(std::uint64_t received) override {
+    seen = received;
+    return false;
+  }
+  std::uint64_t seen = 0;
+};
+
+TEST(inet_socket, fetch_cbk_false_stops_fetch_upto_end) {
+  scripted_server server({script().send("0123456789").stall()});
+  std::ostringstream out;
+  stopping_socket s(out, false);
+  ASSERT_TRUE(s.connect("127.0.0.1", server.port(), 0, 0));
+  pw::test::temp_dir dir;
+  FILE* f = std::fopen(dir.file("part").c_str(), "wb");
+  std::uint64_t count = 0;
+  EXPECT_FALSE(s.fetch_upto_end(f, count, 65536));
+  std::fclose(f);
+  EXPECT_GT(count, 0u);
+  EXPECT_EQ(count, s.seen);
+  EXPECT_EQ(out.str(), "kolm::base_socket::fetch_upto_end(FILE) : fetch_cbk returns false, stop recv data.\n");
+}
+
+TEST(inet_socket, send_to_a_closed_peer_fails_without_sigpipe) {
+  std::signal(SIGPIPE, SIG_DFL);  // the default would end the process
+  scripted_server server({script().read_request().reset()});
+  std::ostringstream out;
+  kolm::net::inet_socket s(out, false);
+  ASSERT_TRUE(s.connect("127.0.0.1", server.port(), 0, 0));
+  ASSERT_TRUE(s.send_buffer("\r\n\r\n", 4));
+  ASSERT_TRUE(server.wait_done());
+  // take the reset, so that the next send meets a connection already gone
+  pollfd p{s.descriptor, POLLIN, 0};
+  ASSERT_EQ(::poll(&p, 1, 5000), 1);
+  char c;
+  ASSERT_LT(::recv(s.descriptor, &c, 1, 0), 0);
+  std::string big(16 << 20, 'x');
+  EXPECT_FALSE(s.send_buffer(big.data(), big.size()));
+  EXPECT_EQ(out.str(), "kolm::base_socket::send_buffer : send :  error : 32 : Broken pipe.\n");
+  EXPECT_EQ(s.descriptor, -1);
+}
+
+TEST(inet_socket, send_buffer_edges) {
+  std::ostringstream out;
+  kolm::net::inet_socket s(out, false);
+  EXPECT_TRUE(s.send_buffer("", 0));
+  EXPECT_FALSE(s.send_buffer("x", 1));
+  EXPECT_EQ(out.str(), "");
+}
+
+TEST(inet_socket, close_writes_nothing_unconnected_or_after_a_reset) {
+  std::ostringstream out;
+  kolm::net::inet_socket s(out, false);
+  s.close();
+  EXPECT_EQ(out.str(), "");
+  scripted_server server({script().read_request().reset()});
+  ASSERT_TRUE(s.connect("127.0.0.1", server.port(), 0, 0));
+  ASSERT_TRUE(s.send_buffer("\r\n\r\n", 4));
+  ASSERT_TRUE(server.wait_done());
+  pollfd p{s.descriptor, POLLIN, 0};
+  ASSERT_EQ(::poll(&p, 1, 5000), 1);  // the reset has arrived
+  s.close();
+  EXPECT_EQ(s.descriptor, -1);
+  EXPECT_EQ(out.str(), "");
+}
+
+bool record_bind(const kolm::net::inet_socket::bind_info& info, void* data) {
+  *static_cast<kolm::net::inet_socket::bind_info*>(data) = info;
+  return true;
+}
+bool refuse_bind(const kolm::net::inet_socket::bind_info&, void*) { return false; }
+
+TEST(inet_socket, bind_port_zero_reports_the_chosen_port) {
+  std::ostringstream out;
+  kolm::net::inet_socket s(out, true);
+  kolm::net::inet_socket::bind_info info{};
+  s.bind_cbk = record_bind;
+  s.bind_data = &info;
+  ASSERT_TRUE(s.bind("127.0.0.1", 0, 0, 0, true)) << out.str();
+  EXPECT_NE(info.port, 0u);
+  EXPECT_EQ(ntohs(info.net_port), info.port);
+  EXPECT_EQ(info.address, htonl(INADDR_LOOPBACK));
+  std::string text = out.str();
+  EXPECT_NE(text.find("kolm::inet_socket:::bind : host : \"127.0.0.1\".\n"), std::string::npos) << text;
+  EXPECT_NE(text.find(" on host : 127.0.0.1 getsockname() : port " + std::to_string(info.port) + ".\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find(" bind ok for port " + std::to_string(info.port) + ". Socket is "), std::string::npos) << text;
+  // it listens
+  int c = plain_connect(static_cast<unsigned short>(info.port));
+  EXPECT_GE(c, 0);
+  if (c >= 0) ::close(c);
+}
+
+TEST(inet_socket, bind_refused_by_its_callback_or_a_busy_port) {
+  {
+    std::ostringstream out;
+    kolm::net::inet_socket s(out, false);
+    s.bind_cbk = refuse_bind;
+    EXPECT_FALSE(s.bind("127.0.0.1", 0, 0, 0, false));
+    EXPECT_EQ(s.descriptor, -1);
+  }
+  listener busy;
+  std::ostringstream out;
+  kolm::net::inet_socket s(out, false);
+  EXPECT_FALSE(s.bind("127.0.0.1", busy.port, 1, 0, false));
+  std::string p = std::to_string(busy.port);
+  EXPECT_EQ(out.str(), "kolm::inet_socket:::bind : on host : 127.0.0.1 with port " + p +
+                           " bind() : Address already in use : retry...\n"
+                           "kolm::inet_socket:::bind : on host : 127.0.0.1 with port " + p +
+                           ". Max trials done. Cannot use port " + p + ".\n");
+}
+
+bool stop_at_once(void*) { return false; }
+bool count_calls(void* data) {
+  ++*static_cast<int*>(data);
+  return true;
+}
+
+TEST(inet_socket, polling_accept_ends_without_a_socket_when_told) {
+  kolm::net::inet_socket l(std::cout, false);
+  ASSERT_TRUE(l.bind("127.0.0.1", 0, 0, 0, true));
+  std::ostringstream out;
+  kolm::net::inet_socket s(out, true);
+  s.accept_cbk = stop_at_once;
+  EXPECT_TRUE(s.accept(l.descriptor, false));
+  EXPECT_EQ(s.descriptor, -1);
+  EXPECT_NE(out.str().find(" accept exit without a socket.\n"), std::string::npos) << out.str();
+  EXPECT_EQ(::fcntl(l.descriptor, F_GETFL) & O_NONBLOCK, 0);
+}
+
+TEST(inet_socket, polling_and_blocking_accept_take_a_connection) {
+  kolm::net::inet_socket::bind_info info{};
+  kolm::net::inet_socket l(std::cout, false);
+  l.bind_cbk = record_bind;
+  l.bind_data = &info;
+  ASSERT_TRUE(l.bind("127.0.0.1", 0, 0, 0, true));
+  for (bool blocking : {false, true}) {
+    int c = plain_connect(static_cast<unsigned short>(info.port));
+    ASSERT_GE(c, 0);
+    std::ostringstream out;
+    kolm::net::inet_socket s(out, false);
+    int calls = 0;
+    s.accept_cbk = count_calls;
+    s.accept_data = &calls;
+    EXPECT_TRUE(s.accept(l.descriptor, blocking)) << out.str();
+    ASSERT_NE(s.descriptor, -1);
+    EXPECT_EQ(::fcntl(s.descriptor, F_GETFL) & O_NONBLOCK, 0);
+    EXPECT_EQ(::fcntl(l.descriptor, F_GETFL) & O_NONBLOCK, 0);
+    ASSERT_EQ(::send(c, "hi\n", 3, MSG_NOSIGNAL), 3);
+    char* buffer = nullptr;
+    std::uint64_t count = 0;
+    EXPECT_TRUE(s.fetch_upto_char('\n', buffer, count, 16));
+    EXPECT_EQ(count, 3u);
+    delete[] buffer;
+    ::close(c);
+    EXPECT_EQ(out.str(), "");
+  }
+}
+
+TEST(inet_socket, host_name_is_the_system_one) {
+  std::ostringstream out;
+  std::string name;
+  ASSERT_TRUE(kolm::net::host_name(out, name));
+  char buf[512];
+  ASSERT_EQ(::gethostname(buf, sizeof(buf)), 0);
+  EXPECT_EQ(name, std::string(buf));
+}
+
+}  // namespace
