@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <locale>
 #include <sstream>
 
 #include "core/strings.hpp"
@@ -20,6 +21,7 @@ const double pi = 3.141592653589793;
 
 std::string number_text(double x) {
   std::ostringstream s;
+  s.imbue(std::locale::classic());
   s << x;
   return s.str();
 }

@@ -296,7 +296,8 @@ TEST(valop, copies_are_deep) {
   V c(V::number_leaf, 9.0);
   c = *b;
   EXPECT_EQ(write(c), "(sqrt(x))+1");
-  c = c;
+  V& same = c;
+  c = same;
   EXPECT_EQ(write(c), "(sqrt(x))+1");
 }
 
