@@ -2,6 +2,7 @@
 
 #include "core/strings.hpp"
 #include "sg/event.hpp"
+#include "sg/event_action.hpp"
 
 namespace kolm {
 namespace sg {
@@ -54,6 +55,28 @@ ecbk& ecbk::operator=(const ecbk& from) {
   m_cur_action = from.m_cur_action;
   m_cur_node = from.m_cur_node;
   return *this;
+}
+
+void ecbk::exec_event_cbks(const std::vector<cbk*>& list, const sg::event& evt, event_action* action,
+                           node* a_node) {
+  // Each run works on a throw-away copy that owns its own copy of the event;
+  // the listed callbacks are never run themselves.
+  for (std::size_t i = 0; i < list.size(); i++) {
+    cbk* run = list[i]->copy();
+    ecbk* ec = static_cast<ecbk*>(run->cast(ecbk::s_class()));
+    if (ec) {
+      delete ec->m_cur_event;
+      ec->m_cur_event = evt.copy();
+      ec->m_cur_action = action;
+      ec->m_cur_node = a_node;
+      ec->action();
+      if (action && action->done()) {
+        delete run;
+        return;
+      }
+    }
+    delete run;
+  }
 }
 
 cbks::cbks(const cbks& from) {
