@@ -1,0 +1,118 @@
+#ifndef KOLM_SG_GROUP_HPP
+#define KOLM_SG_GROUP_HPP
+
+// Containers: the ordered owning group, the separator that saves and restores
+// the matrices and the traversal state around its children, and the switch
+// that traverses all its children (which -1), one of them (0 to n - 1) or
+// none (any other value).
+
+#include <string>
+#include <vector>
+
+#include "sg/field.hpp"
+#include "sg/node.hpp"
+
+namespace kolm {
+namespace sg {
+
+class group : public node {
+ public:
+  static const std::string& s_class();
+  virtual void* cast(const std::string& a_class) const;
+  virtual node* copy() const { return new group(*this); }
+  virtual const std::string& s_cls() const { return s_class(); }
+  virtual void render(render_action& action);
+  // children until one leaves the action done
+  virtual void pick(pick_action& action);
+  virtual void bbox(bbox_action& action);
+  virtual void search(search_action& action);
+  virtual bool write(write_action& action);
+  // children until one leaves the action done
+  virtual void event(event_action& action);
+  virtual ~group() { clear(); }
+
+  group() {}
+  // deep: the children are copied
+  group(const group& from);
+  group& operator=(const group& from);
+
+  // appended last; the group owns it from then on
+  void add(node* child) { m_children.push_back(child); }
+  // every child deleted, each taken out of the list first
+  void clear() { kolm::clear<node>(m_children); }
+  // The first child equal to old_child takes new_child in its place; old
+  // deleted when asked. false (nothing changed) when old is no child.
+  bool replace(const node* old_child, node* new_child, bool delete_old);
+  // the first child equal to a_child taken out and deleted
+  bool remove(node* a_child);
+
+  // read and written directly by owners
+  std::vector<node*>& children() { return m_children; }
+  const std::vector<node*>& children() const { return m_children; }
+
+ protected:
+  void pick_children(pick_action& action);
+  void event_children(event_action& action);
+  bool write_children(write_action& action);
+  void search_children(search_action& action);
+
+  std::vector<node*> m_children;
+};
+
+class separator : public group {
+ public:
+  static const std::string& s_class();
+  virtual void* cast(const std::string& a_class) const;
+  virtual node* copy() const { return new separator(*this); }
+  virtual const std::string& s_cls() const { return s_class(); }
+  virtual void render(render_action& action);
+  virtual void pick(pick_action& action);
+  // the matrices only are saved
+  virtual void bbox(bbox_action& action);
+  virtual bool write(write_action& action);
+  virtual void event(event_action& action);
+  virtual ~separator() {}
+
+  separator() {}
+  separator(const separator& from) : group(from) {}
+  separator& operator=(const separator& from) {
+    group::operator=(from);
+    return *this;
+  }
+};
+
+class _switch : public group {
+ public:
+  static const std::string& s_class();
+  virtual void* cast(const std::string& a_class) const;
+  virtual node* copy() const { return new _switch(*this); }
+  virtual const std::string& s_cls() const { return s_class(); }
+  virtual void render(render_action& action);
+  virtual void pick(pick_action& action);
+  virtual void bbox(bbox_action& action);
+  // With which selecting one child, the switch itself is not on the path.
+  virtual void search(search_action& action);
+  virtual bool write(write_action& action);
+  virtual void event(event_action& action);
+  virtual ~_switch() {}
+
+  _switch() : which(-1) { add_field(&which); }
+  _switch(const _switch& from) : group(from), which(from.which) { add_field(&which); }
+  _switch& operator=(const _switch& from) {
+    group::operator=(from);
+    which = from.which;
+    return *this;
+  }
+
+  sf<int> which;
+
+ protected:
+  // the selected child, or null when which selects none or all
+  node* chosen() const;
+  bool all() const { return which.value() == -1; }
+};
+
+}  // namespace sg
+}  // namespace kolm
+
+#endif

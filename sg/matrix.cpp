@@ -1,0 +1,50 @@
+#include "sg/matrix.hpp"
+
+#include "sg/bbox_action.hpp"
+#include "sg/event_action.hpp"
+#include "sg/pick_action.hpp"
+#include "sg/render_action.hpp"
+#include "sg/write_action.hpp"
+
+namespace kolm {
+namespace sg {
+
+namespace {
+mat4f identity() {
+  mat4f m;
+  m.set_identity();
+  return m;
+}
+}  // namespace
+
+const std::string& matrix::s_class() {
+  static const std::string s_v("kolm::sg::matrix");
+  return s_v;
+}
+
+void* matrix::cast(const std::string& a_class) const {
+  if (rcmp(a_class, s_class())) return const_cast<matrix*>(this);
+  return node::cast(a_class);
+}
+
+matrix::matrix() : mtx(identity()) { add_field(&mtx); }
+
+void matrix::render(render_action& action) {
+  action.mul_model(mtx.value());
+  action.load_model_matrix(action.current().model);
+}
+
+void matrix::pick(pick_action& action) { action.mul_model(mtx.value()); }
+
+void matrix::bbox(bbox_action& action) { action.mul_model(mtx.value()); }
+
+void matrix::event(event_action& action) { action.mul_model(mtx.value()); }
+
+bool matrix::write(write_action& action) {
+  if (!node::write(action)) return false;
+  action.mul_model(mtx.value());
+  return true;
+}
+
+}  // namespace sg
+}  // namespace kolm

@@ -1,0 +1,43 @@
+#ifndef KOLM_SG_MATRIX_HPP
+#define KOLM_SG_MATRIX_HPP
+
+// The transform node: multiplies the current model matrix on the right by
+// mtx (model := model x mtx) for the nodes after it in its container.
+
+#include <string>
+
+#include "core/mat4.hpp"
+#include "sg/field.hpp"
+#include "sg/node.hpp"
+
+namespace kolm {
+namespace sg {
+
+class matrix : public node {
+ public:
+  static const std::string& s_class();
+  virtual void* cast(const std::string& a_class) const;
+  virtual node* copy() const { return new matrix(*this); }
+  virtual const std::string& s_cls() const { return s_class(); }
+  virtual void render(render_action& action);
+  virtual void pick(pick_action& action);
+  virtual void bbox(bbox_action& action);
+  virtual bool write(write_action& action);
+  virtual void event(event_action& action);
+  virtual ~matrix() {}
+
+  matrix();
+  matrix(const matrix& from) : node(from), mtx(from.mtx) { add_field(&mtx); }
+  matrix& operator=(const matrix& from) {
+    node::operator=(from);
+    mtx = from.mtx;
+    return *this;
+  }
+
+  sf_vec<mat4f, float> mtx;  // identity at construction
+};
+
+}  // namespace sg
+}  // namespace kolm
+
+#endif

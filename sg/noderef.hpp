@@ -1,0 +1,46 @@
+#ifndef KOLM_SG_NODEREF_HPP
+#define KOLM_SG_NODEREF_HPP
+
+// A reference to a node owned elsewhere: every traversal is forwarded to it.
+// The referenced node must outlive the reference.
+
+#include <string>
+
+#include "sg/node.hpp"
+
+namespace kolm {
+namespace sg {
+
+class noderef : public node {
+ public:
+  static const std::string& s_class();
+  virtual void* cast(const std::string& a_class) const;
+  virtual node* copy() const { return new noderef(*m_node); }
+  virtual const std::string& s_cls() const { return s_class(); }
+  virtual void render(render_action& action) { m_node->render(action); }
+  virtual void pick(pick_action& action) { m_node->pick(action); }
+  virtual void bbox(bbox_action& action) { m_node->bbox(action); }
+  // In the path searches the reference is on the path.
+  virtual void search(search_action& action);
+  virtual bool write(write_action& action) { return m_node->write(action); }
+  virtual void event(event_action& action) { m_node->event(action); }
+  virtual ~noderef() {}
+
+  explicit noderef(node& a_node) : m_node(&a_node) {}
+  noderef(const noderef& from) : node(from), m_node(from.m_node) {}
+  noderef& operator=(const noderef& from) {
+    node::operator=(from);
+    m_node = from.m_node;
+    return *this;
+  }
+
+  node& referenced() const { return *m_node; }
+
+ private:
+  node* m_node;  // not owned
+};
+
+}  // namespace sg
+}  // namespace kolm
+
+#endif
