@@ -1,0 +1,87 @@
+// Feeds any bytes to the PNG reader through a private file, as the status
+// image arrives: header query, whole read, and a write of what was read that
+// must read back to the same bytes.
+
+#include "data/tarn/png.hpp"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <string>
+
+namespace {
+
+// decoding takes time and memory in proportion to what the header claims;
+// a few kB of input may claim gigapixels
+const uint64_t kMaxPixels = 1u << 20;
+
+struct private_dir {
+  std::string dir;
+  private_dir() {
+    const char* base = std::getenv("TMPDIR");
+    std::string tmpl = std::string(base && *base ? base : "/tmp") + "/fuzz-png-XXXXXX";
+    if (!::mkdtemp(&tmpl[0])) std::abort();
+    dir = tmpl;
+  }
+  ~private_dir() {
+    std::remove((dir + "/in.png").c_str());
+    std::remove((dir + "/out.png").c_str());
+    ::rmdir(dir.c_str());
+  }
+};
+
+bool save(const std::string& path, const uint8_t* data, size_t size) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  const bool ok = std::fwrite(data, 1, size, f) == size;
+  return std::fclose(f) == 0 && ok;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static private_dir tmp;
+  const std::string in = tmp.dir + "/in.png";
+  if (!save(in, data, size)) std::abort();
+
+  std::ostringstream out;
+  unsigned w = 0, h = 0, bpp = 0;
+  FILE* f = std::fopen(in.c_str(), "rb");
+  if (!f) std::abort();
+  const bool known = tarn::png::infos_file(f, w, h, bpp);
+  std::fclose(f);
+  if (!known && (w || h || bpp)) std::abort();
+  if (known && uint64_t(w) * h > kMaxPixels) return 0;
+
+  unsigned iw = 0, ih = 0, ibpp = 0;
+  tarn::png::infos(out, in, iw, ih, ibpp);
+
+  unsigned char* buf = tarn::png::read(out, in, w, h, bpp);
+  if (!buf) {
+    if (w || h || bpp) std::abort();
+    return 0;
+  }
+  if (bpp != 1 && bpp != 3 && bpp != 4) std::abort();
+  if (w != iw || h != ih || bpp != ibpp) std::abort();
+
+  if (bpp != 1) {
+    const std::string copy = tmp.dir + "/out.png";
+    FILE* o = std::fopen(copy.c_str(), "wb");
+    if (!o) std::abort();
+    const bool written = tarn::png::write_file(o, buf, w, h, bpp);
+    if (std::fclose(o) != 0 || !written) std::abort();
+    unsigned w2 = 0, h2 = 0, bpp2 = 0;
+    unsigned char* back = tarn::png::read(out, copy, w2, h2, bpp2);
+    if (!back || w2 != w || h2 != h || bpp2 != bpp ||
+        std::memcmp(back, buf, size_t(w) * h * bpp) != 0)
+      std::abort();
+    delete[] back;
+  }
+  delete[] buf;
+  return 0;
+}
