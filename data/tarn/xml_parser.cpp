@@ -1,0 +1,344 @@
+#include "data/tarn/xml_parser.hpp"
+
+#include "core/path.hpp"
+#include "core/strings.hpp"
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+
+namespace tarn {
+namespace xml {
+
+namespace {
+
+bool is_control(unsigned char c) { return c < 32 || c == 127; }
+
+// the same file under every name that leads to it, when it exists
+std::string canonical(const std::string& path) {
+  char buffer[PATH_MAX];
+  if (::realpath(path.c_str(), buffer)) return buffer;
+  return path;
+}
+
+}  // namespace
+
+parser::parser(xml::factory& a_factory, std::ostream& a_out, bool a_verbose)
+    : factory(a_factory),
+      out(a_out),
+      verbose(a_verbose),
+      top(nullptr),
+      current(nullptr),
+      file_opener(nullptr),
+      compressed_reader(nullptr),
+      depth(0),
+      abort(false) {}
+
+parser::~parser() {
+  delete compressed_reader;
+  compressed_reader = nullptr;
+  delete_tree();
+}
+
+void parser::delete_tree() {
+  delete top;
+  top = nullptr;
+  current = nullptr;
+}
+
+bool parser::load_file(const std::string& path, bool compressed, bool push_dir, bool use_opener) {
+  if (push_dir) dirs.push_back(kolm::dir_name(path));
+  std::string real;
+  if (use_opener && file_opener) {
+    if (!file_opener->resolve(path, attribute_list(), real)) {
+      if (push_dir) dirs.pop_back();
+      return false;
+    }
+  } else {
+    real = path;
+    if (!kolm::expand_vars(real)) real.clear();
+  }
+  delete_tree();
+  m_loading.push_back(canonical(real));
+  bool result = false;
+  if (parse_file(real, start_element, end_element, this, compressed)) {
+    if (!current) {
+      delete_tree();
+      result = true;
+    } else if (solve_references(*current, compressed)) {
+      current->file = path;
+      result = true;
+    } else {
+      delete_tree();
+    }
+  } else {
+    delete_tree();
+  }
+  m_loading.pop_back();
+  if (push_dir) dirs.pop_back();
+  return result;
+}
+
+bool parser::parse_file(const std::string& path, XML_StartElementHandler start, XML_EndElementHandler end,
+                        void* user_data, bool compressed) {
+  const char prefix[] = "parse_file :";
+  if (verbose) out << prefix << " parse file " << kolm::sout(path) << "..." << std::endl;
+  depth = 0;
+
+  kolm::file::reader* reader = nullptr;
+  bool own_reader = false;
+  if (compressed) {
+    if (verbose) out << prefix << " uncompress requested for file " << kolm::sout(path) << "." << std::endl;
+    if (!compressed_reader) {
+      out << prefix << " no compressed reader given." << std::endl;
+      return false;
+    }
+    reader = compressed_reader;
+  } else {
+    unsigned char signature[4];
+    std::size_t got = 0;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+      got = std::fread(signature, 1, sizeof(signature), f);
+      std::fclose(f);
+    }
+    if (got < sizeof(signature)) {
+      out << prefix << " can't get signature of " << path << "." << std::endl;
+      return false;
+    }
+    if (signature[0] == 0x1f && signature[1] == 0x8b) {  // gzip
+      if (!compressed_reader) {
+        out << prefix << " no compressed reader given." << std::endl;
+        return false;
+      }
+      reader = compressed_reader;
+    } else {
+      reader = new kolm::FILE_reader();
+      own_reader = true;
+    }
+  }
+
+  auto release = [&]() {
+    reader->close();
+    if (own_reader) delete reader;
+  };
+
+  if (!reader->open(path)) {
+    out << prefix << " can't open file " << path << std::endl;
+    release();
+    return false;
+  }
+
+  abort = false;
+  depth = 0;
+  XML_Parser expat = XML_ParserCreate(nullptr);
+  if (!expat) {
+    out << prefix << " can't create an expat parser." << std::endl;
+    release();
+    return false;
+  }
+  XML_SetUserData(expat, user_data);
+  XML_SetElementHandler(expat, start, end);
+  XML_SetCharacterDataHandler(expat, character_data_handler);
+
+  bool result = false;
+  char block[8192];
+  while (true) {
+    unsigned int count = 0;
+    if (!reader->read(block, sizeof(block), count)) break;
+    bool final = count < sizeof(block);
+    if (XML_Parse(expat, block, static_cast<int>(count), final ? 1 : 0) == XML_STATUS_ERROR) {
+      out << prefix << " in file " << kolm::sout(path) << " " << XML_ErrorString(XML_GetErrorCode(expat))
+          << " at line " << XML_GetCurrentLineNumber(expat) << std::endl;
+      break;
+    }
+    if (abort) break;
+    if (final) {
+      if (verbose) out << prefix << " parse file " << kolm::sout(path) << " done." << std::endl;
+      result = true;
+      break;
+    }
+  }
+  XML_ParserFree(expat);
+  release();
+  return result;
+}
+
+void parser::start_element(void* user_data, const XML_Char* a_name, const XML_Char** a_atts) {
+  parser& p = *static_cast<parser*>(user_data);
+  if (p.abort) return;
+  const char prefix[] = "startelement :";
+  std::string name(a_name);
+  p.depth++;
+  p.value.clear();
+
+  bool is_tag = false;
+  for (const std::string& t : p.tags) {
+    if (t == name) {
+      is_tag = true;
+      break;
+    }
+  }
+
+  attribute_list list;
+  for (const XML_Char** a = a_atts; a && a[0] && a[1]; a += 2) list.push_back(attribute(a[0], a[1]));
+
+  if (is_tag) {
+    if (p.current && p.current->depth > p.depth) {
+      p.out << prefix << " for element " << kolm::sout(name) << " tag with a delta depth of "
+            << (p.depth - p.current->depth) << std::endl;
+      p.abort = true;
+      return;
+    }
+    if (!p.current && p.depth != 1) {
+      p.out << prefix << " no tag with a depth of " << p.depth << std::endl;
+      p.abort = true;
+      return;
+    }
+    tree* t = p.factory.create(name, list, p.current);
+    if (!t) {
+      p.out << prefix << " can't create a tree for tag " << kolm::sout(name) << std::endl;
+      p.abort = true;
+      return;
+    }
+    if (p.current) p.current->add_child(t);
+    t->depth = p.depth;
+    p.current = t;
+    if (!p.top) p.top = t;
+    return;
+  }
+
+  if (!p.current) {
+    p.out << prefix << " for element " << kolm::sout(name) << " non-tag without some parent tag." << std::endl;
+    p.abort = true;
+    return;
+  }
+  int d = p.depth - p.current->depth;
+  if (d > 1) {
+    p.out << prefix << " for element " << kolm::sout(name) << " grand child of a tag." << std::endl;
+    p.abort = true;
+    return;
+  }
+  if (d != 1) {
+    p.out << prefix << " for element " << kolm::sout(name) << " non-tag with a delta depth of " << d << std::endl;
+    p.abort = true;
+    return;
+  }
+  p.atts = list;
+}
+
+void parser::end_element(void* user_data, const XML_Char* a_name) {
+  parser& p = *static_cast<parser*>(user_data);
+  if (p.abort) return;
+  if (!p.current) {
+    p.depth--;
+    return;
+  }
+  if (p.depth == p.current->depth) {
+    bool keep = false;
+    bool go_on = p.visit_end_element(*p.current, keep);
+    if (!keep) {
+      tree* t = p.current;
+      tree* parent = t->parent;
+      if (t == p.top) p.top = nullptr;
+      if (parent) parent->remove_child(t);
+      delete t;
+      p.current = parent;
+    } else if (p.current->parent) {
+      p.current = p.current->parent;
+    }
+    if (!go_on) p.abort = true;
+  } else if (p.depth == p.current->depth + 1) {
+    p.current->add_element(a_name, p.atts, p.value);
+    p.depth--;
+    return;
+  } else {
+    p.out << "end_element :" << " problem for element " << kolm::sout(a_name) << " : delta depth of "
+          << (p.depth - p.current->depth) << std::endl;
+    p.abort = true;
+  }
+  p.depth--;
+}
+
+void parser::character_data_handler(void* user_data, const XML_Char* bytes, int length) {
+  parser& p = *static_cast<parser*>(user_data);
+  for (int i = 0; i < length; i++) {
+    unsigned char c = static_cast<unsigned char>(bytes[i]);
+    if (!is_control(c)) p.value += static_cast<char>(c);
+  }
+}
+
+bool parser::solve_references(tree& a_tree, bool compressed) {
+  std::string file;
+  if (a_tree.tag_name == "reference" && a_tree.attribute_value("", "file", file)) {
+    std::string unused;
+    if (!a_tree.attribute_value("", "package", unused)) {
+      std::string dir = kolm::dir_name(file);
+      if ((dir.empty() || (dir[0] != '$' && dir[0] != '/')) && !dirs.empty() && !dirs.back().empty()) {
+        file = dirs.back() + "/" + file;
+      }
+    }
+    std::string text;
+    bool optional = false;
+    if (a_tree.attribute_value("", "optional", text)) {
+      bool b = false;
+      optional = kolm::to(text, b) && b;
+    }
+    if (optional) {
+      if (file_opener) {
+        bool present = false;
+        if (!file_opener->exists(file, present)) return false;
+        if (!present) return true;
+      } else {
+        std::string expanded = file;
+        kolm::expand_vars(expanded);
+        FILE* f = std::fopen(expanded.c_str(), "rb");
+        if (!f) return true;
+        std::fclose(f);
+      }
+    }
+    if (a_tree.children.empty()) {
+      parser sub(factory, out, verbose);
+      sub.tags = tags;
+      sub.m_loading = m_loading;
+      std::string real;
+      if (file_opener) {
+        if (!file_opener->resolve(file, a_tree.attributes, real)) return false;
+      } else {
+        real = file;
+        if (!kolm::expand_vars(real)) real.clear();
+      }
+      std::string key = canonical(real);
+      for (const std::string& loading : m_loading) {
+        if (loading == key) {
+          out << "solve_references :" << " reference to " << kolm::sout(file) << " is already being loaded."
+              << std::endl;
+          return false;
+        }
+      }
+      bool loaded;
+      if (file_opener) {
+        std::string dir = kolm::dir_name(real);
+        if (dir.empty()) dir = kolm::dir_name(file);
+        sub.dirs.push_back(dir);
+        loaded = sub.load_file(real, compressed, false, false);
+      } else {
+        loaded = sub.load_file(file, compressed, true, true);
+      }
+      if (!loaded) return false;
+      tree* t = sub.top_tree();
+      if (!t) return false;
+      // the tree moves from the temporary parser into this one
+      if (sub.top == t) sub.top = nullptr;
+      sub.current = nullptr;
+      t->parent = &a_tree;
+      a_tree.add_child(t);
+    }
+  }
+  for (std::size_t i = 0; i < a_tree.children.size(); i++) {
+    if (!solve_references(*a_tree.children[i], compressed)) return false;
+  }
+  return true;
+}
+
+}  // namespace xml
+}  // namespace tarn

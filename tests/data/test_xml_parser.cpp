@@ -1,0 +1,325 @@
+// The XML reader on small files written by the tests.
+#include "data/tarn/xml_parser.hpp"
+
+#include "support/xvfb_env.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace {
+
+using tarn::xml::tree;
+
+void write(const std::string& path, const std::string& bytes) {
+  std::ofstream f(path, std::ios::binary);
+  f << bytes;
+}
+
+struct reader_fixture : ::testing::Test {
+  pw::test::temp_dir dir;
+  tarn::xml::default_factory factory;
+  std::ostringstream out;
+
+  std::string file(const std::string& name, const std::string& bytes) {
+    std::string p = dir.file(name);
+    write(p, bytes);
+    return p;
+  }
+};
+
+TEST_F(reader_fixture, tags_become_nodes_and_the_rest_their_records) {
+  std::string p = file("site.ftp",
+                       "<?xml version=\"1.0\"?>\n"
+                       "<ftps version=\"2\">\n"
+                       "  <ftp name=\"a\">\n"
+                       "    <host>ftp.example.org</host>\n"
+                       "    <user kind=\"anon\">anonymous</user>\n"
+                       "  </ftp>\n"
+                       "</ftps>\n");
+  tarn::xml::parser parser(factory, out, false);
+  parser.tags = {"ftps", "ftp"};
+  ASSERT_TRUE(parser.load_file(p, false, true, true)) << out.str();
+  EXPECT_EQ(out.str(), "");
+  tree* root = parser.top_tree();
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->tag_name, "ftps");
+  EXPECT_EQ(root->depth, 1);
+  EXPECT_EQ(root->file, p);
+  EXPECT_EQ(root->parent, nullptr);
+  EXPECT_TRUE(root->elements.empty());
+  ASSERT_EQ(root->children.size(), 1u);
+  tree* ftp = root->children[0];
+  EXPECT_EQ(ftp->tag_name, "ftp");
+  EXPECT_EQ(ftp->depth, 2);
+  EXPECT_EQ(ftp->parent, root);
+  EXPECT_EQ(ftp->file, "");
+  ASSERT_EQ(ftp->elements.size(), 2u);
+  EXPECT_EQ(ftp->elements[0]->name, "host");
+  EXPECT_EQ(ftp->elements[0]->value, "ftp.example.org");
+  EXPECT_EQ(ftp->elements[1]->name, "user");
+  EXPECT_EQ(ftp->elements[1]->value, "anonymous");
+  ASSERT_EQ(ftp->elements[1]->attributes.size(), 1u);
+  EXPECT_EQ(ftp->elements[1]->attributes[0], tarn::xml::attribute("kind", "anon"));
+  std::string v;
+  EXPECT_TRUE(root->attribute_value("", "version", v));
+  EXPECT_EQ(v, "2");
+  EXPECT_TRUE(ftp->attribute_value("", "name", v));
+  EXPECT_EQ(v, "a");
+  EXPECT_EQ(root->cast("tarn::xml::tree"), root);
+  EXPECT_EQ(root->cast("tarn::xml::element"), nullptr);
+  EXPECT_TRUE(root->invalidate());
+}
+
+TEST_F(reader_fixture, character_data_loses_control_characters_only) {
+  std::string p = file("t.xml", "<s><k>\n  ab\n</k><t>\ta\tb\r\n c </t><u>\xc3\xa9</u></s>");
+  tarn::xml::parser parser(factory, out, false);
+  parser.tags = {"s"};
+  ASSERT_TRUE(parser.load_file(p, false, false, false)) << out.str();
+  tree* root = parser.top_tree();
+  ASSERT_EQ(root->elements.size(), 3u);
+  EXPECT_EQ(root->elements[0]->value, "  ab");
+  EXPECT_EQ(root->elements[1]->value, "ab c ");
+  EXPECT_EQ(root->elements[2]->value, "\xc3\xa9");
+}
+
+TEST_F(reader_fixture, structural_errors_abort_with_their_line) {
+  struct row {
+    std::string bytes;
+    std::string line;
+  };
+  const row rows[] = {
+      {"<plain><x/></plain>", "startelement : for element \"plain\" non-tag without some parent tag.\n"},
+      {"<s><a><b>x</b></a></s>", "startelement : for element \"b\" grand child of a tag.\n"},
+  };
+  for (const row& r : rows) {
+    std::ostringstream o;
+    std::string p = file("bad.xml", r.bytes);
+    tarn::xml::parser parser(factory, o, false);
+    parser.tags = {"s"};
+    EXPECT_FALSE(parser.load_file(p, false, true, true)) << r.bytes;
+    EXPECT_EQ(parser.top_tree(), nullptr);
+    EXPECT_EQ(o.str(), r.line) << r.bytes;
+  }
+}
+
+TEST_F(reader_fixture, file_errors_have_their_lines) {
+  std::string three = file("three.xml", "<s>");
+  std::string gz = file("style.xml", std::string("\x1f\x8b\x08\x00rest", 8));
+  std::string empty = file("empty.xml", "    \n");
+  std::string bad = file("bad.xml", "<s>\n<ftp>\n</s>\n");
+  std::string missing = dir.file("missing.xml");
+  struct row {
+    std::string path;
+    bool compressed;
+    std::string line;
+  };
+  const row rows[] = {
+      {three, false, "parse_file : can't get signature of " + three + ".\n"},
+      {missing, false, "parse_file : can't get signature of " + missing + ".\n"},
+      {gz, false, "parse_file : no compressed reader given.\n"},
+      {empty, true, "parse_file : no compressed reader given.\n"},
+      {empty, false, "parse_file : in file \"" + empty + "\" no element found at line 2\n"},
+      {bad, false, "parse_file : in file \"" + bad + "\" mismatched tag at line 3\n"},
+  };
+  for (const row& r : rows) {
+    std::ostringstream o;
+    tarn::xml::parser parser(factory, o, false);
+    parser.tags = {"s", "ftp"};
+    EXPECT_FALSE(parser.load_file(r.path, r.compressed, true, true)) << r.path;
+    EXPECT_EQ(parser.top_tree(), nullptr);
+    EXPECT_EQ(o.str(), r.line);
+    EXPECT_TRUE(parser.dirs.empty());
+  }
+}
+
+TEST_F(reader_fixture, a_file_of_exactly_one_block) {
+  std::string head = "<s><k>v</k>";
+  std::string tail = "</s>";
+  std::string bytes = head + std::string(8192 - head.size() - tail.size(), ' ') + tail;
+  ASSERT_EQ(bytes.size(), 8192u);
+  std::string p = file("block.xml", bytes);
+  tarn::xml::parser parser(factory, out, true);
+  parser.tags = {"s"};
+  ASSERT_TRUE(parser.load_file(p, false, false, false)) << out.str();
+  EXPECT_EQ(out.str(), "parse_file : parse file \"" + p + "\"...\nparse_file : parse file \"" + p + "\" done.\n");
+  ASSERT_EQ(parser.top_tree()->elements.size(), 1u);
+}
+
+// drops the tags of one name, and stops at another
+struct dropping_parser : tarn::xml::parser {
+  using parser::parser;
+  bool visit_end_element(tree& t, bool& keep) override {
+    keep = t.tag_name != drop;
+    return t.tag_name != stop;
+  }
+  std::string drop;
+  std::string stop;
+};
+
+TEST_F(reader_fixture, visit_end_element_drops_and_stops) {
+  std::string p = file("d.xml", "<r><a><k>1</k></a><b/><a/><k2>x</k2></r>");
+  {
+    dropping_parser parser(factory, out, false);
+    parser.tags = {"r", "a", "b"};
+    parser.drop = "a";
+    ASSERT_TRUE(parser.load_file(p, false, false, false)) << out.str();
+    tree* root = parser.top_tree();
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->children.size(), 1u);
+    EXPECT_EQ(root->children[0]->tag_name, "b");
+    ASSERT_EQ(root->elements.size(), 1u);
+    EXPECT_EQ(root->elements[0]->name, "k2");
+  }
+  {
+    dropping_parser parser(factory, out, false);
+    parser.tags = {"r", "a", "b"};
+    parser.drop = "r";
+    EXPECT_TRUE(parser.load_file(p, false, false, false));
+    EXPECT_EQ(parser.top_tree(), nullptr);
+  }
+  {
+    dropping_parser parser(factory, out, false);
+    parser.tags = {"r", "a", "b"};
+    parser.stop = "b";
+    EXPECT_FALSE(parser.load_file(p, false, false, false));
+    EXPECT_EQ(parser.top_tree(), nullptr);
+  }
+  EXPECT_EQ(out.str(), "");
+}
+
+TEST_F(reader_fixture, attribute_value_searches_elements_in_order) {
+  std::string p = file("a.xml", "<s name=\"n\"><k>1</k><k x=\"2\">2</k><k x=\"3\"/></s>");
+  tarn::xml::parser parser(factory, out, false);
+  parser.tags = {"s"};
+  ASSERT_TRUE(parser.load_file(p, false, false, false));
+  tree* root = parser.top_tree();
+  std::string v = "old";
+  EXPECT_TRUE(root->attribute_value("k", "x", v));
+  EXPECT_EQ(v, "2");
+  EXPECT_FALSE(root->attribute_value("k", "y", v));
+  EXPECT_EQ(v, "");
+  EXPECT_FALSE(root->attribute_value("", "x", v));
+  EXPECT_TRUE(root->attribute_value("", "name", v));
+  EXPECT_EQ(v, "n");
+}
+
+TEST_F(reader_fixture, a_new_load_replaces_the_tree_and_paths_expand) {
+  std::string p1 = file("one.xml", "<s><k>1</k></s>");
+  file("two.xml", "<s><k>2</k><k>3</k></s>");
+  ::setenv("PAGEWATCH_TEST_XML_DIR", dir.path().c_str(), 1);
+  tarn::xml::parser parser(factory, out, false);
+  parser.tags = {"s"};
+  ASSERT_TRUE(parser.load_file(p1, false, false, false));
+  EXPECT_EQ(parser.top_tree()->elements.size(), 1u);
+  ASSERT_TRUE(parser.load_file("$PAGEWATCH_TEST_XML_DIR/two.xml", false, false, false)) << out.str();
+  EXPECT_EQ(parser.top_tree()->elements.size(), 2u);
+  EXPECT_EQ(parser.top_tree()->file, "$PAGEWATCH_TEST_XML_DIR/two.xml");
+  ::unsetenv("PAGEWATCH_TEST_XML_UNSET");
+  EXPECT_FALSE(parser.load_file("$PAGEWATCH_TEST_XML_UNSET/two.xml", false, false, false));
+  EXPECT_EQ(parser.top_tree(), nullptr);
+}
+
+TEST_F(reader_fixture, references_pull_files_relative_to_their_includer) {
+  ::mkdir(dir.file("sub").c_str(), 0700);
+  std::string main = file("main.xml",
+                          "<s><k>main</k>"
+                          "<reference file=\"sub/one.xml\"/>"
+                          "<reference file=\"sub/none.xml\" optional=\"yes\"/>"
+                          "</s>");
+  file("sub/one.xml", "<s><k>one</k><reference file=\"two.xml\"/></s>");
+  file("sub/two.xml", "<s><k>two</k></s>");
+  tarn::xml::parser parser(factory, out, false);
+  parser.tags = {"s", "reference"};
+  ASSERT_TRUE(parser.load_file(main, false, true, true)) << out.str();
+  EXPECT_EQ(out.str(), "");
+  tree* root = parser.top_tree();
+  ASSERT_EQ(root->children.size(), 2u);
+  tree* ref = root->children[0];
+  ASSERT_EQ(ref->children.size(), 1u);
+  tree* one = ref->children[0];
+  EXPECT_EQ(one->parent, ref);
+  EXPECT_EQ(one->file, dir.path() + "/sub/one.xml");
+  ASSERT_EQ(one->elements.size(), 1u);
+  EXPECT_EQ(one->elements[0]->value, "one");
+  ASSERT_EQ(one->children.size(), 1u);
+  ASSERT_EQ(one->children[0]->children.size(), 1u);
+  EXPECT_EQ(one->children[0]->children[0]->elements[0]->value, "two");
+  EXPECT_TRUE(root->children[1]->children.empty());  // optional and absent
+  EXPECT_TRUE(parser.dirs.empty());
+}
+
+TEST_F(reader_fixture, a_missing_reference_fails_the_load) {
+  std::string main = file("main.xml", "<s><reference file=\"gone.xml\"/></s>");
+  tarn::xml::parser parser(factory, out, false);
+  parser.tags = {"s", "reference"};
+  EXPECT_FALSE(parser.load_file(main, false, true, true));
+  EXPECT_EQ(parser.top_tree(), nullptr);
+  EXPECT_EQ(out.str(), "parse_file : can't get signature of " + dir.path() + "/gone.xml.\n");
+}
+
+TEST_F(reader_fixture, reference_cycles_are_refused) {
+  std::string a = file("a.xml", "<s><reference file=\"b.xml\"/></s>");
+  file("b.xml", "<s><k>b</k><reference file=\"a.xml\"/></s>");
+  std::string self = file("self.xml", "<s><reference file=\"./self.xml\"/></s>");
+  struct row {
+    std::string path;
+    std::string line;
+  };
+  const row rows[] = {
+      {a, "solve_references : reference to \"" + dir.path() + "/a.xml\" is already being loaded.\n"},
+      {self, "solve_references : reference to \"" + dir.path() + "/./self.xml\" is already being loaded.\n"},
+  };
+  for (const row& r : rows) {
+    std::ostringstream o;
+    tarn::xml::parser parser(factory, o, false);
+    parser.tags = {"s", "reference"};
+    EXPECT_FALSE(parser.load_file(r.path, false, true, true));
+    EXPECT_EQ(parser.top_tree(), nullptr);
+    EXPECT_EQ(o.str(), r.line);
+  }
+  // the same file twice side by side is no cycle
+  std::string twice = file("twice.xml", "<s><reference file=\"leaf.xml\"/><reference file=\"leaf.xml\"/></s>");
+  file("leaf.xml", "<s/>");
+  tarn::xml::parser parser(factory, out, false);
+  parser.tags = {"s", "reference"};
+  EXPECT_TRUE(parser.load_file(twice, false, true, true)) << out.str();
+}
+
+// maps every name to a file of one folder
+struct folder_opener : tarn::xml::file_opener {
+  explicit folder_opener(const std::string& d) : dir(d) {}
+  bool resolve(const std::string& path, const tarn::xml::attribute_list&, std::string& real) override {
+    std::string::size_type s = path.rfind('/');
+    real = dir + "/" + (s == std::string::npos ? path : path.substr(s + 1));
+    return true;
+  }
+  bool exists(const std::string& path, bool& present) override {
+    std::string real;
+    resolve(path, {}, real);
+    present = std::ifstream(real).good();
+    return true;
+  }
+  std::string dir;
+};
+
+TEST_F(reader_fixture, a_file_opener_resolves_paths) {
+  file("main.xml", "<s><reference file=\"x/leaf.xml\" package=\"p\"/><reference file=\"no.xml\" optional=\"1\"/></s>");
+  file("leaf.xml", "<s><k>leaf</k></s>");
+  folder_opener opener(dir.path());
+  tarn::xml::parser parser(factory, out, false);
+  parser.tags = {"s", "reference"};
+  parser.file_opener = &opener;
+  ASSERT_TRUE(parser.load_file("anywhere/main.xml", false, true, true)) << out.str();
+  tree* root = parser.top_tree();
+  EXPECT_EQ(root->file, "anywhere/main.xml");
+  ASSERT_EQ(root->children.size(), 2u);
+  ASSERT_EQ(root->children[0]->children.size(), 1u);
+  EXPECT_EQ(root->children[0]->children[0]->elements[0]->value, "leaf");
+  EXPECT_TRUE(root->children[1]->children.empty());
+}
+
+}  // namespace
