@@ -1,0 +1,386 @@
+// The HTTP client against a real nginx on port 80 and against a scripted
+// server for the answers nginx never gives, in a private network namespace.
+#include "data/http.hpp"
+
+#include "support/nginx_server.hpp"
+#include "support/scripted_server.hpp"
+#include "support/xvfb_env.hpp"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <fstream>
+#include <sched.h>
+#include <sstream>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using pw::test::script;
+using pw::test::scripted_server;
+
+std::string read_file(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+void write_file(const std::string& path, const std::string& bytes) {
+  std::ofstream f(path, std::ios::binary);
+  f << bytes;
+}
+
+bool exists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+// the names in a folder, "." and ".." aside
+std::vector<std::string> entries(const std::string& dir) {
+  std::vector<std::string> names;
+  if (DIR* d = ::opendir(dir.c_str())) {
+    while (dirent* e = ::readdir(d)) {
+      std::string n = e->d_name;
+      if (n != "." && n != "..") names.push_back(n);
+    }
+    ::closedir(d);
+  }
+  return names;
+}
+
+std::string pattern(std::size_t n) {
+  std::string s;
+  s.reserve(n);
+  unsigned int x = 12345;
+  for (std::size_t i = 0; i < n; i++) {
+    x = x * 1103515245u + 12345u;
+    s += static_cast<char>(x >> 24);
+  }
+  return s;
+}
+
+// ------------------------------------------------------------------ nginx
+
+struct with_nginx : ::testing::Test {
+  pw::test::temp_dir root;
+  pw::test::temp_dir local;
+  std::unique_ptr<pw::test::nginx_server> server;
+  std::ostringstream out;
+
+  void SetUp() override {
+    write_file(root.file("small.txt"), "hello\n");
+    write_file(root.file("empty.txt"), "");
+    write_file(root.file("big.bin"), pattern(1 << 20));
+    ::mkdir(root.file("dir").c_str(), 0755);
+    write_file(root.file("dir/index.html"), "index\n");
+    server.reset(new pw::test::nginx_server(root.path()));
+    ASSERT_TRUE(server->running()) << server->error();
+  }
+
+  bool fetch(const std::string& host, const std::string& path, const std::string& file, bool verbose = false) {
+    kolm::net::http client(out, verbose);
+    if (!client.connect(host, 80, 10, 1)) return false;
+    client.host = host;
+    bool ok = client.fetch(path, file);
+    client.close();
+    return ok;
+  }
+};
+
+TEST_F(with_nginx, fetches_documents_exactly) {
+  for (const char* name : {"small.txt", "empty.txt", "big.bin"}) {
+    std::string file = local.file(name);
+    EXPECT_TRUE(fetch("127.0.0.1", std::string("/") + name, file)) << out.str();
+    EXPECT_TRUE(read_file(file) == read_file(root.file(name))) << name;
+  }
+  EXPECT_EQ(out.str(), "");
+  // nothing but the documents is left beside them
+  EXPECT_EQ(entries(local.path()).size(), 3u);
+}
+
+TEST_F(with_nginx, host_names_are_resolved) {
+  EXPECT_TRUE(fetch("localhost", "/small.txt", local.file("s"))) << out.str();
+  EXPECT_EQ(read_file(local.file("s")), "hello\n");
+}
+
+TEST_F(with_nginx, a_relative_local_name_lands_in_the_current_directory) {
+  char cwd[4096];
+  ASSERT_NE(::getcwd(cwd, sizeof(cwd)), nullptr);
+  ASSERT_EQ(::chdir(local.path().c_str()), 0);
+  bool ok = fetch("127.0.0.1", "/small.txt", "here.txt");
+  ASSERT_EQ(::chdir(cwd), 0);
+  EXPECT_TRUE(ok) << out.str();
+  EXPECT_EQ(entries(local.path()), std::vector<std::string>{"here.txt"});
+}
+
+TEST_F(with_nginx, other_statuses_print_the_answer_and_write_nothing) {
+  struct row {
+    std::string host, path, line, body;
+  };
+  const row rows[] = {
+      {"127.0.0.1", "/missing.png", " received a 404 message. Document \"/missing.png\" not found.", "404 Not Found"},
+      {"127.0.0.1", "/dir", " received a 301 message. Document \"/dir\" moved.", "301 Moved Permanently"},
+      {"bad/host", "/small.txt", " received a 400 message. \"/small.txt\" is a bad request.", "400 Bad Request"},
+  };
+  for (const row& r : rows) {
+    std::ostringstream o;
+    kolm::net::http client(o, false);
+    ASSERT_TRUE(client.connect("127.0.0.1", 80, 0, 0));
+    client.host = r.host;
+    EXPECT_FALSE(client.fetch(r.path, local.file("x")));
+    std::string text = o.str();
+    std::string head = "kolm::net::http::fetch :" + r.line + "\nkolm::net::http::fetch : full message :\n";
+    EXPECT_EQ(text.substr(0, head.size()), head) << text;
+    EXPECT_NE(text.find(r.body, head.size()), std::string::npos) << text;
+    EXPECT_TRUE(entries(local.path()).empty());
+  }
+}
+
+TEST_F(with_nginx, a_failed_fetch_keeps_the_previous_file) {
+  write_file(local.file("keep"), "old");
+  EXPECT_FALSE(fetch("127.0.0.1", "/missing", local.file("keep")));
+  EXPECT_EQ(read_file(local.file("keep")), "old");
+  EXPECT_EQ(entries(local.path()).size(), 1u);
+}
+
+TEST_F(with_nginx, a_planted_link_is_replaced_not_followed) {
+  write_file(local.file("victim"), "precious");
+  ASSERT_EQ(::symlink(local.file("victim").c_str(), local.file("image.png").c_str()), 0);
+  EXPECT_TRUE(fetch("127.0.0.1", "/small.txt", local.file("image.png"))) << out.str();
+  EXPECT_EQ(read_file(local.file("victim")), "precious");
+  struct stat st;
+  ASSERT_EQ(::lstat(local.file("image.png").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(read_file(local.file("image.png")), "hello\n");
+}
+
+TEST_F(with_nginx, a_full_disk_is_a_failure_that_leaves_nothing) {
+  // a tiny file system of our own, in a mount namespace of our own
+  if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+    GTEST_SKIP() << "no private mount namespace here";
+  if (::mount("tmpfs", local.path().c_str(), "tmpfs", 0, "size=64k") != 0) GTEST_SKIP() << "cannot mount tmpfs";
+  bool ok = fetch("127.0.0.1", "/big.bin", local.file("big.bin"));
+  std::vector<std::string> left = entries(local.path());
+  ::umount(local.path().c_str());
+  EXPECT_FALSE(ok);
+  EXPECT_NE(out.str().find("kolm::net::http::fetch :can't write local file \"" + local.file("big.bin") + "\"\n"),
+            std::string::npos)
+      << out.str();
+  EXPECT_TRUE(left.empty());
+}
+
+TEST_F(with_nginx, a_missing_target_folder_fails_with_the_write_line) {
+  std::string file = local.file("no/such/folder.png");
+  EXPECT_FALSE(fetch("127.0.0.1", "/small.txt", file));
+  EXPECT_EQ(out.str(), "kolm::net::http::fetch :can't write local file \"" + file + "\"\n");
+}
+
+TEST_F(with_nginx, verbose_trace_and_reconnection) {
+  kolm::net::http client(out, true);
+  ASSERT_TRUE(client.connect("127.0.0.1", 80, 0, 0));
+  client.host = "127.0.0.1";
+  ASSERT_TRUE(client.fetch("/small.txt", local.file("a")));
+  EXPECT_NE(client.descriptor, -1);  // the caller closes
+  client.close();
+  ASSERT_TRUE(client.connect("127.0.0.1", 80, 0, 0));
+  ASSERT_TRUE(client.fetch("/big.bin", local.file("b")));
+  std::string text = out.str();
+  for (const char* line : {
+           "kolm::net::http::fetch : fetch \"/small.txt\" to be put in \"",
+           "kolm::net::http::fetch : send_command : \"GET /small.txt HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n\"\n",
+           "kolm::base_socket::get_data : found content-length 6\n",
+           "kolm::http::get_data : begin document found.\n",
+           "kolm::base_socket::get_data : finish.\n",
+           "kolm::net::http::fetch : received first line \"HTTP/1.1 200 OK\".\n",
+           "kolm::net::http::fetch : OK.\nkolm::net::http::fetch : document length 6\n",
+           "kolm::net::http::fetch : document length 1048576\n",
+       })
+    EXPECT_NE(text.find(line), std::string::npos) << line;
+  EXPECT_EQ(read_file(local.file("b")), read_file(root.file("big.bin")));
+}
+
+// ------------------------------------------------------------ scripted peer
+
+struct with_script : ::testing::Test {
+  pw::test::temp_dir local;
+  std::ostringstream out;
+
+  // plays one answer to one request; the client waits at most 200 ms
+  bool fetch(const script& s, const std::string& path = "/a/b.png", bool verbose = false) {
+    scripted_server server({s});
+    kolm::net::http client(out, verbose);
+    client.set_wait_ms(200);
+    if (!client.connect("127.0.0.1", server.port(), 0, 0)) return false;
+    client.host = "example";
+    bool ok = client.fetch(path, local.file("doc"));
+    requests = server.requests();
+    return ok;
+  }
+  std::vector<std::string> requests;
+};
+
+TEST_F(with_script, the_request_is_exactly_a_get_with_a_host) {
+  EXPECT_TRUE(fetch(script().read_request().send("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok")));
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0], "GET /a/b.png HTTP/1.1\r\nHost: example\r\n\r\n");
+  EXPECT_EQ(requests[0].size(), 40u);
+  EXPECT_EQ(read_file(local.file("doc")), "ok");
+}
+
+TEST_F(with_script, answers_nginx_never_gives) {
+  const std::string fetch_p = "kolm::net::http::fetch :";
+  const std::string data_p = "kolm::base_socket::get_data :";
+  const std::string failed = "kolm::net::http::get_answer : get_data failed.\n";
+  const std::string not_found = data_p + " finished but begin of document not found.\n" + failed;
+  struct row {
+    const char* name;
+    script answer;
+    bool ok;
+    std::string document;  // when ok
+    std::string lines;
+  };
+  const row rows[] = {
+      {"one byte at a time",
+       script().read_request().send_bytewise("HTTP/1.1 200 OK\r\nServer: x\r\nContent-Length: 5\r\n\r\nhello"), true,
+       "hello", ""},
+      {"empty document", script().read_request().send("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"), true, "", ""},
+      {"more than announced", script().read_request().send("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhelloEXTRA"),
+       true, "hello", ""},
+      {"HTTP/1.0", script().read_request().send("HTTP/1.0 200 OK\r\nContent-Length: 5\r\n\r\nhello"), false, "",
+       fetch_p + " first line \"HTTP/1.0 200 OK\" not treated.\n" + fetch_p + " full message :\nhello\n"},
+      {"lower-case length, then close",
+       script().read_request().send("HTTP/1.1 200 OK\r\ncontent-length: 5\r\n\r\nhello"), false, "",
+       data_p + " recv : returned 0.\n" + failed},
+      {"lower-case length, 4096 bytes",
+       script().read_request().send("HTTP/1.1 200 OK\r\ncontent-length: 5000\r\n\r\n" + std::string(5000, 'x')).stall(),
+       false, "", not_found},
+      {"header past 4096 bytes",
+       script().read_request().send("HTTP/1.1 200 OK\r\nX-Pad: " + std::string(5000, 'p') +
+                                    "\r\nContent-Length: 5\r\n\r\nhello"),
+       false, "", not_found},
+      {"no blank line within 4096 bytes",
+       script().read_request().send("HTTP/1.1 200 OK\r\nContent-Length: 5\r\nX-Pad: " + std::string(5000, 'p')), false,
+       "", not_found},
+      {"fewer than announced, then close",
+       script().read_request().send("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n" + std::string(60, 'y')), false,
+       "", data_p + " recv : returned 0.\n" + failed},
+      {"a stall", script().read_request().send("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nabc").stall(), false,
+       "", data_p + " recv :  error : 110 : Connection timed out.\n" + failed},
+      {"a stall before any byte", script().read_request().stall(), false, "",
+       data_p + " recv :  error : 110 : Connection timed out.\n" + failed},
+      {"a bad length", script().read_request().send("HTTP/1.1 200 OK\r\nContent-Length: abc\r\n\r\n"), false, "",
+       data_p + " sscanf error.\n" + failed},
+      {"301",
+       script().read_request().send("HTTP/1.1 301 Moved Permanently\r\nLocation: /c\r\nContent-Length: 5\r\n\r\nmoved"),
+       false, "",
+       fetch_p + " received a 301 message. Document \"/a/b.png\" moved.\n" + fetch_p + " full message :\nmoved\n"},
+      {"404", script().read_request().send("HTTP/1.1 404 Not Found\r\nContent-Length: 4\r\n\r\ngone"), false, "",
+       fetch_p + " received a 404 message. Document \"/a/b.png\" not found.\n" + fetch_p + " full message :\ngone\n"},
+      {"400 with a NUL in its body",
+       script().read_request().send(std::string("HTTP/1.1 400 Bad Request\r\nContent-Length: 5\r\n\r\nbad") +
+                                    std::string(1, '\0') + "x"),
+       false, "",
+       fetch_p + " received a 400 message. \"/a/b.png\" is a bad request.\n" + fetch_p + " full message :\nbad\n"},
+      {"closed at once", script().read_request().close(), false, "", data_p + " recv : returned 0.\n" + failed},
+  };
+  for (const row& r : rows) {
+    out.str("");
+    ::unlink(local.file("doc").c_str());
+    bool ok = fetch(r.answer);
+    EXPECT_EQ(ok, r.ok) << r.name;
+    EXPECT_EQ(out.str(), r.lines) << r.name;
+    if (r.ok) {
+      EXPECT_EQ(read_file(local.file("doc")), r.document) << r.name;
+      EXPECT_EQ(entries(local.path()).size(), 1u) << r.name;
+    } else {
+      EXPECT_TRUE(entries(local.path()).empty()) << r.name;
+    }
+  }
+}
+
+TEST_F(with_script, receives_ask_4096_bytes_then_at_most_65536) {
+  std::string body = pattern(200000);
+  std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+  ASSERT_TRUE(fetch(script().read_request().send(answer), "/big", true)) << out.str();
+  EXPECT_EQ(read_file(local.file("doc")), body);
+  std::istringstream lines(out.str());
+  std::string line;
+  std::vector<long> sizes;
+  const std::string recv = "kolm::base_socket::get_data : recv : ";
+  while (std::getline(lines, line)) {
+    if (line.rfind(recv, 0) == 0) sizes.push_back(std::stol(line.substr(recv.size())));
+  }
+  ASSERT_FALSE(sizes.empty());
+  EXPECT_EQ(sizes[0], 4096);
+  long total = 0;
+  for (long s : sizes) {
+    EXPECT_LE(s, 65536);
+    total += s;
+  }
+  EXPECT_EQ(total, static_cast<long>(answer.size()));
+}
+
+TEST_F(with_script, a_small_answer_takes_one_receive) {
+  ASSERT_TRUE(fetch(script().read_request().send("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"), "/e", true));
+  std::string text = out.str();
+  std::size_t n = 0;
+  for (std::size_t p = text.find(" recv : "); p != std::string::npos; p = text.find(" recv : ", p + 1)) n++;
+  EXPECT_EQ(n, 1u) << text;
+}
+
+TEST_F(with_script, refused_requests_send_nothing) {
+  struct row {
+    std::string host, path, line;
+  };
+  const row rows[] = {
+      {"", "/a", ""},
+      {"example", "/a\r\nX-Evil: 1", "kolm::net::http::fetch : control character in the path.\n"},
+      {"example\r\nX-Evil: 1", "/a", "kolm::net::http::fetch : control character in the host.\n"},
+      {"example", std::string("/a\0b", 4), "kolm::net::http::fetch : control character in the path.\n"},
+      {"ex\tample", "/a", "kolm::net::http::fetch : control character in the host.\n"},
+  };
+  for (const row& r : rows) {
+    scripted_server server({script().read_request()});
+    std::ostringstream o;
+    kolm::net::http client(o, false);
+    ASSERT_TRUE(client.connect("127.0.0.1", server.port(), 0, 0));
+    client.host = r.host;
+    EXPECT_FALSE(client.fetch(r.path, local.file("doc")));
+    EXPECT_EQ(o.str(), r.line);
+    client.close();  // ends the server's read
+    ASSERT_TRUE(server.wait_done());
+    EXPECT_EQ(server.requests()[0], "");
+    EXPECT_FALSE(exists(local.file("doc")));
+  }
+}
+
+TEST_F(with_script, an_unconnected_client_fails_to_send) {
+  kolm::net::http client(out, false);
+  client.host = "example";
+  EXPECT_FALSE(client.fetch("/a", local.file("doc")));
+  EXPECT_EQ(out.str(), "kolm::net::http::fetch : send_buffer failed.\n");
+}
+
+TEST_F(with_script, a_receive_error_disconnects_an_answer_does_not) {
+  {
+    scripted_server server({script().read_request().send("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n").stall()});
+    kolm::net::http client(out, false);
+    ASSERT_TRUE(client.connect("127.0.0.1", server.port(), 0, 0));
+    client.host = "example";
+    EXPECT_FALSE(client.fetch("/a", local.file("doc")));
+    EXPECT_NE(client.descriptor, -1);
+  }
+  {
+    scripted_server server({script().read_request().close()});
+    kolm::net::http client(out, false);
+    ASSERT_TRUE(client.connect("127.0.0.1", server.port(), 0, 0));
+    client.host = "example";
+    EXPECT_FALSE(client.fetch("/a", local.file("doc")));
+    EXPECT_EQ(client.descriptor, -1);
+  }
+}
+
+}  // namespace
