@@ -38,11 +38,23 @@ std::string sout(const std::string& text) {
   return s;
 }
 
-std::string sout(unsigned short number) {
+namespace {
+template <class T>
+std::string sout_number(T number) {
   std::ostringstream o;
   o << number;
   return sout(o.str());
 }
+}  // namespace
+
+std::string sout(unsigned short number) { return sout_number(number); }
+std::string sout(short number) { return sout_number(number); }
+std::string sout(int number) { return sout_number(number); }
+std::string sout(unsigned int number) { return sout_number(number); }
+std::string sout(long number) { return sout_number(number); }
+std::string sout(unsigned long number) { return sout_number(number); }
+std::string sout(long long number) { return sout_number(number); }
+std::string sout(unsigned long long number) { return sout_number(number); }
 
 void words(const std::string& text, const std::string& sep, bool take_empty, std::vector<std::string>& out) {
   out.clear();

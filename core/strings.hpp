@@ -31,6 +31,14 @@ bool rcmp(const char* a, const char* b);
 // The text between double quotes, for values inserted in diagnostic lines.
 std::string sout(const std::string& text);
 std::string sout(unsigned short number);
+// Wider integers are quoted whole rather than cut down to 16 bits.
+std::string sout(short number);
+std::string sout(int number);
+std::string sout(unsigned int number);
+std::string sout(long number);
+std::string sout(unsigned long number);
+std::string sout(long long number);
+std::string sout(unsigned long long number);
 
 // Splits text on the whole separator text; empty pieces kept only when asked.
 void words(const std::string& text, const std::string& sep, bool take_empty, std::vector<std::string>& out);

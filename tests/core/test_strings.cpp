@@ -25,6 +25,8 @@ TEST(Sout, QuotesWithoutEscaping) {
   EXPECT_EQ(kolm::sout(std::string("a\"b")), "\"a\"b\"");
   EXPECT_EQ(kolm::sout(std::string()), "\"\"");
   EXPECT_EQ(kolm::sout(static_cast<unsigned short>(8080)), "\"8080\"");
+  EXPECT_EQ(kolm::sout(70000u), "\"70000\"");
+  EXPECT_EQ(kolm::sout(-3), "\"-3\"");
 }
 
 struct words_case {
