@@ -1,0 +1,261 @@
+// Reading a 4096 x 4096 RGB PNG and JPEG through tarn::png::read and
+// tarn::jpeg::read, against the floor: a bare libpng / libjpeg decode of the
+// same file into a new buffer, which is what every read must give. The
+// *_vs_floor runs time both alternately in one loop and report read / floor
+// as "ratio". The *_reused runs decode into a buffer that is already there,
+// to show what the fresh 48 MB of memory itself costs (the kernel zeroes
+// every page on first touch).
+
+#include "data/tarn/jpeg.hpp"
+#include "data/tarn/png.hpp"
+
+#include <benchmark/benchmark.h>
+#include <png.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <jpeglib.h>
+
+namespace {
+
+const unsigned kSide = 4096;
+
+// a picture that compresses like a photograph more than like a flat fill:
+// smooth gradients with some noise
+std::vector<unsigned char> picture() {
+  std::vector<unsigned char> rgb(size_t(kSide) * kSide * 3);
+  unsigned seed = 12345;
+  for (unsigned y = 0; y < kSide; y++)
+    for (unsigned x = 0; x < kSide; x++) {
+      seed = seed * 1103515245u + 12345u;
+      const unsigned noise = (seed >> 16) & 15;
+      unsigned char* p = &rgb[(size_t(y) * kSide + x) * 3];
+      p[0] = static_cast<unsigned char>((x >> 4) + noise);
+      p[1] = static_cast<unsigned char>((y >> 4) + noise);
+      p[2] = static_cast<unsigned char>(((x + y) >> 5) + noise);
+    }
+  return rgb;
+}
+
+struct fixtures {
+  std::string dir, png, jpg;
+  fixtures() {
+    const char* base = std::getenv("TMPDIR");
+    std::string tmpl = std::string(base && *base ? base : "/tmp") + "/bench-images-XXXXXX";
+    if (!::mkdtemp(&tmpl[0])) std::abort();
+    dir = tmpl;
+    png = dir + "/big.png";
+    jpg = dir + "/big.jpg";
+    const std::vector<unsigned char> rgb = picture();
+    write_png(rgb);
+    write_jpeg(rgb);
+  }
+  ~fixtures() {
+    std::remove(png.c_str());
+    std::remove(jpg.c_str());
+    ::rmdir(dir.c_str());
+  }
+  void write_png(const std::vector<unsigned char>& rgb) {
+    FILE* f = std::fopen(png.c_str(), "wb");
+    png_structp p = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(p);
+    if (!f || !p || !info || setjmp(png_jmpbuf(p))) std::abort();
+    png_init_io(p, f);
+    png_set_IHDR(p, info, kSide, kSide, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(p, info);
+    for (unsigned y = 0; y < kSide; y++) png_write_row(p, &rgb[size_t(y) * kSide * 3]);
+    png_write_end(p, info);
+    png_destroy_write_struct(&p, &info);
+    std::fclose(f);
+  }
+  void write_jpeg(const std::vector<unsigned char>& rgb) {
+    FILE* f = std::fopen(jpg.c_str(), "wb");
+    if (!f) std::abort();
+    jpeg_compress_struct c;
+    jpeg_error_mgr err;
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    jpeg_stdio_dest(&c, f);
+    c.image_width = kSide;
+    c.image_height = kSide;
+    c.input_components = 3;
+    c.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, 90, TRUE);
+    jpeg_start_compress(&c, TRUE);
+    while (c.next_scanline < c.image_height) {
+      JSAMPROW row = const_cast<unsigned char*>(&rgb[size_t(c.next_scanline) * kSide * 3]);
+      jpeg_write_scanlines(&c, &row, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    std::fclose(f);
+  }
+};
+
+const fixtures& files() {
+  static fixtures f;
+  return f;
+}
+
+// the floors: decode straight into a buffer, top row first, no checks
+// beyond what the libraries do. A fresh buffer is made each time unless
+// reuse is set; the caller frees it.
+unsigned char* buffer_for(size_t size, std::vector<unsigned char>& reused, bool reuse) {
+  if (!reuse) return new unsigned char[size];
+  reused.resize(size);
+  return reused.data();
+}
+
+unsigned char* png_floor(const std::string& path, std::vector<unsigned char>& reused, bool reuse) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  png_structp p = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(p);
+  if (!f || !p || !info || setjmp(png_jmpbuf(p))) std::abort();
+  png_init_io(p, f);
+  png_read_info(p, info);
+  const size_t row = png_get_rowbytes(p, info);
+  const png_uint_32 h = png_get_image_height(p, info);
+  unsigned char* out = buffer_for(row * h, reused, reuse);
+  std::vector<png_bytep> rows(h);
+  for (png_uint_32 i = 0; i < h; i++) rows[i] = out + i * row;
+  png_read_image(p, rows.data());
+  png_destroy_read_struct(&p, &info, nullptr);
+  std::fclose(f);
+  return reuse ? nullptr : out;
+}
+
+unsigned char* jpeg_floor(const std::string& path, std::vector<unsigned char>& reused, bool reuse) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) std::abort();
+  jpeg_decompress_struct d;
+  jpeg_error_mgr err;
+  d.err = jpeg_std_error(&err);
+  jpeg_create_decompress(&d);
+  jpeg_stdio_src(&d, f);
+  jpeg_read_header(&d, TRUE);
+  jpeg_start_decompress(&d);
+  const size_t row = size_t(d.output_width) * unsigned(d.output_components);
+  unsigned char* out = buffer_for(row * d.output_height, reused, reuse);
+  while (d.output_scanline < d.output_height) {
+    JSAMPROW r = out + d.output_scanline * row;
+    jpeg_read_scanlines(&d, &r, 1);
+  }
+  jpeg_finish_decompress(&d);
+  jpeg_destroy_decompress(&d);
+  std::fclose(f);
+  return reuse ? nullptr : out;
+}
+
+unsigned char* png_read(const std::string& path) {
+  std::ostringstream out;
+  unsigned w = 0, h = 0, bpp = 0;
+  unsigned char* b = tarn::png::read(out, path, w, h, bpp);
+  if (!b || w != kSide || h != kSide || bpp != 3) std::abort();
+  return b;
+}
+
+unsigned char* jpeg_read(const std::string& path) {
+  std::ostringstream out;
+  unsigned w = 0, h = 0, bpp = 0;
+  unsigned char* b = tarn::jpeg::read(out, path, w, h, bpp);
+  if (!b || w != kSide || h != kSide || bpp != 3) std::abort();
+  return b;
+}
+
+template <class Floor>
+void floor_loop(benchmark::State& state, const std::string& path, Floor floor, bool reuse) {
+  std::vector<unsigned char> reused;
+  for (auto _ : state) {
+    unsigned char* b = floor(path, reused, reuse);
+    benchmark::DoNotOptimize(b);
+    benchmark::DoNotOptimize(reused.data());
+    delete[] b;
+  }
+}
+
+template <class Read>
+void read_loop(benchmark::State& state, const std::string& path, Read read) {
+  for (auto _ : state) {
+    unsigned char* b = read(path);
+    benchmark::DoNotOptimize(b);
+    delete[] b;
+  }
+}
+
+double thread_cpu_ms() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+// both in one loop, alternately, so drift of the machine hits them alike;
+// medians of wall time and of the thread's processor time (which a busy
+// machine disturbs less)
+template <class Floor, class Read>
+void paired(benchmark::State& state, const std::string& path, Floor floor, Read read) {
+  using clock = std::chrono::steady_clock;
+  std::vector<unsigned char> unused;
+  delete[] floor(path, unused, false);
+  std::vector<double> floors, reads, floors_cpu, reads_cpu;
+  for (auto _ : state) {
+    const double c0 = thread_cpu_ms();
+    auto t0 = clock::now();
+    unsigned char* a = floor(path, unused, false);
+    benchmark::DoNotOptimize(a);
+    delete[] a;
+    const double c1 = thread_cpu_ms();
+    auto t1 = clock::now();
+    unsigned char* b = read(path);
+    benchmark::DoNotOptimize(b);
+    delete[] b;
+    const double c2 = thread_cpu_ms();
+    auto t2 = clock::now();
+    floors.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    reads.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+    floors_cpu.push_back(c1 - c0);
+    reads_cpu.push_back(c2 - c1);
+  }
+  const double f = median(floors), r = median(reads);
+  const double fc = median(floors_cpu), rc = median(reads_cpu);
+  state.counters["floor_ms"] = f;
+  state.counters["read_ms"] = r;
+  state.counters["ratio"] = f > 0 ? r / f : 0;
+  state.counters["floor_cpu_ms"] = fc;
+  state.counters["read_cpu_ms"] = rc;
+  state.counters["ratio_cpu"] = fc > 0 ? rc / fc : 0;
+}
+
+void BM_png_floor(benchmark::State& s) { floor_loop(s, files().png, png_floor, false); }
+void BM_png_floor_reused(benchmark::State& s) { floor_loop(s, files().png, png_floor, true); }
+void BM_png_read(benchmark::State& s) { read_loop(s, files().png, png_read); }
+void BM_png_read_vs_floor(benchmark::State& s) { paired(s, files().png, png_floor, png_read); }
+void BM_jpeg_floor(benchmark::State& s) { floor_loop(s, files().jpg, jpeg_floor, false); }
+void BM_jpeg_floor_reused(benchmark::State& s) { floor_loop(s, files().jpg, jpeg_floor, true); }
+void BM_jpeg_read(benchmark::State& s) { read_loop(s, files().jpg, jpeg_read); }
+void BM_jpeg_read_vs_floor(benchmark::State& s) { paired(s, files().jpg, jpeg_floor, jpeg_read); }
+
+}  // namespace
+
+BENCHMARK(BM_png_floor)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_png_floor_reused)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_png_read)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_png_read_vs_floor)->Unit(benchmark::kMillisecond)->Iterations(21);
+BENCHMARK(BM_jpeg_floor)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_jpeg_floor_reused)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_jpeg_read)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_jpeg_read_vs_floor)->Unit(benchmark::kMillisecond)->Iterations(21);
