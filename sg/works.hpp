@@ -36,6 +36,23 @@ class exit : public sg::cbk {
   sg::ui* m_work_queue;  // not owned
 };
 
+// Hides a switch by selecting its second child (which = 1).
+class hide : public sg::cbk {
+ public:
+  int action() override;
+  sg::cbk* copy() const override { return new hide(*this); }
+
+  explicit hide(sg::_switch& a_switch) : m_switch(&a_switch) {}
+  ~hide() override {}
+  hide(const hide&) = default;
+  hide& operator=(const hide&) = default;
+
+  sg::_switch& get_switch() const { return *m_switch; }
+
+ private:
+  sg::_switch* m_switch;  // not owned
+};
+
 // Base of the camera animation: one camera step per pass.
 class anim : public virtual sg::cbk {
  public:

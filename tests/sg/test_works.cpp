@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/strings.hpp"
+#include "sg/group.hpp"
 #include "sg/timer.hpp"
 #include "sg/ui.hpp"
 #include "sg/works.hpp"
@@ -428,6 +429,60 @@ TEST(next_pass, loop_driven_by_the_wait_does_not_spin) {
   EXPECT_EQ(t.fired, 10);  // at 1.001 s, 2.002 s, ... 10.010 s
   EXPECT_EQ(q.renders, 10);
   EXPECT_LE(passes, 12);
+}
+
+TEST(work_queue, hide_work_selects_the_second_child_once) {
+  counting_ui q;
+  kolm::sg::_switch sw;
+  sw.reset_touched();
+  kolm::cbk::hide h(sw);
+  EXPECT_EQ(h.cast("kolm::sg::cbk"), static_cast<kolm::sg::cbk*>(&h));
+  EXPECT_EQ(h.s_cls(), "kolm::sg::cbk");
+  kolm::sg::cbk* w = h.copy();
+  w->set_single_shot(true);
+  q.add_work(w);
+  q.do_works();
+  EXPECT_EQ(sw.which.value(), 1);
+  EXPECT_TRUE(sw.which.touched());
+  EXPECT_EQ(q.renders, 1);
+  sw.reset_touched();
+  EXPECT_EQ(h.action(), 0);  // already hidden: no redraw, field left alone
+  EXPECT_FALSE(sw.which.touched());
+}
+
+// The camera animation of the viewer frame derives from anim.
+class step_anim : public kolm::cbk::anim {
+public:
+  step_anim(kolm::sg::anim_what what, bool shift, int& steps) : kolm::cbk::anim(what, shift), m_steps(&steps) {}
+  int action() override {
+    ++*m_steps;
+    return 1;
+  }
+  kolm::sg::cbk* copy() const override { return new step_anim(*this); }
+  kolm::cbk::anim* anim_copy() const override { return new step_anim(*this); }
+
+private:
+  int* m_steps;
+};
+
+TEST(work_queue, animation_work_keeps_its_kind_and_runs_each_pass) {
+  counting_ui q;
+  int steps = 0;
+  step_anim a(kolm::sg::anim_up, true, steps);
+  EXPECT_EQ(a.cast("kolm::sg::cbk"), static_cast<kolm::sg::cbk*>(&a));
+  EXPECT_EQ(a.s_cls(), "kolm::sg::cbk");
+  kolm::cbk::anim* c = a.anim_copy();
+  EXPECT_EQ(c->what(), kolm::sg::anim_up);
+  EXPECT_TRUE(c->shift());
+  q.add_work(c);
+  q.do_works();
+  q.do_works();
+  EXPECT_EQ(steps, 2);
+  EXPECT_EQ(q.renders, 2);
+  EXPECT_EQ(q.time_to_next_pass(), 0);  // an animation never lets the loop wait
+  c->set_active(false);
+  q.do_works();
+  EXPECT_TRUE(q.works().empty());
 }
 
 }  // namespace

@@ -1,0 +1,36 @@
+#include "sg/draw_style.hpp"
+
+#include "sg/render_action.hpp"
+#include "sg/write_action.hpp"
+
+namespace kolm {
+namespace sg {
+
+const std::string& draw_style::s_class() {
+  static const std::string s_v("kolm::sg::draw_style");
+  return s_v;
+}
+
+void draw_style::set_state(state& s) const {
+  s.line_pattern = line_pattern.value();
+  s.line_width = line_width.value();
+  s.point_size = point_size.value();
+}
+
+void draw_style::render(render_action& action) {
+  set_state(action.current());
+  if (style.value() == lines) {
+    action.line_width(line_width.value());
+  } else if (style.value() == points) {
+    action.point_size(point_size.value());
+  }
+}
+
+bool draw_style::write(write_action& action) {
+  if (!node::write(action)) return false;
+  set_state(action.current());
+  return true;
+}
+
+}  // namespace sg
+}  // namespace kolm

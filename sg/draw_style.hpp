@@ -1,0 +1,67 @@
+#ifndef KOLM_SG_DRAW_STYLE_HPP
+#define KOLM_SG_DRAW_STYLE_HPP
+
+// Line width, line pattern and point size for the nodes that follow it in its
+// separator. Every style records the three values in the traversal state;
+// only the lines and points styles pass one of them to the back end.
+
+#include <string>
+
+#include "sg/field.hpp"
+#include "sg/node.hpp"
+#include "sg/state.hpp"
+
+namespace kolm {
+namespace sg {
+
+class draw_style : public node {
+ public:
+  // 1 lines, 2 points; any other value selects neither (a 32-bit value
+  // read back from a file may be any number)
+  enum e_style : int { filled = 0, lines = 1, points = 2 };
+
+  static const std::string& s_class();
+  // cast is the node's: only "kolm::sg::node" answers
+  node* copy() const override { return new draw_style(*this); }
+  const std::string& s_cls() const override { return s_class(); }
+  void render(render_action& action) override;
+  bool write(write_action& action) override;
+
+  draw_style() : style(filled), line_width(1.0f), line_pattern(0xffff), point_size(1.0f) { add_fields(); }
+  ~draw_style() override {}
+  draw_style(const draw_style& from)
+      : node(from),
+        style(from.style),
+        line_width(from.line_width),
+        line_pattern(from.line_pattern),
+        point_size(from.point_size) {
+    add_fields();
+  }
+  draw_style& operator=(const draw_style& from) {
+    node::operator=(from);
+    style = from.style;
+    line_width = from.line_width;
+    line_pattern = from.line_pattern;
+    point_size = from.point_size;
+    return *this;
+  }
+
+  sf_enum<e_style> style;
+  sf<float> line_width;
+  sf<unsigned short> line_pattern;
+  sf<float> point_size;
+
+ private:
+  void add_fields() {
+    add_field(&style);
+    add_field(&line_width);
+    add_field(&line_pattern);
+    add_field(&point_size);
+  }
+  void set_state(state& s) const;
+};
+
+}  // namespace sg
+}  // namespace kolm
+
+#endif

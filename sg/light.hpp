@@ -1,0 +1,76 @@
+#ifndef KOLM_SG_LIGHT_HPP
+#define KOLM_SG_LIGHT_HPP
+
+// Directional lights. A light lasts for the rest of its separator, which
+// switches off the lights turned on inside it when it ends.
+
+#include <string>
+
+#include "core/colorf.hpp"
+#include "core/vec.hpp"
+#include "sg/field.hpp"
+#include "sg/node.hpp"
+
+namespace kolm {
+namespace sg {
+
+class torche : public node {
+ public:
+  static const std::string& s_class();
+  void* cast(const std::string& a_class) const override;
+  node* copy() const override { return new torche(*this); }
+  const std::string& s_cls() const override { return s_class(); }
+  void render(render_action& action) override;
+
+  torche() : color(colorf(1.0f, 1.0f, 1.0f)), direction(vec3f(0.0f, 0.0f, -1.0f)), on(true) { add_fields(); }
+  ~torche() override {}
+  torche(const torche& from) : node(from), color(from.color), direction(from.direction), on(from.on) {
+    add_fields();
+  }
+  torche& operator=(const torche& from) {
+    node::operator=(from);
+    color = from.color;
+    direction = from.direction;
+    on = from.on;
+    return *this;
+  }
+
+  sf_vec<colorf, float> color;
+  sf_vec<vec3f, float> direction;  // the direction the light travels
+  sf<bool> on;
+
+ protected:
+  // enables the next light of the traversal shining along d
+  void enable(render_action& action, const vec3f& d);
+
+ private:
+  void add_fields() {
+    add_field(&color);
+    add_field(&direction);
+    add_field(&on);
+  }
+};
+
+// A light that follows the camera: its direction is turned by the
+// orientation that the camera recorded earlier in the same traversal.
+class head_light : public torche {
+ public:
+  static const std::string& s_class();
+  void* cast(const std::string& a_class) const override;
+  node* copy() const override { return new head_light(*this); }
+  const std::string& s_cls() const override { return s_class(); }
+  void render(render_action& action) override;
+
+  head_light() {}
+  ~head_light() override {}
+  head_light(const head_light& from) : torche(from) {}
+  head_light& operator=(const head_light& from) {
+    torche::operator=(from);
+    return *this;
+  }
+};
+
+}  // namespace sg
+}  // namespace kolm
+
+#endif

@@ -1,0 +1,46 @@
+#include "sg/line_set.hpp"
+
+#include "sg/pick_action.hpp"
+#include "sg/render_action.hpp"
+#include "sg/write_action.hpp"
+
+namespace kolm {
+namespace sg {
+
+const std::string& line_set::s_class() {
+  static const std::string s_v("kolm::sg::line_set");
+  return s_v;
+}
+
+void* line_set::cast(const std::string& a_class) const {
+  if (rcmp(a_class, s_class())) return static_cast<void*>(const_cast<line_set*>(this));
+  return node::cast(a_class);
+}
+
+void line_set::render(render_action& action) {
+  for (const std::vector<float>& line : xyzs.values()) {
+    action.draw_vertex_array(3, static_cast<unsigned int>(line.size()), line.data());
+  }
+}
+
+void line_set::pick(pick_action& action) {
+  for (const std::vector<float>& line : xyzs.values()) {
+    // a polyline of fewer than two vertices has no segment
+    action.add_line_strip(static_cast<unsigned int>(line.size()), line.data(), true);
+    if (action.done()) {
+      action.set_picked_node(this);
+      return;
+    }
+  }
+}
+
+bool line_set::write(write_action& action) {
+  if (!node::write(action)) return false;
+  for (const std::vector<float>& line : xyzs.values()) {
+    action.add_line_strip(static_cast<unsigned int>(line.size()), line.data(), false);
+  }
+  return true;
+}
+
+}  // namespace sg
+}  // namespace kolm

@@ -1,0 +1,42 @@
+#ifndef KOLM_SG_LINE_SET_HPP
+#define KOLM_SG_LINE_SET_HPP
+
+// Polylines, each a flat x, y, z list drawn as one line strip. A line set
+// adds nothing to a bounding box.
+
+#include <string>
+
+#include "sg/field.hpp"
+#include "sg/node.hpp"
+
+namespace kolm {
+namespace sg {
+
+class line_set : public node {
+ public:
+  static const std::string& s_class();
+  void* cast(const std::string& a_class) const override;
+  node* copy() const override { return new line_set(*this); }
+  const std::string& s_cls() const override { return s_class(); }
+  void render(render_action& action) override;
+  // Stops at the first polyline hit and becomes the picked node, in both
+  // pick modes: it adds no pick result.
+  void pick(pick_action& action) override;
+  bool write(write_action& action) override;
+
+  line_set() { add_field(&xyzs); }
+  ~line_set() override {}
+  line_set(const line_set& from) : node(from), xyzs(from.xyzs) { add_field(&xyzs); }
+  line_set& operator=(const line_set& from) {
+    node::operator=(from);
+    xyzs = from.xyzs;
+    return *this;
+  }
+
+  mf_std_vec<float> xyzs;
+};
+
+}  // namespace sg
+}  // namespace kolm
+
+#endif

@@ -1,0 +1,61 @@
+#ifndef KOLM_SG_VERTICES_HPP
+#define KOLM_SG_VERTICES_HPP
+
+// A flat x, y, z vertex array drawn as one primitive of an OpenGL mode
+// (0 points, 1 lines, 2 line loop, 3 line strip, 4 triangles, 5 triangle
+// strip, 6 triangle fan).
+
+#include <string>
+
+#include "sg/field.hpp"
+#include "sg/node.hpp"
+
+namespace kolm {
+namespace sg {
+
+class primitive_visitor;
+
+class vertices : public node {
+ public:
+  static const std::string& s_class();
+  void* cast(const std::string& a_class) const override;
+  node* copy() const override { return new vertices(*this); }
+  const std::string& s_cls() const override { return s_class(); }
+  void render(render_action& action) override;
+  void pick(pick_action& action) override;
+  void bbox(bbox_action& action) override;
+  bool write(write_action& action) override;
+
+  vertices() : mode(3) { add_fields(); }
+  ~vertices() override {}
+  vertices(const vertices& from) : node(from), mode(from.mode), xyzs(from.xyzs) { add_fields(); }
+  vertices& operator=(const vertices& from) {
+    node::operator=(from);
+    mode = from.mode;
+    xyzs = from.xyzs;
+    return *this;
+  }
+
+  // appends one vertex
+  void add(float x, float y, float z) {
+    xyzs.add(x);
+    xyzs.add(y);
+    xyzs.add(z);
+  }
+
+  sf<unsigned char> mode;
+  mf<float> xyzs;
+
+ private:
+  void add_fields() {
+    add_field(&mode);
+    add_field(&xyzs);
+  }
+  // splits the array by mode; false when the mode is none of the seven
+  bool visit(primitive_visitor& visitor, bool stop) const;
+};
+
+}  // namespace sg
+}  // namespace kolm
+
+#endif
