@@ -8,6 +8,7 @@
 #include "sg/camera.hpp"
 #include "sg/event_action.hpp"
 #include "sg/pick_action.hpp"
+#include "support/recording_render.hpp"
 
 namespace {
 
@@ -241,6 +242,25 @@ TEST(camera, names_copies_and_defaults) {
   EXPECT_EQ(pc->fields().size(), 9u);
   EXPECT_EQ(pc->fields()[8], &pc->height_angle);
   delete c;
+}
+
+TEST(camera, render_loads_both_matrices_of_the_current_level) {
+  std::ostringstream out;
+  pw::test::recording_render a(out, 200, 100);
+  ortho cam;
+  cam.render(a);
+  std::vector<pw::test::render_call> proj = a.calls_named("load_proj_matrix");
+  std::vector<pw::test::render_call> model = a.calls_named("load_model_matrix");
+  ASSERT_EQ(proj.size(), 1u);
+  ASSERT_EQ(model.size(), 1u);
+  EXPECT_EQ(a.names(), (std::vector<std::string>{"load_proj_matrix", "load_model_matrix"}));
+  EXPECT_EQ(proj[0].matrix, a.projection_matrix());
+  EXPECT_FLOAT_EQ(proj[0].matrix[0], 0.5f);
+  mat4f identity;
+  identity.set_identity();
+  EXPECT_EQ(model[0].matrix, identity);
+  EXPECT_TRUE(proj[0].state.camera_ortho);
+  EXPECT_EQ(proj[0].state.camera_lrbt, kolm::vec4f(-2, 2, -1, 1));
 }
 
 }  // namespace

@@ -4,10 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "sg/camera.hpp"
 #include "sg/cbk.hpp"
 #include "sg/event.hpp"
 #include "sg/event_action.hpp"
 #include "sg/event_dispatcher.hpp"
+#include "sg/group.hpp"
 
 namespace {
 
@@ -251,6 +253,76 @@ TEST(event_dispatcher, runs_its_callbacks_with_itself_as_the_node) {
                                            "b down 7,8 kolm::sg::event_dispatcher"}));
   EXPECT_FALSE(a.done());  // the dispatcher never consumes by itself
   delete copied;
+}
+
+// Logs the kind of camera the traversal state holds when it runs.
+class camera_probe : public kolm::sg::ecbk {
+public:
+  camera_probe(std::vector<std::string>& log, const std::string& name, bool consume)
+      : kolm::sg::ecbk(0), m_log(&log), m_name(name), m_consume(consume) {}
+  int action() override {
+    m_log->push_back(m_name + (cur_action()->current().camera_ortho ? " ortho" : " perspective"));
+    if (m_consume) cur_action()->set_done(true);
+    return 0;
+  }
+  kolm::sg::cbk* copy() const override { return new camera_probe(*this); }
+
+private:
+  std::vector<std::string>* m_log;
+  std::string m_name;
+  bool m_consume;
+};
+
+kolm::sg::event_dispatcher* probe(std::vector<std::string>& log, const std::string& name, bool consume) {
+  auto* ed = new kolm::sg::event_dispatcher;
+  ed->add_callback(new camera_probe(log, name, consume));
+  return ed;
+}
+
+// group: A, separator(perspective camera, B, C), D. The camera is seen inside
+// the separator only; the traversal stops after the dispatcher that consumed.
+TEST(event_traversal, through_a_small_graph) {
+  struct row {
+    bool b_consumes;
+    std::vector<std::string> log;
+  };
+  const row rows[] = {
+      {false, {"A ortho", "B perspective", "C perspective", "D ortho"}},
+      {true, {"A ortho", "B perspective"}},
+  };
+  for (const row& r : rows) {
+    std::vector<std::string> log;
+    kolm::sg::group root;
+    root.add(probe(log, "A", false));
+    auto* sep = new kolm::sg::separator;
+    sep->add(new kolm::sg::perspective);
+    sep->add(probe(log, "B", r.b_consumes));
+    sep->add(probe(log, "C", false));
+    root.add(sep);
+    root.add(probe(log, "D", false));
+    down_event d(1, 1);
+    std::ostringstream out;
+    kolm::sg::event_action a(out, 100, 100, d);
+    root.event(a);
+    EXPECT_EQ(log, r.log);
+    EXPECT_EQ(a.done(), r.b_consumes);
+    EXPECT_EQ(a.cur(), 0);
+    EXPECT_TRUE(a.saved().empty());
+    EXPECT_TRUE(a.current().camera_ortho);
+  }
+}
+
+TEST(event_traversal, switch_passes_events_to_its_chosen_child_only) {
+  std::vector<std::string> log;
+  kolm::sg::_switch sw;
+  sw.add(probe(log, "first", false));
+  sw.add(probe(log, "second", false));
+  sw.which = 1;
+  up_event u(0, 0);
+  std::ostringstream out;
+  kolm::sg::event_action a(out, 10, 10, u);
+  sw.event(a);
+  EXPECT_EQ(log, std::vector<std::string>{"second ortho"});
 }
 
 }  // namespace
