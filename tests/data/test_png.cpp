@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -578,6 +579,65 @@ TEST(png, write_file_refuses_what_it_cannot_write) {
   std::setvbuf(f, nullptr, _IONBF, 0);
   EXPECT_FALSE(tarn::png::write_file(f, buf.data(), 4, 4, 3));
   std::fclose(f);
+}
+
+// A valid header that claims 1000000 x 1000000 RGBA (4 TB of pixels) over a
+// few bytes of data: the allocation fails and the read fails with it, with no
+// line. The sanitizers end the process on an allocation they cannot give
+// unless told to return null, so the check runs in a child that is.
+bytes huge_png() {
+  bytes file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  auto chunk = [&file](const char* type, const bytes& data) {
+    const size_t n = data.size();
+    for (int i = 3; i >= 0; i--) file.push_back(static_cast<unsigned char>(n >> (8 * i)));
+    const size_t start = file.size();
+    file.insert(file.end(), type, type + 4);
+    file.insert(file.end(), data.begin(), data.end());
+    const uLong crc = crc32(0, &file[start], uInt(n + 4));
+    for (int i = 3; i >= 0; i--) file.push_back(static_cast<unsigned char>(crc >> (8 * i)));
+  };
+  chunk("IHDR", bytes{0x00, 0x0F, 0x42, 0x40, 0x00, 0x0F, 0x42, 0x40, 8, 6, 0, 0, 0});
+  bytes z(64);
+  uLongf zlen = z.size();
+  const bytes raw(16, 0);
+  compress(z.data(), &zlen, raw.data(), raw.size());
+  z.resize(zlen);
+  chunk("IDAT", z);
+  chunk("IEND", bytes{});
+  return file;
+}
+
+TEST(png, an_allocation_that_fails_is_a_read_failure) {
+  pw::test::temp_dir dir;
+  const std::string path = dir.file("huge.png");
+  save(path, huge_png());
+  if (std::getenv("PW_PNG_ALLOC_CHILD")) {
+    std::ostringstream out;
+    unsigned w = 1, h = 1, bpp = 1;
+    EXPECT_TRUE(tarn::png::infos(out, path, w, h, bpp));
+    EXPECT_EQ(w, 1000000u);
+    EXPECT_EQ(h, 1000000u);
+    EXPECT_EQ(bpp, 4u);
+    read_result r = read_png(path);
+    EXPECT_EQ(r.image.buffer(), nullptr);
+    EXPECT_EQ(r.out, "");
+    return;
+  }
+  std::string asan = "allocator_may_return_null=1";
+  if (const char* a = std::getenv("ASAN_OPTIONS")) asan = std::string(a) + ":" + asan;
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    setenv("ASAN_OPTIONS", asan.c_str(), 1);
+    setenv("PW_PNG_ALLOC_CHILD", "1", 1);
+    execl("/proc/self/exe", "test_png", "--gtest_filter=png.an_allocation_that_fails_is_a_read_failure",
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace
