@@ -19,7 +19,7 @@ namespace sg {
 class viewer {
  public:
   // the pointer shapes a windowing binding may be asked for
-  enum cursor_shape { cursor_default = 0, cursor_target = 1 };
+  enum cursor_shape { cursor_default = 0, cursor_x = 1 };
 
   viewer(std::ostream& out, unsigned int ww, unsigned int wh);
   viewer(const viewer&) = delete;

@@ -27,7 +27,8 @@
 extern char** environ;
 
 // Suppressions for a fault inside Mesa that the fallback test provokes; see
-// the file beside this one. Built at compile time: the sanitizer asks for its
+// the file beside this one. This replaces the options every test has, so
+// they are repeated. Built at compile time: the sanitizer asks for its
 // options before anything may allocate.
 namespace {
 struct asan_options {
@@ -40,7 +41,11 @@ constexpr asan_options make_asan_options() {
   for (std::size_t n = 0; file[n]; ++n)
     if (file[n] == '/') dir = n + 1;
   std::size_t i = 0;
-  for (const char* p = "suppressions="; *p; ++p) o.text[i++] = *p;
+  // the project's usual options, and the suppressions
+  for (const char* p = "halt_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:"
+                       "suppressions=";
+       *p; ++p)
+    o.text[i++] = *p;
   for (std::size_t k = 0; k < dir && i < 900; ++k) o.text[i++] = file[k];
   for (const char* p = "itest_x11_session.asan.supp"; *p; ++p) o.text[i++] = *p;
   o.text[i] = 0;

@@ -303,7 +303,7 @@ TEST_F(viewer_test, set_size_sends_a_size_event_until_a_node_takes_it) {
   EXPECT_EQ(log, (std::vector<std::string>{"event a 100x50 -> 100x50 action 100x50",
                                            "event b 100x50 -> 100x50 action 100x50"}));
   EXPECT_EQ(out.str(), "");
-  EXPECT_FALSE(v.set_cursor_shape(tarn::sg::viewer::cursor_target));
+  EXPECT_FALSE(v.set_cursor_shape(tarn::sg::viewer::cursor_x));
   EXPECT_FALSE(v.set_cursor_shape(tarn::sg::viewer::cursor_default));
 }
 
