@@ -144,20 +144,25 @@ GLXContext session::create_context() {
       context = nullptr;
     }
   }
+  const char* why = nullptr;
   if (context && !context_draws(context)) {
     glXDestroyContext(m_display, context);
     context = nullptr;
-    m_out << s_init << " the indirect glX context reports no GL version, using a direct one." << std::endl;
+    why = " the indirect glX context reports no GL version, using a direct one.";
   } else if (!context) {
-    m_out << s_init << " the X server refused an indirect glX context, using a direct one." << std::endl;
+    why = " the X server refused an indirect glX context, using a direct one.";
   }
   if (context) return context;
-  error_trap trap(m_display);
-  context = glXCreateContext(m_display, m_visual, nullptr, True);
-  if (trap.caught() && context) {
-    glXDestroyContext(m_display, context);
-    context = nullptr;
+  {
+    error_trap trap(m_display);
+    context = glXCreateContext(m_display, m_visual, nullptr, True);
+    if (trap.caught() && context) {
+      glXDestroyContext(m_display, context);
+      context = nullptr;
+    }
   }
+  // without any context the caller's line is the only one
+  if (context) m_out << s_init << why << std::endl;
   return context;
 }
 
