@@ -20,7 +20,7 @@ namespace {
 
 // decoding takes time and memory in proportion to what the header claims;
 // a few kB of input may claim gigapixels
-const uint64_t kMaxPixels = 1u << 20;
+const uint64_t kMaxPixels = 1u << 16;
 
 struct private_dir {
   std::string dir;

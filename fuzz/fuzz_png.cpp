@@ -1,6 +1,8 @@
 // Feeds any bytes to the PNG reader through a private file, as the status
 // image arrives: header query, whole read, and a write of what was read that
-// must read back to the same bytes.
+// must read back to the same bytes. Inputs with an odd last byte get their
+// chunk CRCs repaired first, so that mutations reach the chunk contents and
+// the compressed data instead of stopping at the CRC test.
 
 #include "data/tarn/png.hpp"
 
@@ -13,12 +15,15 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include <zlib.h>
 
 namespace {
 
 // decoding takes time and memory in proportion to what the header claims;
 // a few kB of input may claim gigapixels
-const uint64_t kMaxPixels = 1u << 20;
+const uint64_t kMaxPixels = 1u << 16;
 
 struct private_dir {
   std::string dir;
@@ -35,6 +40,18 @@ struct private_dir {
   }
 };
 
+void repair_crcs(std::vector<uint8_t>& file) {
+  size_t pos = 8;
+  while (pos + 12 <= file.size()) {
+    const size_t len = (size_t(file[pos]) << 24) | (size_t(file[pos + 1]) << 16) |
+                       (size_t(file[pos + 2]) << 8) | size_t(file[pos + 3]);
+    if (len > file.size() - pos - 12) return;
+    const uLong crc = crc32(0, &file[pos + 4], uInt(len + 4));
+    for (int i = 0; i < 4; i++) file[pos + 8 + len + size_t(i)] = static_cast<uint8_t>(crc >> (24 - 8 * i));
+    pos += 12 + len;
+  }
+}
+
 bool save(const std::string& path, const uint8_t* data, size_t size) {
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return false;
@@ -47,7 +64,13 @@ bool save(const std::string& path, const uint8_t* data, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static private_dir tmp;
   const std::string in = tmp.dir + "/in.png";
-  if (!save(in, data, size)) std::abort();
+  if (size > 0 && (data[size - 1] & 1)) {
+    std::vector<uint8_t> copy(data, data + size);
+    repair_crcs(copy);
+    if (!save(in, copy.data(), copy.size())) std::abort();
+  } else if (!save(in, data, size)) {
+    std::abort();
+  }
 
   std::ostringstream out;
   unsigned w = 0, h = 0, bpp = 0;

@@ -2,6 +2,7 @@
 
 #include <csetjmp>
 #include <cstdint>
+#include <cstring>
 #include <new>
 
 #include <jpeglib.h>
@@ -130,7 +131,7 @@ __attribute__((noinline)) bool decode_part(decoder* d, FILE* file, unsigned int 
     if (line_no >= y && line_no - y < oh) {
       dst -= out_row;
       const unsigned char* src = d->row + offset;
-      for (size_t i = 0; i < out_row; i++) dst[i] = src[i];
+      std::memcpy(dst, src, out_row);
     }
   }
   jpeg_finish_decompress(&d->cinfo);
