@@ -6,13 +6,11 @@
 #include "sg/tarn/x11_session.hpp"
 #include "support/gl_window.hpp"
 #include "support/pixels.hpp"
+#include "support/private_xvfb.hpp"
 #include "support/xvfb_env.hpp"
 
 #include <GL/gl.h>
 #include <X11/Xatom.h>
-
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -20,8 +18,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -80,17 +76,6 @@ bool run_loop(session& s, int timeout_ms = 5000) {
     s.dispatch(e);
   }
   return false;
-}
-
-int run(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 std::string atom_name(Display* d, Atom a) {
@@ -175,6 +160,25 @@ TEST_F(session_test, without_a_server_initialize_fails_with_its_line) {
     EXPECT_NE(s.display(), nullptr);
   }
   EXPECT_EQ(log, std::vector<std::string>{"delete a"});
+}
+
+// A server without the GLX extension offers no GLX visual.
+TEST(session_start, without_glx_initialize_fails_at_the_visual_and_stays_closed) {
+  pw::test::private_xvfb server({"-extension", "GLX"});
+  ASSERT_TRUE(server.ok());
+  pw::test::scoped_display use(server);
+  std::ostringstream out;
+  session s(out);
+  EXPECT_FALSE(s.initialize());
+  EXPECT_EQ(out.str(), "tarn::X11::session::initialize : can't choose a visual.\n");
+  EXPECT_EQ(s.display(), nullptr);
+  EXPECT_EQ(s.visual(), nullptr);
+  EXPECT_EQ(s.wm_delete_window(), 0u);
+  EXPECT_EQ(s.exit_steer(), 0u);
+  // a retry goes through the same steps again
+  EXPECT_FALSE(s.initialize());
+  EXPECT_EQ(out.str(), "tarn::X11::session::initialize : can't choose a visual.\n"
+                       "tarn::X11::session::initialize : can't choose a visual.\n");
 }
 
 TEST_F(session_test, destructor_deletes_the_dispatchers_in_order_before_closing) {
@@ -389,9 +393,9 @@ TEST_F(session_test, xdotool_input_reaches_the_dispatchers_in_order) {
   s.dispatchers().push_back(new closer(s, w));
 
   std::string id = std::to_string(w);
-  ASSERT_EQ(run({"xdotool", "mousemove", "--window", id, "30", "20", "click", "1"}), 0);
-  ASSERT_EQ(run({"xdotool", "windowfocus", "--sync", id}), 0);
-  ASSERT_EQ(run({"xdotool", "key", "--window", id, "F1"}), 0);
+  ASSERT_EQ(pw::test::run_program({"xdotool", "mousemove", "--window", id, "30", "20", "click", "1"}), 0);
+  ASSERT_EQ(pw::test::run_program({"xdotool", "windowfocus", "--sync", id}), 0);
+  ASSERT_EQ(pw::test::run_program({"xdotool", "key", "--window", id, "F1"}), 0);
   // and the close request last, so the loop ends after all of them
   XEvent request;
   std::memset(&request, 0, sizeof(request));
@@ -427,13 +431,13 @@ TEST_F(session_test, press_position_and_key_come_from_the_server) {
   XEvent e;
   ASSERT_TRUE(pw::test::wait_event(s.display(), w, MapNotify, e));
   std::string id = std::to_string(w);
-  ASSERT_EQ(run({"xdotool", "mousemove", "--window", id, "30", "20", "click", "1"}), 0);
+  ASSERT_EQ(pw::test::run_program({"xdotool", "mousemove", "--window", id, "30", "20", "click", "1"}), 0);
   ASSERT_TRUE(pw::test::wait_event(s.display(), w, ButtonPress, e));
   EXPECT_EQ(e.xbutton.x, 30);
   EXPECT_EQ(e.xbutton.y, 20);
   EXPECT_EQ(e.xbutton.button, 1u);
-  ASSERT_EQ(run({"xdotool", "windowfocus", "--sync", id}), 0);
-  ASSERT_EQ(run({"xdotool", "key", "--window", id, "F1"}), 0);
+  ASSERT_EQ(pw::test::run_program({"xdotool", "windowfocus", "--sync", id}), 0);
+  ASSERT_EQ(pw::test::run_program({"xdotool", "key", "--window", id, "F1"}), 0);
   ASSERT_TRUE(pw::test::wait_event(s.display(), w, KeyPress, e));
   EXPECT_EQ(XLookupKeysym(&e.xkey, 0), KeySym(XK_F1));
   s.delete_window(w);

@@ -1,0 +1,137 @@
+#include "private_xvfb.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+extern char** environ;
+
+namespace pw::test {
+
+int run_program(const std::vector<std::string>& args) {
+  if (args.empty()) return -1;
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+private_xvfb::private_xvfb(const std::vector<std::string>& extra, const std::string& preload) {
+  std::string auth = m_dir.file("auth");
+  int af = ::open(auth.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+  if (af < 0) return;
+  ::close(af);
+  // a private cookie, written by xauth into our own file
+  int fd = ::open("/dev/urandom", O_RDONLY);
+  if (fd < 0) return;
+  unsigned char raw[16] = {0};
+  bool got = ::read(fd, raw, sizeof(raw)) == ssize_t(sizeof(raw));
+  ::close(fd);
+  if (!got) return;
+  char cookie[33];
+  for (int i = 0; i < 16; ++i) std::snprintf(cookie + 2 * i, 3, "%02x", raw[i]);
+  if (run_program({"xauth", "-q", "-f", auth, "add", ":0", ".", cookie}) != 0) return;
+
+  std::vector<std::string> args = {"Xvfb", "-displayfd", "3", "-auth", auth, "-nolisten", "tcp", "-screen", "0",
+                                   "320x240x24"};
+  args.insert(args.end(), extra.begin(), extra.end());
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::string preload_env = "LD_PRELOAD=" + preload;
+  std::vector<char*> env;
+  for (char** e = environ; *e; ++e) {
+    if (std::string(*e).rfind("LD_PRELOAD=", 0) != 0) env.push_back(*e);
+  }
+  if (!preload.empty()) env.push_back(preload_env.data());
+  env.push_back(nullptr);
+
+  int pipefd[2];
+  if (::pipe(pipefd) != 0) return;
+  pid_t parent = ::getpid();
+  m_pid = ::fork();
+  if (m_pid == 0) {
+    // the server goes with the test, however the test ends
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (::getppid() != parent) ::_exit(127);
+    ::close(pipefd[0]);
+    if (pipefd[1] != 3) {
+      ::dup2(pipefd[1], 3);
+      ::close(pipefd[1]);
+    }
+    int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, 0);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    ::execvpe("Xvfb", argv.data(), env.data());
+    ::_exit(127);
+  }
+  ::close(pipefd[1]);
+  if (m_pid < 0) {
+    m_pid = 0;
+    ::close(pipefd[0]);
+    return;
+  }
+  // the display number arrives as a line on the pipe once the server listens
+  std::string number;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < deadline) {
+    pollfd p{pipefd[0], POLLIN, 0};
+    if (::poll(&p, 1, 200) <= 0) continue;
+    char c;
+    if (::read(pipefd[0], &c, 1) <= 0 || c == '\n') break;
+    number += c;
+  }
+  ::close(pipefd[0]);
+  if (number.empty()) return;
+  std::string display = ":" + number;
+  if (run_program({"xauth", "-q", "-f", auth, "add", display, ".", cookie}) != 0) return;
+  m_auth = auth;
+  m_display = display;
+}
+
+private_xvfb::~private_xvfb() {
+  if (m_pid > 0) {
+    ::kill(m_pid, SIGTERM);
+    int status = 0;
+    ::waitpid(m_pid, &status, 0);
+  }
+}
+
+scoped_display::scoped_display(const private_xvfb& server) {
+  const char* d = std::getenv("DISPLAY");
+  const char* a = std::getenv("XAUTHORITY");
+  m_had_display = d != nullptr;
+  m_had_auth = a != nullptr;
+  if (d) m_display = d;
+  if (a) m_auth = a;
+  ::setenv("DISPLAY", server.display().c_str(), 1);
+  ::setenv("XAUTHORITY", server.auth().c_str(), 1);
+}
+
+scoped_display::~scoped_display() {
+  if (m_had_display) {
+    ::setenv("DISPLAY", m_display.c_str(), 1);
+  } else {
+    ::unsetenv("DISPLAY");
+  }
+  if (m_had_auth) {
+    ::setenv("XAUTHORITY", m_auth.c_str(), 1);
+  } else {
+    ::unsetenv("XAUTHORITY");
+  }
+}
+
+}
