@@ -1,0 +1,114 @@
+#pragma once
+// An FTP server for the replies a real one does not send: it listens on an
+// ephemeral port of 127.0.0.1 and plays one script per control connection,
+// in a thread of its own, with a data connection in passive mode (its own
+// listener, announced by a 227 naming any host) or active mode (it connects
+// to the address of the last PORT command, from a source address of its
+// choice).
+
+#include <sys/types.h>
+
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace pw::test {
+
+class ftp_script {
+public:
+  struct step {
+    enum kind { send, expect, pasv, data, stall, close } what;
+    std::string text;
+    std::string from;
+  };
+  // bytes as given, in one send
+  ftp_script& send(const std::string& bytes);
+  // one reply line, CR LF added
+  ftp_script& reply(const std::string& line) { return send(line + "\r\n"); }
+  // reads one command line and records it (a PORT command also gives the
+  // address for the active data connection)
+  ftp_script& expect();
+  // opens the data listener and sends "227 ... (host,p1,p2)" with host as
+  // given ("127,0,0,1") and the listener's port
+  ftp_script& pasv(const std::string& host);
+  // sends bytes over a data connection and closes it: accepted on the
+  // passive listener when there is one, otherwise connected to the PORT
+  // address from the source address from
+  ftp_script& data(const std::string& bytes, const std::string& from = "127.0.0.1");
+  // holds the connection without a byte until the server goes
+  ftp_script& stall();
+  ftp_script& close();
+
+  std::vector<step> steps;
+};
+
+class scripted_ftp {
+public:
+  // port 0: an ephemeral one
+  explicit scripted_ftp(std::vector<ftp_script> scripts, unsigned short port = 0);
+  ~scripted_ftp();
+  scripted_ftp(const scripted_ftp&) = delete;
+  scripted_ftp& operator=(const scripted_ftp&) = delete;
+
+  // 0 when the server could not listen
+  unsigned short port() const { return m_port; }
+  // the command lines received, without their line ends, all connections
+  std::vector<std::string> commands() const;
+  // the raw bytes of every command received, line ends included
+  std::string raw() const;
+  // the peer addresses of the passive data connections accepted
+  std::vector<std::string> data_peers() const;
+  // false when a data step could not make its connection
+  bool data_ok() const;
+  // waits (bounded) until every script has been played or stalls
+  bool wait_done(int timeout_ms = 10000) const;
+
+private:
+  void run();
+  bool play(int fd, const ftp_script& s);
+  bool wait_fd(int fd, short events, int timeout_ms) const;
+  bool read_line(int fd, std::string& pending, std::string& line);
+
+  std::vector<ftp_script> m_scripts;
+  int m_listen = -1;
+  int m_wake[2] = {-1, -1};
+  unsigned short m_port = 0;
+  mutable std::mutex m_mutex;
+  std::vector<std::string> m_commands;
+  std::string m_raw;
+  std::vector<std::string> m_data_peers;
+  bool m_data_ok = true;
+  std::size_t m_done = 0;
+  std::thread m_thread;
+};
+
+// A real vsftpd for the network tests: anonymous, read-only, serving root
+// (which must be readable by the "ftp" account), listening on 127.0.0.1
+// (port 21 by default: run it inside a private network namespace), with its
+// configuration and log in a private temporary folder. Never a service.
+class vsftpd_server {
+public:
+  explicit vsftpd_server(const std::string& root, unsigned short port = 21);
+  ~vsftpd_server();
+  vsftpd_server(const vsftpd_server&) = delete;
+  vsftpd_server& operator=(const vsftpd_server&) = delete;
+
+  // true once the server greets on its port
+  bool running() const { return m_running; }
+  const std::string& error() const { return m_error; }
+  unsigned short port() const { return m_port; }
+  std::string log() const;
+
+private:
+  bool start(const std::string& root);
+  void stop();
+
+  unsigned short m_port;
+  std::string m_prefix;
+  pid_t m_pid = -1;
+  bool m_running = false;
+  std::string m_error;
+};
+
+}
