@@ -7,26 +7,15 @@
 
 namespace kolm {
 
-namespace {
-bool rcmp_raw(const char* a, std::size_t la, const char* b, std::size_t lb) {
-  if (la != lb) return false;
-  for (std::size_t i = la; i > 0; --i) {
-    if (a[i - 1] != b[i - 1]) return false;
-  }
-  return true;
-}
-}  // namespace
-
-bool rcmp(const std::string& a, const std::string& b) { return rcmp_raw(a.data(), a.size(), b.data(), b.size()); }
 bool rcmp(const char* a, const std::string& b) {
   if (!a) return b.empty();
-  return rcmp_raw(a, std::strlen(a), b.data(), b.size());
+  return detail::rcmp_bytes(a, std::strlen(a), b.data(), b.size());
 }
 bool rcmp(const std::string& a, const char* b) { return rcmp(b, a); }
 bool rcmp(const char* a, const char* b) {
   if (!a) a = "";
   if (!b) b = "";
-  return rcmp_raw(a, std::strlen(a), b, std::strlen(b));
+  return detail::rcmp_bytes(a, std::strlen(a), b, std::strlen(b));
 }
 
 std::string sout(const std::string& text) {

@@ -23,7 +23,20 @@ enum what { leading = 0, trailing = 1, both = 2 };
 
 // Equality that rejects on the length first and then compares from the last
 // byte to the first: class names share long common prefixes ("kolm::sg::").
-bool rcmp(const std::string& a, const std::string& b);
+namespace detail {
+inline bool rcmp_bytes(const char* a, std::size_t la, const char* b, std::size_t lb) {
+  if (la != lb) return false;
+  for (std::size_t i = la; i > 0; --i) {
+    if (a[i - 1] != b[i - 1]) return false;
+  }
+  return true;
+}
+}  // namespace detail
+
+inline bool rcmp(const std::string& a, const std::string& b) {
+  return detail::rcmp_bytes(a.data(), a.size(), b.data(), b.size());
+}
+// A null pointer counts as the empty text.
 bool rcmp(const char* a, const std::string& b);
 bool rcmp(const std::string& a, const char* b);
 bool rcmp(const char* a, const char* b);
