@@ -314,6 +314,7 @@ void text_freetype::build(std::ostream& out, bool filled) {
     gluTessCallback(tess, GLU_TESS_VERTEX_DATA, reinterpret_cast<callback>(vertex_cbk));
     gluTessCallback(tess, GLU_TESS_COMBINE_DATA, reinterpret_cast<callback>(combine_cbk));
     gluTessCallback(tess, GLU_TESS_ERROR_DATA, reinterpret_cast<callback>(error_cbk));
+    gluTessCallback(tess, GLU_TESS_EDGE_FLAG_DATA, reinterpret_cast<callback>(edge_flag_cbk));
     gluTessProperty(tess, GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_ODD);
   }
 
@@ -521,6 +522,8 @@ void GLAPIENTRY text_freetype::combine_cbk(GLdouble coords[3], void* /*vertex_da
 }
 
 void GLAPIENTRY text_freetype::error_cbk(GLenum, void*) {}
+
+void GLAPIENTRY text_freetype::edge_flag_cbk(GLboolean, void*) {}
 
 // Measures.
 

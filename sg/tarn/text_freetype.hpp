@@ -77,6 +77,10 @@ class text_freetype : public kolm::sg::base_text {
   static void GLAPIENTRY combine_cbk(GLdouble coords[3], void* vertex_data[4], GLfloat weight[4],
                                      void** out_data, void* data);
   static void GLAPIENTRY error_cbk(GLenum error, void* data);
+  // Registered only so that the tessellator hands out plain triangles, one
+  // primitive per glyph, instead of many small fans and strips: a frame then
+  // makes one draw call per glyph.
+  static void GLAPIENTRY edge_flag_cbk(GLboolean flag, void* data);
 
   bool verbose;  // traces load_face; copied
 

@@ -261,9 +261,12 @@ TEST_F(freetype, filled_and_outline_builds) {
     t.strings.add("Bo");
     EXPECT_EQ(build(t), "");
     EXPECT_TRUE(t.strips().empty());
-    ASSERT_FALSE(t.records().empty());
+    // plain triangles, one primitive per glyph
+    ASSERT_EQ(t.records().size(), 2u);
     for (const auto& rec : t.records()) {
-      EXPECT_TRUE(rec.mode == GL_TRIANGLES || rec.mode == GL_TRIANGLE_STRIP || rec.mode == GL_TRIANGLE_FAN);
+      EXPECT_EQ(rec.mode, static_cast<GLenum>(GL_TRIANGLES));
+      EXPECT_EQ(rec.count % 3, 0u);
+      EXPECT_GT(rec.count, 0u);
       EXPECT_LE(rec.start + 2 * rec.count, t.xy_points().size());
     }
     extent filled = extent_of(t);

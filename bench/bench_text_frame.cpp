@@ -1,0 +1,212 @@
+// One frame of text drawn into an Xvfb window through tarn::sg::render_GL (by
+// the viewer base): 200 FreeType labels and 2,000 Hershey characters. The
+// first frame after the scene is built opens the font of every label and
+// tessellates its glyphs; the steady frame that follows with nothing touched
+// draws the cached FreeType geometry (and lays the stroke text out again, as
+// that node keeps nothing). The target is a steady frame at least 5 times
+// faster than the first: "ratio" is first / steady in wall time, "cpu_ratio"
+// the same in processor time of the whole process.
+//
+// Needs DISPLAY (the bench command gives each benchmark a private Xvfb).
+
+#include <benchmark/benchmark.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "sg/color.hpp"
+#include "sg/group.hpp"
+#include "sg/matrix.hpp"
+#include "sg/tarn/text_freetype.hpp"
+#include "sg/tarn/viewer.hpp"
+#include "sg/tarn/x11_session.hpp"
+#include "sg/text_hershey.hpp"
+
+namespace {
+
+const unsigned W = 800;
+const unsigned H = 600;
+const int labels = 200;
+const int hershey_nodes = 100;
+const char* const hershey_line = "ABCDEFGHIJ0123456789";  // 20 characters per node: 2,000
+
+std::string res_dir() {
+  if (const char* d = std::getenv("PAGEWATCH_RES_DIR")) return d;
+  char exe[4096];
+  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n <= 0) return "res";
+  std::string path(exe, static_cast<std::size_t>(n));
+  return path.substr(0, path.rfind('/')) + "/../res";
+}
+
+// The window and its current GLX context, for the whole run.
+class window {
+ public:
+  window() : m_session(m_out) {
+    if (!m_session.initialize()) return;
+    m_window = m_session.create_window("bench_text_frame", W, H);
+    if (!m_window) return;
+    m_session.show_window(m_window);
+    XSync(m_session.display(), False);
+    // the first exposure, with a deadline
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    XEvent e;
+    bool exposed = false;
+    while (!exposed && std::chrono::steady_clock::now() < deadline) {
+      if (XCheckTypedWindowEvent(m_session.display(), m_window, Expose, &e)) {
+        exposed = true;
+      } else {
+        XSync(m_session.display(), False);
+        usleep(1000);
+      }
+    }
+    m_ok = glXMakeCurrent(m_session.display(), m_window, m_session.context());
+  }
+  ~window() {
+    if (m_session.display()) glXMakeCurrent(m_session.display(), None, nullptr);
+    if (m_window) m_session.delete_window(m_window);
+  }
+  bool ok() const { return m_ok; }
+  std::string messages() const { return m_out.str(); }
+
+ private:
+  std::ostringstream m_out;
+  tarn::X11::session m_session;
+  Window m_window = 0;
+  bool m_ok = false;
+};
+
+window& the_window() {
+  static window w;
+  return w;
+}
+
+kolm::sg::matrix* at(float x, float y) {
+  kolm::sg::matrix* m = new kolm::sg::matrix;
+  kolm::mat4f t;
+  t.set_translate(x, y, 0);
+  m->mtx = t;
+  return m;
+}
+
+// The scene: black text on white, labels in a 10 x 20 grid, stroke lines in a
+// 4 x 25 grid.
+std::unique_ptr<tarn::sg::viewer> scene(std::ostream& out) {
+  std::unique_ptr<tarn::sg::viewer> v(new tarn::sg::viewer(out, W, H));
+  v->clear_color() = kolm::colorf(1, 1, 1);
+  kolm::sg::color* c = new kolm::sg::color;
+  c->rgb = kolm::colorf(0, 0, 0);
+  v->root().add(c);
+  for (int i = 0; i < labels; i++) {
+    kolm::sg::separator* s = new kolm::sg::separator;
+    s->add(at(-0.95f + 0.19f * static_cast<float>(i % 10), 0.95f - 0.05f * static_cast<float>(i / 10)));
+    tarn::sg::text_freetype* t = new tarn::sg::text_freetype;
+    t->font = kolm::sg::font_arialbd_ttf();
+    t->front_face = kolm::sg::cw;
+    t->height = 0.025f;
+    char text[32];
+    std::snprintf(text, sizeof text, "Label %03d", i);
+    t->strings.add(text);
+    s->add(t);
+    v->root().add(s);
+  }
+  for (int i = 0; i < hershey_nodes; i++) {
+    kolm::sg::separator* s = new kolm::sg::separator;
+    s->add(at(-0.95f + 0.5f * static_cast<float>(i % 4), -0.05f - 0.036f * static_cast<float>(i / 4)));
+    kolm::sg::text_hershey* t = new kolm::sg::text_hershey;
+    t->height = 0.012f;
+    t->strings.add(hershey_line);
+    s->add(t);
+    v->root().add(s);
+  }
+  return v;
+}
+
+double process_cpu_ms() {
+  timespec t;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return 1e3 * static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_nsec);
+}
+
+// Wall time of one call, and the processor time of the whole process during
+// it (the software renderer rasterises on threads of its own, which a busy
+// machine may leave waiting: the processor time is the work done).
+struct cost {
+  double wall_ms = 0;
+  double cpu_ms = 0;
+  cost& operator+=(const cost& o) {
+    wall_ms += o.wall_ms;
+    cpu_ms += o.cpu_ms;
+    return *this;
+  }
+};
+
+cost cost_of(const std::function<void()>& f) {
+  double c0 = process_cpu_ms();
+  auto t0 = std::chrono::steady_clock::now();
+  f();
+  cost c;
+  c.wall_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  c.cpu_ms = process_cpu_ms() - c0;
+  return c;
+}
+
+bool ready(benchmark::State& state) {
+  if (!the_window().ok()) {
+    state.SkipWithError(("no GLX window: " + the_window().messages()).c_str());
+    return false;
+  }
+  setenv("TARN_FONT_PATH", res_dir().c_str(), 1);
+  return true;
+}
+
+// Per iteration: a new scene (not timed), its first frame, then steady frames.
+void BM_text_frame_first_then_steady(benchmark::State& state) {
+  if (!ready(state)) return;
+  const int steady_frames = 10;
+  cost first_total, steady_total;
+  std::ostringstream out;
+  for (auto _ : state) {
+    std::unique_ptr<tarn::sg::viewer> v = scene(out);
+    cost first = cost_of([&] { v->render(); });
+    cost steady;
+    for (int k = 0; k < steady_frames; k++) steady += cost_of([&] { v->render(); });
+    first_total += first;
+    steady_total.wall_ms += steady.wall_ms / steady_frames;
+    steady_total.cpu_ms += steady.cpu_ms / steady_frames;
+    state.SetIterationTime(first.wall_ms / 1000.0);
+  }
+  if (!out.str().empty()) {
+    state.SkipWithError(("the scene wrote: " + out.str()).c_str());
+    return;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["first_ms"] = first_total.wall_ms / n;
+  state.counters["steady_ms"] = steady_total.wall_ms / n;
+  state.counters["ratio"] = first_total.wall_ms / steady_total.wall_ms;
+  state.counters["first_cpu_ms"] = first_total.cpu_ms / n;
+  state.counters["steady_cpu_ms"] = steady_total.cpu_ms / n;
+  state.counters["cpu_ratio"] = first_total.cpu_ms / steady_total.cpu_ms;
+}
+BENCHMARK(BM_text_frame_first_then_steady)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The steady frame alone, many times over one scene.
+void BM_text_frame_steady(benchmark::State& state) {
+  if (!ready(state)) return;
+  std::ostringstream out;
+  std::unique_ptr<tarn::sg::viewer> v = scene(out);
+  v->render();
+  for (auto _ : state) v->render();
+  if (!out.str().empty()) state.SkipWithError(("the scene wrote: " + out.str()).c_str());
+}
+BENCHMARK(BM_text_frame_steady)->Unit(benchmark::kMillisecond);
+
+}  // namespace
