@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -22,6 +23,9 @@ const char s_fetch[] = "kolm::net::http::fetch :";
 const char s_get_data[] = "kolm::base_socket::get_data :";
 const char s_get_answer[] = "kolm::net::http::get_answer :";
 
+// the largest answer allocated in one step from its announced length
+const std::uint64_t s_one_step_max = std::uint64_t(256) << 20;
+
 bool has_control_char(const std::string& text) {
   for (unsigned char c : text) {
     if (c < 32 || c == 127) return true;
@@ -32,6 +36,15 @@ bool has_control_char(const std::string& text) {
 const char* find_bytes(const char* from, const char* end, const char* what, std::size_t n) {
   if (end - from < static_cast<std::ptrdiff_t>(n)) return nullptr;
   return static_cast<const char*>(::memmem(from, static_cast<std::size_t>(end - from), what, n));
+}
+
+// Large answers: ask for huge pages, fewer faults on the first touch.
+void advise_large(char* p, std::uint64_t n) {
+  const std::uintptr_t huge = std::uintptr_t(2) << 20;
+  if (n < 4 * huge) return;
+  std::uintptr_t b = (reinterpret_cast<std::uintptr_t>(p) + huge - 1) & ~(huge - 1);
+  std::uintptr_t e = (reinterpret_cast<std::uintptr_t>(p) + n) & ~(huge - 1);
+  if (e > b) ::madvise(reinterpret_cast<void*>(b), e - b, MADV_HUGEPAGE);
 }
 
 // Writes the document under a temporary name created exclusively beside the
@@ -101,13 +114,18 @@ bool http::get_data(char*& buffer, std::uint64_t& length, char*& doc_begin) {
     std::uint64_t needed = size + request + 1;
     if (needed > capacity) {
       std::uint64_t want = capacity * 2;
-      if (have_begin && want > expected + 1) want = expected + 1;
+      if (have_begin) {
+        // the whole answer at once when its size is known and sane: no
+        // further copies; a larger claim keeps growing with what arrives
+        if (expected + 1 <= s_one_step_max || want > expected + 1) want = expected + 1;
+      }
       if (want < needed) want = needed;
       char* bigger = new (std::nothrow) char[want];
       if (!bigger) {
         out << s_get_data << " out of memory." << std::endl;
         return fail();
       }
+      advise_large(bigger, want);
       if (size) std::memcpy(bigger, data, size);
       delete[] data;
       data = bigger;
