@@ -1,0 +1,171 @@
+#include "data/download.hpp"
+
+#include "core/file.hpp"
+#include "core/strings.hpp"
+#include "data/ftp.hpp"
+#include "data/http.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <vector>
+
+extern char** environ;
+
+namespace kolm {
+namespace web {
+
+namespace {
+
+// scheme://host/path, the path keeping its "/"; no port is recognised
+bool split_url(const std::string& url, const std::string& scheme, std::string& host, std::string& path) {
+  if (url.compare(0, scheme.size(), scheme) != 0) return false;
+  std::string rest = url.substr(scheme.size());
+  std::size_t slash = rest.find('/');
+  if (slash == std::string::npos) return false;
+  host = rest.substr(0, slash);
+  path = rest.substr(slash);
+  return true;
+}
+
+}  // namespace
+
+bool http_file(std::ostream& out, const std::string& url, const std::string& local, bool verbose) {
+  std::remove(local.c_str());
+  std::string host;
+  std::string path;
+  if (!split_url(url, "http://", host, path)) return false;
+  if (verbose) out << "kolm::http_file :" << " host " << sout(host) << " path " << sout(path) << std::endl;
+  net::http client(out, verbose);
+  if (!client.connect(host, 80, 10, 1)) return false;
+  client.host = host;
+  bool ok = client.fetch(path, local);
+  client.close();
+  if (!ok) return false;
+  if (verbose) out << "kolm::http_file :" << " fetch " << sout(url) << " end." << std::endl;
+  return true;
+}
+
+bool ftp_file(std::ostream& out, const std::string& url, const std::string& local, bool verbose) {
+  std::remove(local.c_str());
+  std::string host;
+  std::string path;
+  if (!split_url(url, "ftp://", host, path)) return false;
+  if (verbose) out << "kolm::ftp_file :" << " host " << sout(host) << " path " << sout(path) << std::endl;
+  net::ftp control(out, verbose);
+  if (!control.connect(host, 21, 10, 1)) return false;
+  std::string reply;
+  if (!control.get_answer(reply) || !control.send_command("USER anonymous", reply) ||
+      !control.send_command(std::string("PASS ") + "", reply)) {
+    control.close();
+    return false;
+  }
+  // the name was freed above: take it back exclusively, so that nothing
+  // planted meanwhile (a link, a file of someone else) receives the data
+  int fd = ::open(local.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    control.close();
+    return false;
+  }
+  ::close(fd);
+  bool ok = control.fetch_file(path, local, 65536, true);
+  control.close();
+  if (!ok) return false;
+  if (verbose) out << "kolm::ftp_file :" << " fetch " << sout(url) << " end." << std::endl;
+  return true;
+}
+
+bool wget_file(std::ostream& out, const std::string& url, const std::string& local, bool verbose) {
+  const char prefix[] = "kolm::wget_file :";
+  std::vector<std::string> args;
+  if (const char* env = std::getenv("KOLM_WGET")) {
+    words(env, " ", false, args);
+  } else {
+    args.push_back("wget");
+    args.push_back("-O");
+  }
+
+  // an empty KOLM_WGET gives no program
+  const bool has_program = !args.empty();
+
+  std::string name = local;
+  if (name.empty()) {
+    std::size_t sep = url.find_last_of("/\\");
+    name = sep == std::string::npos ? url : url.substr(sep + 1);
+    if (name.empty() || name == "." || name == "..") {
+      out << prefix << " no file name in url " << sout(url) << "." << std::endl;
+      return false;
+    }
+  }
+  if (!url.empty() && url[0] == '-') {
+    // the program would read it as one of its options
+    out << prefix << " url " << sout(url) << " begins with a minus sign : refused." << std::endl;
+    return false;
+  }
+
+  args.push_back(name);
+  args.push_back(url);
+  std::string text = to_string(args, " ");
+
+  std::remove(name.c_str());
+  if (verbose) out << prefix << " call ::system(" << sout(text) << ") ..." << std::endl;
+
+  pid_t pid = -1;
+  int spawned = -1;
+  if (has_program) {
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    spawned = ::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
+  }
+  if (spawned != 0) {
+    out << prefix << " call to ::system(" << sout(text) << ") failed." << std::endl;
+    return false;
+  }
+  int status = 0;
+  pid_t r;
+  do {
+    r = ::waitpid(pid, &status, 0);
+  } while (r < 0 && errno == EINTR);
+  if (r != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    // a partial download is no download
+    out << prefix << " call ::system(" << sout(text) << ") ended with ";
+    if (r == pid && WIFEXITED(status)) {
+      out << "status " << WEXITSTATUS(status) << "." << std::endl;
+    } else if (r == pid && WIFSIGNALED(status)) {
+      out << "signal " << WTERMSIG(status) << "." << std::endl;
+    } else {
+      out << "no status." << std::endl;
+    }
+    std::remove(name.c_str());
+    return false;
+  }
+
+  FILE* file = std::fopen(name.c_str(), "rb");
+  if (!file) {
+    out << prefix << " can't get " << sout(url) << "." << std::endl;
+    return false;
+  }
+  std::fclose(file);
+  std::vector<std::string> lines;
+  if (!file::read_num(name, 3, lines)) {
+    out << prefix << " can't read head of " << sout(name) << "." << std::endl;
+    std::remove(name.c_str());
+    return false;
+  }
+  if (lines.size() >= 3 && lines[2] == "<title>404 Not Found</title>") {
+    out << prefix << " url " << sout(url) << " not found." << std::endl;
+    std::remove(name.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace web
+}  // namespace kolm

@@ -1,0 +1,26 @@
+#ifndef KOLM_DATA_DOWNLOAD_HPP
+#define KOLM_DATA_DOWNLOAD_HPP
+
+// Functions that save the document at a URL into a local file: over HTTP,
+// over FTP (anonymous, active mode) and through an external download
+// program (wget, or the one "KOLM_WGET" names), run without a shell.
+
+#include <ostream>
+#include <string>
+
+namespace kolm {
+namespace web {
+
+typedef bool (*download_func)(std::ostream& out, const std::string& url, const std::string& local, bool verbose);
+
+// "http://host/path" on port 80
+bool http_file(std::ostream& out, const std::string& url, const std::string& local, bool verbose);
+// "ftp://host/path" on port 21
+bool ftp_file(std::ostream& out, const std::string& url, const std::string& local, bool verbose);
+// an empty local name takes the last part of the URL
+bool wget_file(std::ostream& out, const std::string& url, const std::string& local, bool verbose);
+
+}  // namespace web
+}  // namespace kolm
+
+#endif
