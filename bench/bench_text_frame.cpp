@@ -5,7 +5,8 @@
 // draws the cached FreeType geometry (and lays the stroke text out again, as
 // that node keeps nothing). The target is a steady frame at least 5 times
 // faster than the first: "ratio" is first / steady in wall time, "cpu_ratio"
-// the same in processor time of the whole process.
+// the same in processor time of the whole process, "thread_ratio" in that of
+// the drawing thread.
 //
 // Needs DISPLAY (the bench command gives each benchmark a private Xvfb).
 
@@ -130,32 +131,42 @@ std::unique_ptr<tarn::sg::viewer> scene(std::ostream& out) {
   return v;
 }
 
-double process_cpu_ms() {
+double cpu_ms(clockid_t clock) {
   timespec t;
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  clock_gettime(clock, &t);
   return 1e3 * static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_nsec);
 }
 
-// Wall time of one call, and the processor time of the whole process during
-// it (the software renderer rasterises on threads of its own, which a busy
-// machine may leave waiting: the processor time is the work done).
+// Wall time of one call, the processor time of the whole process during it
+// (the software renderer rasterises on threads of its own, which a busy
+// machine may leave waiting: the processor time is the work done) and that of
+// the drawing thread alone (the nodes and the submission of the arrays).
 struct cost {
   double wall_ms = 0;
   double cpu_ms = 0;
+  double thread_ms = 0;
   cost& operator+=(const cost& o) {
     wall_ms += o.wall_ms;
     cpu_ms += o.cpu_ms;
+    thread_ms += o.thread_ms;
+    return *this;
+  }
+  cost& operator/=(double n) {
+    wall_ms /= n;
+    cpu_ms /= n;
+    thread_ms /= n;
     return *this;
   }
 };
 
 cost cost_of(const std::function<void()>& f) {
-  double c0 = process_cpu_ms();
-  auto t0 = std::chrono::steady_clock::now();
+  double c0 = cpu_ms(CLOCK_PROCESS_CPUTIME_ID), t0 = cpu_ms(CLOCK_THREAD_CPUTIME_ID);
+  auto w0 = std::chrono::steady_clock::now();
   f();
   cost c;
-  c.wall_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-  c.cpu_ms = process_cpu_ms() - c0;
+  c.wall_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - w0).count();
+  c.cpu_ms = cpu_ms(CLOCK_PROCESS_CPUTIME_ID) - c0;
+  c.thread_ms = cpu_ms(CLOCK_THREAD_CPUTIME_ID) - t0;
   return c;
 }
 
@@ -180,8 +191,8 @@ void BM_text_frame_first_then_steady(benchmark::State& state) {
     cost steady;
     for (int k = 0; k < steady_frames; k++) steady += cost_of([&] { v->render(); });
     first_total += first;
-    steady_total.wall_ms += steady.wall_ms / steady_frames;
-    steady_total.cpu_ms += steady.cpu_ms / steady_frames;
+    steady /= steady_frames;
+    steady_total += steady;
     state.SetIterationTime(first.wall_ms / 1000.0);
   }
   if (!out.str().empty()) {
@@ -195,6 +206,7 @@ void BM_text_frame_first_then_steady(benchmark::State& state) {
   state.counters["first_cpu_ms"] = first_total.cpu_ms / n;
   state.counters["steady_cpu_ms"] = steady_total.cpu_ms / n;
   state.counters["cpu_ratio"] = first_total.cpu_ms / steady_total.cpu_ms;
+  state.counters["thread_ratio"] = first_total.thread_ms / steady_total.thread_ms;
 }
 BENCHMARK(BM_text_frame_first_then_steady)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
