@@ -222,6 +222,23 @@ TEST(inet_socket, fetch_upto_end_writes_everything_until_close) {
   }
 }
 
+TEST(inet_socket, fetch_upto_end_gives_up_on_a_stalled_peer) {
+  scripted_server server({script().send("part").stall()});
+  std::ostringstream out;
+  kolm::net::inet_socket s(out, false);
+  s.set_wait_ms(200);
+  ASSERT_TRUE(s.connect("127.0.0.1", server.port(), 0, 0));
+  pw::test::temp_dir dir;
+  FILE* f = std::fopen(dir.file("end").c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::uint64_t count = 99;
+  EXPECT_FALSE(s.fetch_upto_end(f, count, 65536));
+  std::fclose(f);
+  EXPECT_EQ(count, 0u);
+  EXPECT_EQ(out.str(), "kolm::base_socket::fetch_upto_end(FILE) : recv :  error : 110 : Connection timed out.\n");
+  EXPECT_EQ(s.descriptor, -1);
+}
+
 // stops after the first block
 struct stopping_socket : kolm::net::inet_socket {
   using inet_socket::inet_socket;
