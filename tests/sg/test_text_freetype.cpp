@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <cstdlib>
 #include <fstream>
 #include <limits>
@@ -576,4 +578,80 @@ TEST_F(freetype, truncate_stops_on_the_glyph_width_not_its_advance) {
   EXPECT_EQ(out, "w");
   EXPECT_TRUE(t.truncate("ww", 1, 2 * adv + (width - adv) + 0.001f, out));
   EXPECT_EQ(out, "ww");
+}
+
+namespace {
+
+std::uint16_t be16(const std::string& b, std::size_t at) {
+  return static_cast<std::uint16_t>((static_cast<unsigned char>(b[at]) << 8) | static_cast<unsigned char>(b[at + 1]));
+}
+void put_be16(std::string& b, std::size_t at, std::uint16_t v) {
+  b[at] = static_cast<char>(v >> 8);
+  b[at + 1] = static_cast<char>(v & 0xff);
+}
+
+// A copy of a TrueType font whose character maps are relabelled so that the
+// only usable one is the symbol map (3, 0); the mapping itself is unchanged.
+bool write_symbol_font(const std::string& from, const std::string& to) {
+  std::ifstream in(from, std::ios::binary);
+  std::string b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (b.size() < 12) return false;
+  const std::size_t tables = be16(b, 4);
+  for (std::size_t i = 0; i < tables; i++) {
+    const std::size_t rec = 12 + 16 * i;
+    if (b.compare(rec, 4, "cmap") != 0) continue;
+    const std::size_t cmap = (static_cast<std::size_t>(be16(b, rec + 8)) << 16) | be16(b, rec + 10);
+    const std::size_t maps = be16(b, cmap + 2);
+    for (std::size_t m = 0; m < maps; m++) {
+      const std::size_t e = cmap + 4 + 8 * m;
+      if (be16(b, e) == 3) {
+        put_be16(b, e + 2, 0);  // (3, 1) -> (3, 0)
+      } else {
+        put_be16(b, e, 2);  // unicode and macintosh maps -> ISO (2, x): not chosen
+      }
+    }
+    std::ofstream out(to, std::ios::binary);
+    out << b;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+TEST_F(freetype, symbol_character_map_offsets_the_bytes) {
+  pw::test::temp_dir dir;
+  ASSERT_TRUE(write_symbol_font(res_dir() + "/arialbd.ttf", dir.file("symbol.ttf")));
+  font_path p(dir.path().c_str());
+
+  FT_Library lib;
+  ASSERT_EQ(FT_Init_FreeType(&lib), 0);
+  FT_Face face;
+  ASSERT_EQ(FT_New_Face(lib, dir.file("symbol.ttf").c_str(), 0, &face), 0);
+  unsigned short offset = 1;
+  EXPECT_TRUE(text_freetype::encoding_offset(face, offset));
+  EXPECT_EQ(offset, 0xF000);
+  FT_Done_Face(face);
+  ASSERT_EQ(FT_New_Face(lib, (res_dir() + "/arialbd.ttf").c_str(), 0, &face), 0);
+  EXPECT_TRUE(text_freetype::encoding_offset(face, offset));
+  EXPECT_EQ(offset, 0);
+  FT_Done_Face(face);
+  FT_Done_FreeType(lib);
+
+  // the byte A is looked up as 0xF041, which the map does not hold: the
+  // font's missing-glyph box, as for the code 0xF041 itself, not the letter
+  text_freetype bytes, codes, letter;
+  bytes.font = codes.font = "symbol.ttf";
+  letter.font = "arialbd.ttf";
+  bytes.strings.add("A");
+  codes.unitext.add(std::vector<unsigned int>{0xF041});
+  {
+    font_path both((dir.path() + ":" + res_dir()).c_str());
+    EXPECT_EQ(build(bytes), "");
+    EXPECT_EQ(build(codes), "");
+    EXPECT_EQ(build(letter), "");
+  }
+  EXPECT_FALSE(bytes.xy_points().empty());
+  EXPECT_EQ(bytes.xy_points(), codes.xy_points());
+  EXPECT_NE(bytes.xy_points(), letter.xy_points());
 }
