@@ -16,6 +16,7 @@
 #include "sg/noderef.hpp"
 #include "sg/pick_action.hpp"
 #include "sg/search_action.hpp"
+#include "sg/timer.hpp"
 #include "sg/write_action.hpp"
 #include "support/recording_render.hpp"
 
@@ -594,6 +595,36 @@ TEST_F(groups, remove_holders) {
   remove_holders<ticker>(list, "timer");
   EXPECT_EQ(list, (std::vector<node*>{a, b, other}));
   EXPECT_EQ(g_deleted, 2);  // the tickers of the two holders
+  kolm::clear<node>(list);
+}
+
+namespace {
+class counted_timer : public kolm::base_timer {
+public:
+  counted_timer() : kolm::base_timer(1000) {}
+  ~counted_timer() override { ++g_deleted; }
+  void action() override {}
+  void* cast(const std::string&) const override { return nullptr; }
+};
+}  // namespace
+
+// The holder the viewer keeps its refresh timer in.
+TEST_F(groups, timer_holder) {
+  using timer_holder = holder<kolm::base_timer>;
+  EXPECT_EQ(timer_holder::s_class(), "kolm::sg::holder<kolm::base_timer>");
+  std::vector<node*> list = {new timer_holder(new counted_timer, "event_timer"), new dot("d"),
+                             new timer_holder(nullptr, "event_timer")};
+  node* d = list[1];
+  timer_holder* first = static_cast<timer_holder*>(list[0]);
+  EXPECT_EQ(first->name(), "event_timer");
+  EXPECT_EQ(first->object()->delay(), 1000u);
+  node* c = first->copy();
+  EXPECT_EQ(c->s_cls(), "kolm::sg::holder<kolm::base_timer>");
+  delete c;  // an empty holder: the timer stays
+  EXPECT_EQ(g_deleted, 0);
+  remove_holders<kolm::base_timer>(list, "event_timer");
+  EXPECT_EQ(list, std::vector<node*>{d});
+  EXPECT_EQ(g_deleted, 1);
   kolm::clear<node>(list);
 }
 
