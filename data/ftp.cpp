@@ -77,28 +77,37 @@ bool ftp::read_line(std::string& line) {
   if (descriptor != m_pending_fd) {
     // a new connection: nothing of the old one belongs to it
     m_pending.clear();
+    m_start = 0;
     m_skip_lf = false;
     m_pending_fd = descriptor;
   }
   if (descriptor == -1) return false;
-  std::vector<char> block(65536);
+  std::vector<char> block;
   while (true) {
-    if (m_skip_lf && !m_pending.empty()) {
-      if (m_pending[0] == '\n') m_pending.erase(0, 1);
+    if (m_skip_lf && m_start < m_pending.size()) {
+      if (m_pending[m_start] == '\n') m_start++;
       m_skip_lf = false;
     }
-    std::size_t cr = m_pending.find('\r');
+    std::size_t cr = m_pending.find('\r', m_start);
     if (cr != std::string::npos) {
       // read as text: up to a NUL byte if one came
-      line = m_pending.substr(0, cr).c_str();
+      line = m_pending.substr(m_start, cr - m_start).c_str();
       std::size_t used = cr + 1;
       if (used < m_pending.size()) {
         if (m_pending[used] == '\n') used++;
       } else {
         m_skip_lf = true;
       }
-      m_pending.erase(0, used);
+      m_start = used;
+      if (m_start == m_pending.size()) {
+        m_pending.clear();
+        m_start = 0;
+      }
       return true;
+    }
+    if (m_start) {
+      m_pending.erase(0, m_start);
+      m_start = 0;
     }
     if (m_pending.size() > max_reply_size()) {
       out << s_fetch_upto_char << " no line end in " << m_pending.size() << " bytes." << std::endl;
@@ -106,6 +115,7 @@ bool ftp::read_line(std::string& line) {
       disconnect();
       return false;
     }
+    if (block.empty()) block.resize(65536);
     ssize_t n;
     if (!wait_readable()) {
       n = -1;

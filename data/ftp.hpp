@@ -60,6 +60,7 @@ class ftp : public inet_socket {
  private:
   // bytes received after the last reply line, kept for the next reply
   std::string m_pending;
+  std::size_t m_start = 0;  // where the unread bytes of m_pending begin
   int m_pending_fd = -1;
   bool m_skip_lf = false;
 };

@@ -230,6 +230,33 @@ TEST(ftp_scripted, a_server_that_closes_mid_reply_fails) {
   EXPECT_EQ(out.str(), "kolm::base_socket::fetch_upto_char : recv : returned 0.\nfetch_upto_char failed.\n");
 }
 
+TEST(ftp_scripted, endless_replies_are_cut_off) {
+  std::string no_line_end(1100 * 1024, 'a');
+  std::string many_lines = "220-start\r\n";
+  while (many_lines.size() < 1100 * 1024) many_lines += "220-more of the same\r\n";
+  struct row {
+    const char* name;
+    std::string bytes;
+    const char* line;
+  };
+  const row rows[] = {
+      {"no line end", "220 " + no_line_end, "kolm::base_socket::fetch_upto_char : no line end in "},
+      {"no last line", many_lines, "kolm::base_socket::fetch_upto_char : reply longer than 1048576 bytes.\n"},
+  };
+  for (const row& r : rows) {
+    scripted_ftp server({ftp_script().send(r.bytes).stall()});
+    std::ostringstream out;
+    kolm::net::ftp control(out, false);
+    std::string reply;
+    ASSERT_TRUE(control.connect("127.0.0.1", server.port(), 0, 0));
+    EXPECT_FALSE(control.get_answer(reply)) << r.name;
+    EXPECT_EQ(reply, "") << r.name;
+    EXPECT_TRUE(contains(out.str(), r.line)) << r.name << ": " << out.str();
+    EXPECT_TRUE(contains(out.str(), "fetch_upto_char failed.\n")) << r.name;
+    EXPECT_EQ(control.descriptor, -1) << r.name;
+  }
+}
+
 TEST(ftp_scripted, commands_with_a_line_end_are_not_sent) {
   scripted_ftp server({logged_in().expect().reply("200 noop")});
   std::ostringstream out;
