@@ -1,0 +1,165 @@
+#include "widgets/back_area.hpp"
+
+#include "sg/color.hpp"
+#include "sg/draw_style.hpp"
+#include "sg/normal.hpp"
+#include "sg/pick_action.hpp"
+#include "sg/render_action.hpp"
+#include "sg/search_action.hpp"
+#include "sg/vertices.hpp"
+
+namespace kolm {
+namespace sg {
+
+const std::string& back_area::s_class() {
+  static const std::string s_v("kolm::sg::back_area");
+  return s_v;
+}
+
+void* back_area::cast(const std::string& a_class) const {
+  if (rcmp(a_class, s_class())) return static_cast<void*>(const_cast<back_area*>(this));
+  return node::cast(a_class);
+}
+
+back_area::back_area()
+    : width(1.0f),
+      height(1.0f),
+      back_color(colorf(1.0f, 1.0f, 1.0f)),
+      back_transparency(0.0f),
+      border_visible(true),
+      border_color(colorf(0.0f, 0.0f, 0.0f)),
+      back_shadow(0.0f) {
+  add_fields();
+}
+
+back_area::back_area(const back_area& from)
+    : node(from),
+      width(from.width),
+      height(from.height),
+      back_color(from.back_color),
+      back_transparency(from.back_transparency),
+      border_visible(from.border_visible),
+      border_color(from.border_color),
+      back_shadow(from.back_shadow) {
+  add_fields();
+}
+
+back_area& back_area::operator=(const back_area& from) {
+  if (&from == this) return *this;
+  node::operator=(from);
+  width = from.width;
+  height = from.height;
+  back_color = from.back_color;
+  back_transparency = from.back_transparency;
+  border_visible = from.border_visible;
+  border_color = from.border_color;
+  back_shadow = from.back_shadow;
+  return *this;
+}
+
+void back_area::add_fields() {
+  add_field(&width);
+  add_field(&height);
+  add_field(&back_color);
+  add_field(&back_transparency);
+  add_field(&border_visible);
+  add_field(&border_color);
+  add_field(&back_shadow);
+}
+
+namespace {
+
+void add_fan(separator& sep, const colorf& rgb, float transparency, float xmin, float xmax, float ymin, float ymax,
+             float z) {
+  color* c = new color;
+  c->rgb = rgb;
+  c->transparency = transparency;
+  sep.add(c);
+  sep.add(new normal);  // (0, 0, 1) as constructed
+  vertices* v = new vertices;
+  v->mode = 6;
+  v->add(xmin, ymin, z);
+  v->add(xmax, ymin, z);
+  v->add(xmax, ymax, z);
+  v->add(xmin, ymax, z);
+  sep.add(v);
+}
+
+}  // namespace
+
+void back_area::update_sg() {
+  back_sep.clear();
+  const float w = width.value();
+  const float h = height.value();
+  if (!(w > 0.0f) || !(h > 0.0f)) return;
+
+  const float xmin = -w * 0.5f, xmax = w * 0.5f;
+  const float ymin = -h * 0.5f, ymax = h * 0.5f;
+
+  if (back_shadow.value() != 0.0f) {
+    const float d = w * back_shadow.value();
+    add_fan(back_sep, colorf(0.0f, 0.0f, 0.0f), back_transparency.value(), xmin + d, xmax + d, ymin - d, ymax - d,
+            -0.05f);
+  }
+
+  add_fan(back_sep, back_color.value(), back_transparency.value(), xmin, xmax, ymin, ymax, 0.0f);
+
+  if (border_visible.value()) {
+    color* c = new color;
+    c->rgb = border_color.value();
+    c->transparency = 0.0f;  // the border is always opaque
+    back_sep.add(c);
+    draw_style* ds = new draw_style;
+    ds->style = draw_style::lines;
+    ds->line_width = 1.0f;
+    back_sep.add(ds);
+    vertices* v = new vertices;
+    v->mode = 3;
+    v->add(xmin, ymin, 1.0f);
+    v->add(xmax, ymin, 1.0f);
+    v->add(xmax, ymax, 1.0f);
+    v->add(xmin, ymax, 1.0f);
+    v->add(xmin, ymin, 1.0f);
+    back_sep.add(v);
+  }
+}
+
+void back_area::render(render_action& action) {
+  update_if_touched();
+  back_sep.render(action);
+}
+
+void back_area::pick(pick_action& action) {
+  update_if_touched();
+  back_sep.pick(action);
+}
+
+void back_area::search(search_action& action) {
+  node::search(action);
+  if (action.done()) return;
+  update_if_touched();
+  back_sep.search(action);
+}
+
+void nodekit_pick(pick_action& a_action, group& g, node& n) {
+  if (a_action.stop_at_first()) {
+    g.pick(a_action);
+    if (a_action.done()) {
+      a_action.set_picked_node(&n);
+      a_action.picked() = a_action.current();
+    }
+    return;
+  }
+  // A private action at the same place in the scene, with no result of its
+  // own yet; its hits are handed over carrying the composite node.
+  pick_action p(a_action);
+  p.set_done(false);
+  p.set_picked_node(nullptr);
+  p.zs().clear();
+  p.picks().clear();
+  g.pick(p);
+  for (const pick_element& e : p.picks()) a_action.add_pick(n, e.zs(), e.state());
+}
+
+}  // namespace sg
+}  // namespace kolm

@@ -1,0 +1,75 @@
+#ifndef KOLM_WIDGETS_BACK_AREA_HPP
+#define KOLM_WIDGETS_BACK_AREA_HPP
+
+// The base of the rectangular widgets: a filled rectangle centred on the
+// node's origin, with an optional drop shadow and border. Like every widget it
+// draws through private separators that are members, not children, rebuilt
+// from the fields at the start of a traversal that finds one touched.
+//
+// Depth layers of all widgets, back to front: shadow -0.05, fill 0, image
+// button captions 0.2, knob and bar fills 0.5, and at 1 the borders, outlines,
+// arrow triangles and texts.
+
+#include <string>
+
+#include "core/colorf.hpp"
+#include "sg/field.hpp"
+#include "sg/group.hpp"
+#include "sg/node.hpp"
+
+namespace kolm {
+namespace sg {
+
+class pick_action;
+
+class back_area : public node {
+ public:
+  static const std::string& s_class();
+  void* cast(const std::string& a_class) const override;
+  node* copy() const override { return new back_area(*this); }
+  const std::string& s_cls() const override { return s_class(); }
+  void render(render_action& action) override;
+  // A plain back area is picked as its generated shapes.
+  void pick(pick_action& action) override;
+  // the back area itself first, then the generated nodes
+  void search(search_action& action) override;
+  ~back_area() override {}
+
+  back_area();
+  // same field values, every field touched, nothing generated yet
+  back_area(const back_area& from);
+  back_area& operator=(const back_area& from);
+
+  // Regenerates back_sep from the fields. Not virtual: a derived widget's own
+  // update_sg calls this one first.
+  void update_sg();
+
+  sf<float> width;
+  sf<float> height;
+  sf_vec<colorf, float> back_color;
+  sf<float> back_transparency;  // of the fill and of the shadow
+  sf<bool> border_visible;
+  sf_vec<colorf, float> border_color;
+  sf<float> back_shadow;  // offset as a share of the width; 0 none
+
+  separator back_sep;
+
+ private:
+  void add_fields();
+  void update_if_touched() {
+    if (!touched()) return;
+    update_sg();
+    reset_touched();
+  }
+};
+
+// Picks a composite node as one node: the hits of its private group g are
+// reported as hits of n. In stop-at-first mode n becomes the picked node, with
+// the state at n's level; in collect mode every hit inside g gives one result
+// carrying n.
+void nodekit_pick(pick_action& a_action, group& g, node& n);
+
+}  // namespace sg
+}  // namespace kolm
+
+#endif
