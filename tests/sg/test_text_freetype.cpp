@@ -617,7 +617,82 @@ bool write_symbol_font(const std::string& from, const std::string& to) {
   return false;
 }
 
+std::size_t table_offset(const std::string& b, const char* tag) {
+  const std::size_t tables = be16(b, 4);
+  for (std::size_t i = 0; i < tables; i++) {
+    const std::size_t rec = 12 + 16 * i;
+    if (b.compare(rec, 4, tag) == 0) return (static_cast<std::size_t>(be16(b, rec + 8)) << 16) | be16(b, rec + 10);
+  }
+  return 0;
+}
+
+// A copy of a TrueType font in which one glyph claims an impossible number of
+// contours: FreeType refuses to load it.
+bool write_broken_glyph_font(const std::string& from, const std::string& to, unsigned glyph) {
+  std::ifstream in(from, std::ios::binary);
+  std::string b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::size_t head = table_offset(b, "head"), loca = table_offset(b, "loca"), glyf = table_offset(b, "glyf");
+  if (!head || !loca || !glyf) return false;
+  std::size_t at;
+  if (be16(b, head + 50) == 0) {
+    at = glyf + 2 * static_cast<std::size_t>(be16(b, loca + 2 * glyph));
+  } else {
+    at = glyf + ((static_cast<std::size_t>(be16(b, loca + 4 * glyph)) << 16) | be16(b, loca + 4 * glyph + 2));
+  }
+  put_be16(b, at, 0x7ffe);
+  std::ofstream out(to, std::ios::binary);
+  out << b;
+  return true;
+}
+
 }  // namespace
+
+TEST_F(freetype, glyph_failure_keeps_the_characters_before_it) {
+  pw::test::temp_dir dir;
+  FT_Library lib;
+  ASSERT_EQ(FT_Init_FreeType(&lib), 0);
+  FT_Face face;
+  ASSERT_EQ(FT_New_Face(lib, (res_dir() + "/arialbd.ttf").c_str(), 0, &face), 0);
+  const unsigned b_glyph = FT_Get_Char_Index(face, 'B');
+  FT_Done_Face(face);
+  FT_Done_FreeType(lib);
+  ASSERT_TRUE(write_broken_glyph_font(res_dir() + "/arialbd.ttf", dir.file("broken_b.ttf"), b_glyph));
+  // the error this FreeType gives for that glyph
+  ASSERT_EQ(FT_Init_FreeType(&lib), 0);
+  ASSERT_EQ(FT_New_Face(lib, dir.file("broken_b.ttf").c_str(), 0, &face), 0);
+  ASSERT_EQ(FT_Set_Char_Size(face, 1000, 1000, 100, 100), 0);
+  const FT_Error error = FT_Load_Glyph(face, b_glyph, FT_LOAD_NO_HINTING);
+  FT_Done_Face(face);
+  FT_Done_FreeType(lib);
+  ASSERT_NE(error, 0);
+
+  for (kolm::sg::font_modeling m : {kolm::sg::font_filled, kolm::sg::font_outline}) {
+    SCOPED_TRACE(m);
+    text_freetype a;
+    {
+      a.font = "arialbd.ttf";
+      a.modeling = m;
+      a.strings.add("A");
+      build(a);
+    }
+    font_path p(dir.path().c_str());
+    text_freetype t;
+    t.font = "broken_b.ttf";
+    t.modeling = m;
+    t.strings.add("ABA");
+    t.strings.add("A");
+    const std::string prefix = m == kolm::sg::font_filled ? "tarn::sg::text_freetype::outline_triangles_2_gl :"
+                                                           : "tarn::sg::text_freetype::outline_lines_2_gl :";
+    EXPECT_EQ(lines_of(build(t)),
+              std::vector<std::string>{prefix + " for character 66,FT_Load_Glyph : error : " +
+                                       text_freetype::serror(error)});
+    EXPECT_FALSE(t.has_face());
+    // the A before the failing B, and nothing after it
+    EXPECT_EQ(t.xy_points(), a.xy_points());
+    EXPECT_EQ(t.strips().size(), a.strips().size());
+    EXPECT_EQ(t.records().size(), a.records().size());
+  }
+}
 
 TEST_F(freetype, symbol_character_map_offsets_the_bytes) {
   pw::test::temp_dir dir;
