@@ -4,6 +4,7 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <netdb.h>
@@ -55,6 +56,8 @@ std::string local_name(std::ostream& out) {
   return name;
 }
 
+int poll_ms(unsigned int ms) { return ms > static_cast<unsigned int>(INT_MAX) ? INT_MAX : static_cast<int>(ms); }
+
 // One connection attempt on fd, bounded by wait_ms (0: the system's own wait).
 // Leaves errno set on failure.
 bool connect_bounded(int fd, const sockaddr_in& addr, unsigned int wait_ms) {
@@ -72,7 +75,7 @@ bool connect_bounded(int fd, const sockaddr_in& addr, unsigned int wait_ms) {
     p.revents = 0;
     int r;
     do {
-      r = ::poll(&p, 1, static_cast<int>(wait_ms));
+      r = ::poll(&p, 1, poll_ms(wait_ms));
     } while (r < 0 && errno == EINTR);
     if (r == 0) {
       errno = ETIMEDOUT;
@@ -154,7 +157,7 @@ bool base_socket::wait_readable() {
   p.revents = 0;
   int r;
   do {
-    r = ::poll(&p, 1, static_cast<int>(wait_ms));
+    r = ::poll(&p, 1, poll_ms(wait_ms));
   } while (r < 0 && errno == EINTR);
   if (r < 0) return false;
   if (r == 0) {
