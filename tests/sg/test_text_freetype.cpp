@@ -691,6 +691,12 @@ TEST_F(freetype, glyph_failure_keeps_the_characters_before_it) {
     EXPECT_EQ(t.xy_points(), a.xy_points());
     EXPECT_EQ(t.strips().size(), a.strips().size());
     EXPECT_EQ(t.records().size(), a.records().size());
+
+    // the block cannot be measured now: justification leaves the points
+    // where they are rather than moving them by an empty box's infinite span
+    t.vjust = kolm::sg::top;
+    build(t);
+    EXPECT_EQ(t.xy_points(), a.xy_points());
   }
 }
 
