@@ -9,6 +9,7 @@
 
 #include "support/nginx_server.hpp"
 #include "support/scripted_ftp.hpp"
+#include "support/vsftpd_server.hpp"
 #include "support/xvfb_env.hpp"
 
 #include <gtest/gtest.h>

@@ -4,6 +4,7 @@
 #include "data/ftp.hpp"
 
 #include "support/scripted_ftp.hpp"
+#include "support/vsftpd_server.hpp"
 #include "support/xvfb_env.hpp"
 
 #include <gtest/gtest.h>

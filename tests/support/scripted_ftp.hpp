@@ -6,8 +6,6 @@
 // to the address of the last PORT command, from a source address of its
 // choice).
 
-#include <sys/types.h>
-
 #include <mutex>
 #include <string>
 #include <thread>
@@ -81,34 +79,6 @@ private:
   bool m_data_ok = true;
   std::size_t m_done = 0;
   std::thread m_thread;
-};
-
-// A real vsftpd for the network tests: anonymous, read-only, serving root
-// (which must be readable by the "ftp" account), listening on 127.0.0.1
-// (port 21 by default: run it inside a private network namespace), with its
-// configuration and log in a private temporary folder. Never a service.
-class vsftpd_server {
-public:
-  explicit vsftpd_server(const std::string& root, unsigned short port = 21);
-  ~vsftpd_server();
-  vsftpd_server(const vsftpd_server&) = delete;
-  vsftpd_server& operator=(const vsftpd_server&) = delete;
-
-  // true once the server greets on its port
-  bool running() const { return m_running; }
-  const std::string& error() const { return m_error; }
-  unsigned short port() const { return m_port; }
-  std::string log() const;
-
-private:
-  bool start(const std::string& root);
-  void stop();
-
-  unsigned short m_port;
-  std::string m_prefix;
-  pid_t m_pid = -1;
-  bool m_running = false;
-  std::string m_error;
 };
 
 }
