@@ -44,7 +44,9 @@ class ui {
   // How long the main loop may wait for window events before the next pass
   // is due, in microseconds: -1 when no active work is queued (wait for
   // events only), 0 when an active work other than a timer check is queued,
-  // else the time until the earliest timer check can fire.
+  // else the time until the earliest timer check can fire. A loop that
+  // waits in milliseconds rounds up, or it wakes a little early and runs
+  // passes that find nothing due.
   int64_t time_to_next_pass() const;
 
  private:
