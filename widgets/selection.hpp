@@ -1,0 +1,58 @@
+#ifndef KOLM_WIDGETS_SELECTION_HPP
+#define KOLM_WIDGETS_SELECTION_HPP
+
+// The separator that turns pointer events into picks: a press, release or
+// drag that none of its children took is picked in a small box around the
+// pointer, the nearest hit is kept, its traversal state is handed to the
+// event action's picked state and the list of that event runs with the
+// picked node. The selection never marks an event handled: its callbacks do.
+
+#include <string>
+
+#include "sg/cbk.hpp"
+#include "sg/field.hpp"
+#include "sg/group.hpp"
+
+namespace kolm {
+namespace sg {
+
+class event_action;
+
+class selection : public separator {
+ public:
+  static const std::string& s_class();
+  void* cast(const std::string& a_class) const override;
+  node* copy() const override { return new selection(*this); }
+  const std::string& s_cls() const override { return s_class(); }
+  void event(event_action& action) override;
+  // the callbacks go first, then the children through the separator
+  ~selection() override;
+
+  selection() : stop_at_first(false), verbose(false) { add_fields(); }
+  // children, field values and every callback copied, list by list
+  selection(const selection& from);
+  selection& operator=(const selection& from);
+
+  // The node under the window pixel (x, y), y counted from the bottom, or
+  // null. On success the event action's picked state is the state recorded
+  // for that node; nothing else of the action changes.
+  node* do_pick(event_action& action, int x, int y);
+
+  sf<bool> stop_at_first;
+  sf<bool> verbose;
+
+  cbks up_cbks;    // run on a release
+  cbks down_cbks;  // run on a press
+  cbks move_cbks;  // run on a drag
+
+ private:
+  void add_fields() {
+    add_field(&stop_at_first);
+    add_field(&verbose);
+  }
+};
+
+}  // namespace sg
+}  // namespace kolm
+
+#endif
