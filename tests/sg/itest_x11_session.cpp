@@ -87,7 +87,7 @@ TEST(indirect_session, indirect_context_without_gl_version_falls_back_to_direct)
   // a server of our own that allows indirect GLX but runs without Mesa's
   // server side preloaded: it grants indirect contexts that render nothing
   pw::test::private_xvfb server({"+iglx"});
-  ASSERT_TRUE(server.ok());
+  ASSERT_TRUE(server.ok()) << server.why();
   {
     std::ostringstream out;
     tarn::X11::session s(out);

@@ -121,6 +121,8 @@ TEST(pixels, screen_image_is_turned_over_to_count_y_from_the_bottom) {
   ASSERT_EQ(p.width(), 40u);
   ASSERT_EQ(p.height(), 30u);
   // rows 1..3 from the top are rows 28..26 from the bottom
+  EXPECT_EQ(pw::test::flip_y(30, 1), 28);
+  EXPECT_EQ(pw::test::flip_y(30, 28), 1);
   EXPECT_TRUE(region_near(p, 2, 26, 4, 3, red));
   EXPECT_TRUE(color_near(p, 2, 29, rgb{0, 0, 0}));
   EXPECT_TRUE(color_near(p, 2, 25, rgb{0, 0, 0}));

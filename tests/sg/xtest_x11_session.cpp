@@ -165,7 +165,7 @@ TEST_F(session_test, without_a_server_initialize_fails_with_its_line) {
 // A server without the GLX extension offers no GLX visual.
 TEST(session_start, without_glx_initialize_fails_at_the_visual_and_stays_closed) {
   pw::test::private_xvfb server({"-extension", "GLX"});
-  ASSERT_TRUE(server.ok());
+  ASSERT_TRUE(server.ok()) << server.why();
   pw::test::scoped_display use(server);
   std::ostringstream out;
   session s(out);
@@ -441,6 +441,22 @@ TEST_F(session_test, press_position_and_key_come_from_the_server) {
   ASSERT_TRUE(pw::test::wait_event(s.display(), w, KeyPress, e));
   EXPECT_EQ(XLookupKeysym(&e.xkey, 0), KeySym(XK_F1));
   s.delete_window(w);
+}
+
+// The window fixture's input helpers count y from the bottom like the pixels.
+TEST(session_context, fixture_clicks_count_y_from_the_bottom) {
+  pw::test::gl_window w(100, 80);
+  ASSERT_TRUE(w.ok()) << w.messages();
+  ASSERT_TRUE(w.click(30, 20, 3));
+  XEvent e;
+  ASSERT_TRUE(pw::test::wait_event(w.display(), w.window(), ButtonPress, e));
+  EXPECT_EQ(e.xbutton.x, 30);
+  EXPECT_EQ(e.xbutton.y, 80 - 1 - 20);
+  EXPECT_EQ(e.xbutton.button, 3u);
+  ASSERT_TRUE(pw::test::wait_event(w.display(), w.window(), ButtonRelease, e));
+  ASSERT_TRUE(w.key("Return"));
+  ASSERT_TRUE(pw::test::wait_event(w.display(), w.window(), KeyPress, e));
+  EXPECT_EQ(XLookupKeysym(&e.xkey, 0), KeySym(XK_Return));
 }
 
 // The direct context the session fell back to draws into its window.

@@ -1,5 +1,7 @@
 #include "gl_window.hpp"
 
+#include "pixels.hpp"
+#include "private_xvfb.hpp"
 #include "xvfb_env.hpp"
 
 #include <GL/gl.h>
@@ -96,6 +98,22 @@ gl_window::~gl_window() {
 bool gl_window::make_current() {
   if (!display() || !m_window) return false;
   return glXMakeCurrent(display(), m_window, m_session.context());
+}
+
+bool gl_window::click(int x, int y, int button) {
+  if (!display() || !m_window) return false;
+  XSync(display(), False);
+  std::string id = std::to_string(m_window);
+  return run_program({"xdotool", "mousemove", "--sync", "--window", id, std::to_string(x),
+                      std::to_string(flip_y(m_height, y)), "click", std::to_string(button)}) == 0;
+}
+
+bool gl_window::key(const std::string& name) {
+  if (!display() || !m_window) return false;
+  XSync(display(), False);
+  std::string id = std::to_string(m_window);
+  if (run_program({"xdotool", "windowfocus", "--sync", id}) != 0) return false;
+  return run_program({"xdotool", "key", "--window", id, name}) == 0;
 }
 
 void gl_window::swap() {

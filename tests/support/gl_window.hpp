@@ -9,6 +9,9 @@
 // The window is mapped and its first Expose received before ok() is true. The
 // destructor releases the context, destroys the window and closes the display.
 
+// before Xlib: its None and Bool macros break gtest's templates
+#include <gtest/gtest.h>
+
 #include "sg/tarn/x11_session.hpp"
 
 #include <sstream>
@@ -41,6 +44,12 @@ public:
   unsigned height() const { return m_height; }
 
   bool make_current();
+  // Real input through xdotool, at a point counted from the bottom-left like
+  // the pixels; true when xdotool ran and succeeded. The events are then in
+  // the session's queue (wait_event).
+  bool click(int x, int y, int button = 1);
+  // a key by its X name ("F1", "Return", "a"), to this window
+  bool key(const std::string& name);
   // glXSwapBuffers, then waits until the server has the new front buffer
   void swap();
 

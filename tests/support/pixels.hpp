@@ -19,6 +19,10 @@
 
 namespace pw::test {
 
+// The X row (counted from the top, as X events and xdotool count) of the row y
+// counted from the bottom of a window of that height, and back: the same map.
+inline int flip_y(unsigned height, int y) { return int(height) - 1 - y; }
+
 struct rgb {
   float r, g, b;
 };

@@ -30,6 +30,8 @@ int run_program(const std::vector<std::string>& args) {
 
 private_xvfb::private_xvfb(const std::vector<std::string>& extra, const std::string& preload) {
   std::string auth = m_dir.file("auth");
+  std::string log = m_dir.file("log");
+  m_why = "can't make the auth file";
   int af = ::open(auth.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
   if (af < 0) return;
   ::close(af);
@@ -42,10 +44,11 @@ private_xvfb::private_xvfb(const std::vector<std::string>& extra, const std::str
   if (!got) return;
   char cookie[33];
   for (int i = 0; i < 16; ++i) std::snprintf(cookie + 2 * i, 3, "%02x", raw[i]);
+  m_why = "xauth failed";
   if (run_program({"xauth", "-q", "-f", auth, "add", ":0", ".", cookie}) != 0) return;
 
-  std::vector<std::string> args = {"Xvfb", "-displayfd", "3", "-auth", auth, "-nolisten", "tcp", "-screen", "0",
-                                   "320x240x24"};
+  std::vector<std::string> args = {"Xvfb",    "-displayfd", "3", "-auth",     auth, "-nolisten",
+                                   "tcp",     "-noreset",   "-screen", "0", "320x240x24"};
   args.insert(args.end(), extra.begin(), extra.end());
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
@@ -58,6 +61,7 @@ private_xvfb::private_xvfb(const std::vector<std::string>& extra, const std::str
   if (!preload.empty()) env.push_back(preload_env.data());
   env.push_back(nullptr);
 
+  m_why = "can't start Xvfb";
   int pipefd[2];
   if (::pipe(pipefd) != 0) return;
   pid_t parent = ::getpid();
@@ -71,10 +75,11 @@ private_xvfb::private_xvfb(const std::vector<std::string>& extra, const std::str
       ::dup2(pipefd[1], 3);
       ::close(pipefd[1]);
     }
-    int null = ::open("/dev/null", O_RDWR);
+    int null = ::open("/dev/null", O_RDONLY);
     ::dup2(null, 0);
-    ::dup2(null, 1);
-    ::dup2(null, 2);
+    int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(out, 1);
+    ::dup2(out, 2);
     ::execvpe("Xvfb", argv.data(), env.data());
     ::_exit(127);
   }
@@ -95,11 +100,26 @@ private_xvfb::private_xvfb(const std::vector<std::string>& extra, const std::str
     number += c;
   }
   ::close(pipefd[0]);
+  m_why = "Xvfb wrote no display number";
   if (number.empty()) return;
   std::string display = ":" + number;
+  m_why = "xauth failed for the display";
   if (run_program({"xauth", "-q", "-f", auth, "add", display, ".", cookie}) != 0) return;
+  m_why.clear();
   m_auth = auth;
   m_display = display;
+}
+
+std::string private_xvfb::why() const {
+  if (ok()) return "";
+  std::string text = m_why + "; Xvfb said:\n";
+  if (FILE* f = std::fopen(m_dir.file("log").c_str(), "r")) {
+    char buf[512];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof(buf), f)) > 0) text.append(buf, n);
+    std::fclose(f);
+  }
+  return text;
 }
 
 private_xvfb::~private_xvfb() {

@@ -2,8 +2,8 @@
 // An Xvfb of the test's own, for servers the fixtures do not give (without
 // GLX, allowing indirect GLX without Mesa's server side, ...). It has a private
 // auth file in a private folder, runs on a display it chooses itself
-// (-displayfd), is stopped by the destructor and also goes when the test
-// process dies.
+// (-displayfd; -noreset, so that the last client leaving does not reset it),
+// is stopped by the destructor and also goes when the test process dies.
 //
 //   pw::test::private_xvfb server({"+iglx"});
 //   ASSERT_TRUE(server.ok());
@@ -28,6 +28,8 @@ public:
   private_xvfb& operator=(const private_xvfb&) = delete;
 
   bool ok() const { return !m_display.empty(); }
+  // why it is not ok, with what the server wrote
+  std::string why() const;
   const std::string& display() const { return m_display; }
   const std::string& auth() const { return m_auth; }
 
@@ -35,6 +37,7 @@ private:
   temp_dir m_dir;
   std::string m_auth;
   std::string m_display;
+  std::string m_why;
   pid_t m_pid = 0;
 };
 
