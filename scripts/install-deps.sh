@@ -16,7 +16,7 @@ packages=(
   fonts-liberation2 fonts-stix fonts-dejavu-core hershey-fonts-data
   # test peers and tools
   xvfb xauth xdotool x11-apps x11-utils imagemagick
-  nginx vsftpd python3-pyftpdlib wget curl iproute2 util-linux procps
+  nginx vsftpd wget curl iproute2 util-linux procps
 )
 
 missing=()
