@@ -1,0 +1,349 @@
+#include "widgets/tarn/image.hpp"
+
+#include <GL/gl.h>
+#include <GL/glx.h>
+
+#include <cstdint>
+#include <cstring>
+#include <new>
+
+#include "core/strings.hpp"
+#include "sg/bbox_action.hpp"
+#include "sg/pick_action.hpp"
+#include "sg/render_action.hpp"
+#include "sg/tarn/gl_manager.hpp"
+
+namespace tarn {
+namespace sg {
+
+const float image::tex_coords[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+
+const std::string& image::s_class() {
+  static const std::string s_v("tarn::sg::image");
+  return s_v;
+}
+
+void* image::cast(const std::string& a_class) const {
+  if (kolm::rcmp(a_class, s_class())) return const_cast<image*>(this);
+  return kolm::sg::node::cast(a_class);
+}
+
+void image::add_fields() {
+  add_field(&img);
+  add_field(&back_color);
+  add_field(&expand);
+  add_field(&limit);
+  add_field(&show_frame);
+  add_field(&height);
+}
+
+image::image()
+    : back_color(kolm::colorf(1.0f, 1.0f, 1.0f)),
+      expand(false),
+      limit(96u * 1048576u),
+      show_frame(false),
+      height(1.0f),
+      texture_id(0),
+      texture_stale(false),
+      texture_manager(nullptr) {
+  add_fields();
+}
+
+image::image(const image& from)
+    : kolm::sg::node(from),
+      img(from.img),
+      back_color(from.back_color),
+      expand(from.expand),
+      limit(from.limit),
+      show_frame(from.show_frame),
+      height(from.height),
+      texture_id(0),
+      texture_stale(false),
+      texture_manager(from.texture_manager) {
+  add_fields();
+}
+
+image& image::operator=(const image& from) {
+  if (&from == this) return *this;
+  kolm::sg::node::operator=(from);
+  img = from.img;
+  back_color = from.back_color;
+  expand = from.expand;
+  limit = from.limit;
+  show_frame = from.show_frame;
+  height = from.height;
+  // the texture image is rebuilt from the new values
+  img.touch();
+  return *this;
+}
+
+image::~image() {
+  if (texture_id && texture_manager) texture_manager->to_be_deleted(texture_id);
+}
+
+unsigned int image::max_texture_size() {
+  if (!glXGetCurrentContext()) return 0;
+  GLint size = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
+  return size > 0 ? static_cast<unsigned int>(size) : 0;
+}
+
+namespace {
+
+std::uint64_t pow2_below(std::uint64_t n) {
+  std::uint64_t p = 2;
+  while (p * 2 <= n) p *= 2;
+  return p;
+}
+std::uint64_t pow2_above(std::uint64_t n) {
+  std::uint64_t p = 2;
+  while (p < n) p *= 2;
+  return p;
+}
+
+// The centred w2 x h2 part of the canvas W x H on which the source (w x h)
+// lies centred, border elsewhere: the part of what to_texture with expand
+// would give, without making the whole canvas.
+bool canvas_part(const kolm::img<unsigned char>& src, std::uint64_t W, std::uint64_t H, unsigned int w2,
+                 unsigned int h2, const unsigned char* pixel, kolm::img<unsigned char>& out) {
+  const std::uint64_t w = src.width(), h = src.height(), b = src.bpp();
+  std::size_t n = std::size_t(w2) * std::size_t(h2) * std::size_t(b);
+  unsigned char* buf = new (std::nothrow) unsigned char[n];
+  if (!buf) {
+    out.make_empty();
+    return false;
+  }
+  for (std::size_t i = 0; i < n; i += b) std::memcpy(buf + i, pixel, b);
+  // source origin and part origin, in canvas pixels
+  const std::int64_t sx = std::int64_t((W - w) / 2), sy = std::int64_t((H - h) / 2);
+  const std::int64_t px = std::int64_t((W - w2) / 2), py = std::int64_t((H - h2) / 2);
+  // overlap of the source and the part, in canvas columns and rows
+  std::int64_t x0 = sx > px ? sx : px;
+  std::int64_t x1 = (sx + std::int64_t(w)) < (px + std::int64_t(w2)) ? sx + std::int64_t(w) : px + std::int64_t(w2);
+  std::int64_t y0 = sy > py ? sy : py;
+  std::int64_t y1 = (sy + std::int64_t(h)) < (py + std::int64_t(h2)) ? sy + std::int64_t(h) : py + std::int64_t(h2);
+  if (x0 < x1) {
+    std::size_t row = std::size_t(x1 - x0) * std::size_t(b);
+    for (std::int64_t y = y0; y < y1; ++y) {
+      const unsigned char* from = src.buffer() + (std::size_t(y - sy) * w + std::size_t(x0 - sx)) * b;
+      unsigned char* to = buf + (std::size_t(y - py) * w2 + std::size_t(x0 - px)) * b;
+      std::memcpy(to, from, row);
+    }
+  }
+  out.set(w2, h2, static_cast<unsigned int>(b), buf, true);
+  return true;
+}
+
+}  // namespace
+
+void image::update_sg(std::ostream& out) {
+  texture_stale = true;
+  texture_img.make_empty();
+
+  const kolm::img<unsigned char>& src = img.value();
+  if (!src.width() || !src.height() || !src.bpp() || !src.buffer()) return;
+  const unsigned int b = src.bpp();
+  if (b != 1 && b != 3 && b != 4) {
+    out << "tarn::sg::image::update_sg :"
+        << " bpp " << b << " not handled." << std::endl;
+    return;
+  }
+
+  unsigned char pixel[4];
+  const kolm::colorf& c = back_color.value();
+  pixel[0] = static_cast<unsigned char>(c[0] * 255.0f);
+  pixel[1] = static_cast<unsigned char>(c[1] * 255.0f);
+  pixel[2] = static_cast<unsigned char>(c[2] * 255.0f);
+  pixel[3] = 255;  // dropped by the RGB texture anyway
+
+  // The sides to_texture gives, known before anything is made, so that a
+  // texture over the size limit is cut out at once and never made whole.
+  const bool crop = !expand.value() && src.width() > 1 && src.height() > 1;
+  const std::uint64_t W = crop ? pow2_below(src.width()) : pow2_above(src.width());
+  const std::uint64_t H = crop ? pow2_below(src.height()) : pow2_above(src.height());
+  if (W > UINT32_MAX || H > UINT32_MAX) {
+    out << "tarn::sg::image::update_sg :"
+        << " problem with kolm::image::to_texture." << std::endl;
+    return;
+  }
+
+  // Over the limit (in bytes, counted in 64 bits): halve the sides until
+  // fewer pixels than the limit remain. Then halve further until the sides
+  // fit the context's largest texture, which an upload cannot exceed.
+  std::uint64_t u = 1;
+  const std::uint64_t lim = limit.value();
+  if (lim && lim < W * H * b) {
+    u = 2;
+    while ((W / u) * (H / u) >= lim) u *= 2;
+  }
+  const std::uint64_t max_side = max_texture_size();
+  if (max_side) {
+    while (W / u > max_side || H / u > max_side) u *= 2;
+  }
+
+  kolm::img<unsigned char> result;
+  if (u == 1) {
+    if (!src.to_texture(expand.value(), pixel, result)) {
+      out << "tarn::sg::image::update_sg :"
+          << " problem with kolm::image::to_texture." << std::endl;
+      return;
+    }
+  } else {
+    const unsigned int w2 = static_cast<unsigned int>(W / u), h2 = static_cast<unsigned int>(H / u);
+    if (!w2 || !h2) return;  // nothing left to show
+    if (crop) {
+      // the centred part of the centred power-of-two crop, from the source
+      const std::uint64_t x = (src.width() - W) / 2 + (W - w2) / 2;
+      const std::uint64_t y = (src.height() - H) / 2 + (H - h2) / 2;
+      if (!src.get_part(static_cast<unsigned int>(x), static_cast<unsigned int>(y), w2, h2, result)) return;
+    } else if (!canvas_part(src, W, H, w2, h2, pixel, result)) {
+      out << "tarn::sg::image::update_sg :"
+          << " problem with kolm::image::to_texture." << std::endl;
+      return;
+    }
+  }
+  texture_img.transfer(result);
+}
+
+void image::gen_texture(kolm::sg::gl_manager& manager, std::ostream& out) {
+  if (texture_id) {
+    manager.delete_texture(texture_id);
+    texture_id = 0;
+  }
+  if (texture_img.is_empty()) return;
+
+  // A texture image made while no context was current may exceed this one's
+  // largest side: make it again now that the size is known.
+  const unsigned int max_side = max_texture_size();
+  if (max_side && (texture_img.width() > max_side || texture_img.height() > max_side)) {
+    update_sg(out);
+    if (texture_img.is_empty()) return;
+  }
+
+  texture_manager = &manager;
+  if (!manager.gen_texture(texture_id)) {
+    texture_id = 0;
+    return;
+  }
+  glBindTexture(GL_TEXTURE_2D, texture_id);
+
+  GLenum format = GL_RGB;
+  if (texture_img.bpp() == 1) format = GL_LUMINANCE;
+  else if (texture_img.bpp() == 4) format = GL_RGBA;
+  // rows follow each other without padding
+  GLint alignment = 4;
+  glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, GLsizei(texture_img.width()), GLsizei(texture_img.height()), 0, format,
+               GL_UNSIGNED_BYTE, texture_img.buffer());
+  glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+
+  if (gl::dump_errors(out, "tarn::sg::image::update_sg :")) {
+    manager.delete_texture(texture_id);
+    texture_id = 0;
+    texture_img.make_empty();
+    return;
+  }
+  glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+}
+
+void image::half_sides(float& m, float& l) const {
+  l = height.value() * 0.5f;
+  m = l * float(texture_img.width()) / float(texture_img.height());
+}
+
+void image::render(kolm::sg::render_action& action) {
+  if (touched()) {
+    update_sg(action.out());
+    reset_touched();
+  }
+  if (texture_img.is_empty()) return;
+
+  if (action.gen_textures()) texture_stale = true;
+  if (texture_stale) {
+    gen_texture(action.gl_manager(), action.out());
+    texture_stale = false;
+  }
+  // a failed upload dropped the texture image: nothing to draw
+  if (texture_img.is_empty()) return;
+
+  float m, l;
+  half_sides(m, l);
+  kolm::sg::state& state = action.current();
+
+  if (show_frame.value()) {
+    action.color4f(1, 0, 0, 1);
+    action.line_width(4);
+    const float d = 0.01f;
+    const float frame[] = {-m - d, -l - d, 0, m + d, -l - d, 0, m + d, l + d, 0, -m - d, l + d, 0};
+    action.draw_vertex_array(2, 12, frame);
+    state.polygon_offset = true;
+    action.polygon_offset();
+    action.color4f(state.color[0], state.color[1], state.color[2], state.color[3]);
+    action.line_width(state.line_width);
+  }
+
+  if (!texture_id) return;
+
+  glBindTexture(GL_TEXTURE_2D, texture_id);
+  glEnable(GL_TEXTURE_2D);
+  // the separator's state restore turns texturing off again
+  state.texture_2d = true;
+  const float front[] = {-m, -l, 0, m, -l, 0, m, l, 0, -m, l, 0};
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  glVertexPointer(3, GL_FLOAT, 0, front);
+  glTexCoordPointer(2, GL_FLOAT, 0, tex_coords);
+  glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+  glDisableClientState(GL_VERTEX_ARRAY);
+  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  glBindTexture(GL_TEXTURE_2D, 0);
+
+  const kolm::colorf& bc = back_color.value();
+  glColor4f(bc[0], bc[1], bc[2], 1);
+  // clockwise seen from the front: it shows from behind
+  const float back[] = {m, -l, 0, -m, -l, 0, -m, l, 0, -m, l, 0, m, l, 0, m, -l, 0};
+  const float normals[] = {0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1};
+  action.draw_normal_vertex_array(4, 18, back, normals);
+
+  glColor4f(state.color[0], state.color[1], state.color[2], state.color[3]);
+}
+
+void image::pick(kolm::sg::pick_action& action) {
+  if (touched()) {
+    update_sg(action.out());
+    reset_touched();
+  }
+  if (texture_img.is_empty()) return;
+  float m, l;
+  half_sides(m, l);
+  const float front[] = {-m, -l, 0, m, -l, 0, m, l, 0, -m, l, 0};
+  if (action.stop_at_first()) {
+    action.add_triangle_fan(12, front, true);
+    if (action.done()) action.set_picked_node(this);
+    return;
+  }
+  action.zs().clear();
+  action.set_done(false);
+  action.add_triangle_fan(12, front, true);
+  if (action.done()) {
+    action.add_pick(*this, action.zs(), action.current());
+    action.set_done(false);
+  }
+}
+
+void image::bbox(kolm::sg::bbox_action& action) {
+  if (touched()) {
+    update_sg(action.out());
+    reset_touched();
+  }
+  if (texture_img.is_empty()) return;
+  float m, l;
+  half_sides(m, l);
+  const float corners[] = {-m, -l, 0, m, -l, 0, m, l, 0, -m, l, 0};
+  action.add_points(12, corners, false);
+}
+
+}  // namespace sg
+}  // namespace tarn

@@ -1,0 +1,86 @@
+#ifndef TARN_WIDGETS_IMAGE_HPP
+#define TARN_WIDGETS_IMAGE_HPP
+
+// An in-memory image shown as a textured rectangle of a given height,
+// centred on the node's origin, with a plain back face so that it also shows
+// from behind. The texture has power-of-two sides (cropped, or enlarged with
+// a border of back_color) and is uploaded and drawn with OpenGL directly; its
+// name comes from the render action's texture service.
+
+#include <ostream>
+#include <string>
+
+#include "core/colorf.hpp"
+#include "core/img.hpp"
+#include "sg/field.hpp"
+#include "sg/gl_manager.hpp"
+#include "sg/node.hpp"
+
+namespace tarn {
+namespace sg {
+
+class image : public kolm::sg::node {
+ public:
+  static const std::string& s_class();
+  void* cast(const std::string& a_class) const override;
+  kolm::sg::node* copy() const override { return new image(*this); }
+  const std::string& s_cls() const override { return s_class(); }
+  void render(kolm::sg::render_action& action) override;
+  void pick(kolm::sg::pick_action& action) override;
+  void bbox(kolm::sg::bbox_action& action) override;
+  // the texture name goes back to its service after the frame
+  ~image() override;
+
+  image();
+  // the fields only: the copy makes its own texture at its first render
+  image(const image& from);
+  image& operator=(const image& from);
+
+  // Rebuilds the texture image from the fields; the texture itself is made
+  // at the next render.
+  void update_sg(std::ostream& out);
+  // Uploads the texture image under a new name of the service (the old name
+  // is given back at once); the texture stays bound.
+  void gen_texture(kolm::sg::gl_manager& manager, std::ostream& out);
+
+  // the source: 1, 3 or 4 bytes per pixel, rows bottom first
+  kolm::sg::sf_img<unsigned char> img;
+  // the back face, and the border that expand adds
+  kolm::sg::sf_vec<kolm::colorf, float> back_color;
+  // false: crop to the largest power-of-two size inside; true: enlarge to the
+  // next power-of-two size
+  kolm::sg::sf<bool> expand;
+  // bytes of the texture image; 0 for none
+  kolm::sg::sf<unsigned int> limit;
+  // a red frame just outside the rectangle
+  kolm::sg::sf<bool> show_frame;
+  // of the drawn rectangle, in scene units
+  kolm::sg::sf<float> height;
+
+  const kolm::img<unsigned char>& get_texture_img() const { return texture_img; }
+  unsigned int get_texture_id() const { return texture_id; }
+  bool is_texture_stale() const { return texture_stale; }
+
+  // the largest texture side of the current OpenGL context, or 0 when no
+  // context is current
+  static unsigned int max_texture_size();
+
+ protected:
+  // Half width m and half height l of the drawn rectangle.
+  void half_sides(float& m, float& l) const;
+
+  kolm::img<unsigned char> texture_img;
+  unsigned int texture_id;
+  bool texture_stale;
+  kolm::sg::gl_manager* texture_manager;  // not owned
+
+  static const float tex_coords[8];
+
+ private:
+  void add_fields();
+};
+
+}  // namespace sg
+}  // namespace tarn
+
+#endif
