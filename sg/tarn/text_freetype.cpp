@@ -136,9 +136,9 @@ void text_freetype::close_face() {
 }
 
 const std::string& text_freetype::serror(int a_error) {
-  static std::map<int, std::string>* texts = nullptr;
-  if (!texts) {
-    texts = new std::map<int, std::string>();
+  // FreeType's own list of codes and texts, from its error header
+  static const std::map<int, std::string> texts = [] {
+    std::map<int, std::string> m;
 #undef FTERRORS_H_
 #define FT_ERROR_START_LIST {
 #define FT_ERRORDEF(e, v, s) {v, s},
@@ -151,11 +151,12 @@ const std::string& text_freetype::serror(int a_error) {
       const char* text;
     } list[] =
 #include FT_ERRORS_H
-    for (int i = 0; list[i].text; i++) (*texts)[list[i].code] = list[i].text;
-  }
+    for (int i = 0; list[i].text; i++) m[list[i].code] = list[i].text;
+    return m;
+  }();
   static const std::string unknown("unknown");
-  std::map<int, std::string>::const_iterator it = texts->find(a_error);
-  return it == texts->end() ? unknown : it->second;
+  std::map<int, std::string>::const_iterator it = texts.find(a_error);
+  return it == texts.end() ? unknown : it->second;
 }
 
 bool text_freetype::encoding_offset(FT_Face a_face, unsigned short& a_offset) {
