@@ -1,0 +1,111 @@
+#ifndef TARN_WIDGETS_IMAGE_BUTTON_HPP
+#define TARN_WIDGETS_IMAGE_BUTTON_HPP
+
+// Buttons that show an icon over their back: the viewer frame's buttons when
+// icons are asked for, and the items with an icon of the paged list. The icon
+// is an image node rebuilt with the button, so every rebuild uploads the
+// texture again and hands the old name back after the frame.
+
+#include <string>
+
+#include "core/colorf.hpp"
+#include "core/img.hpp"
+#include "sg/field.hpp"
+#include "sg/group.hpp"
+#include "sg/matrix.hpp"
+#include "widgets/back_area.hpp"
+#include "widgets/base_button.hpp"
+#include "widgets/tarn/text.hpp"
+
+namespace tarn {
+namespace sg {
+
+class image_button : public kolm::sg::back_area, public kolm::sg::base_button {
+ public:
+  static const std::string& s_class();
+  // the node for its own name and "kolm::sg::back_area", then the node's
+  // test, then the button part, whose address differs from the node's
+  void* cast(const std::string& a_class) const override;
+  kolm::sg::node* copy() const override { return new image_button(*this); }
+  const std::string& s_cls() const override { return s_class(); }
+  void render(kolm::sg::render_action& action) override;
+  // the whole back selects the button; the icon is never tested, and a
+  // button without a visible back cannot be picked
+  void pick(kolm::sg::pick_action& action) override;
+  void search(kolm::sg::search_action& action) override;
+  ~image_button() override {}
+
+  image_button();
+  // same field values, every field touched, nothing generated yet
+  image_button(const image_button& from);
+
+  // Regenerates back_sep and image_sep; not virtual.
+  void update_sg();
+
+  // arm_color, from the button part, is registered first
+  kolm::sg::sf<bool> back_visible;
+  kolm::sg::sf_vec<kolm::colorf, float> color;  // before the icon, and its image's back
+  kolm::sg::sf_img<unsigned char> img;          // the icon
+  kolm::sg::sf<float> image_factor;              // icon height as a share of the height
+
+  kolm::sg::matrix image_matrix;  // referenced from image_sep, never a child
+  kolm::sg::separator image_sep;
+
+ protected:
+  // the icon can be drawn: the button has a size and the icon pixels
+  bool has_icon() const;
+  // the steps of a search after the node's own test and the rebuild
+  void search_parts(kolm::sg::search_action& action);
+  void update_if_touched() {
+    if (!touched()) return;
+    update_sg();
+    reset_touched();
+  }
+
+ private:
+  image_button& operator=(const image_button&) = delete;
+  void add_fields();
+};
+
+// An image button with caption lines under its icon, or centred on it when
+// there is no icon. Users fill the caption's lines and text attributes; the
+// caption is neither picked nor searched, so a common text height over a
+// group leaves captions alone.
+class image_text_button : public image_button {
+ public:
+  static const std::string& s_class();
+  // the node for its own name and "tarn::sg::image_button", then the back
+  // area's test, then the button part
+  void* cast(const std::string& a_class) const override;
+  kolm::sg::node* copy() const override { return new image_text_button(*this); }
+  const std::string& s_cls() const override { return s_class(); }
+  void render(kolm::sg::render_action& action) override;
+  // The image button's, after this button's own rebuild: a pick or search
+  // that comes first must not clear the flags before the caption is laid out.
+  void pick(kolm::sg::pick_action& action) override;
+  void search(kolm::sg::search_action& action) override;
+  ~image_text_button() override {}
+
+  image_text_button();
+  // the image button part copied, with a new caption without lines
+  image_text_button(const image_text_button& from);
+
+  // Regenerates back_sep, image_sep and caption_sep; not virtual.
+  void update_sg();
+
+  tarn::sg::text caption;  // referenced from caption_sep, never a child
+  kolm::sg::separator caption_sep;
+
+ private:
+  image_text_button& operator=(const image_text_button&) = delete;
+  void update_if_touched() {
+    if (!touched()) return;
+    update_sg();
+    reset_touched();
+  }
+};
+
+}  // namespace sg
+}  // namespace tarn
+
+#endif
