@@ -3,8 +3,9 @@
 // and logs in a private temporary folder, listening on 127.0.0.1 (port 80 by
 // default: run it inside a private network namespace). Never a system service.
 
+#include "server_process.hpp"
+
 #include <string>
-#include <sys/types.h>
 
 namespace pw::test {
 
@@ -22,16 +23,15 @@ public:
   // why it is not running (with the error log), empty otherwise
   const std::string& error() const { return m_error; }
   unsigned short port() const { return m_port; }
-  const std::string& prefix() const { return m_prefix; }
+  const std::string& prefix() const { return m_process.folder(); }
   std::string error_log() const;
 
 private:
   bool start(const std::string& root, const std::string& extra);
-  void stop();
 
   unsigned short m_port;
-  std::string m_prefix;
-  pid_t m_pid = -1;
+  // the master ends its workers itself on SIGTERM
+  server_process m_process{false};
   bool m_running = false;
   std::string m_error;
 };

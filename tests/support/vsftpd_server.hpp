@@ -1,6 +1,7 @@
 #pragma once
+#include "server_process.hpp"
+
 #include <string>
-#include <sys/types.h>
 
 namespace pw::test {
 
@@ -23,11 +24,10 @@ public:
 
 private:
   bool start(const std::string& root);
-  void stop();
 
   unsigned short m_port;
-  std::string m_prefix;
-  pid_t m_pid = -1;
+  // the listener leaves its sessions running on SIGTERM: the whole group
+  server_process m_process{true};
   bool m_running = false;
   std::string m_error;
 };
