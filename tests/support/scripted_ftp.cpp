@@ -2,10 +2,8 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sstream>
@@ -18,22 +16,6 @@ namespace {
 
 const int k_wait_ms = 10000;
 
-void pause_ms(int ms) {
-  pollfd none;
-  ::poll(&none, 0, ms);
-}
-
-bool send_all(int fd, const std::string& bytes) {
-  std::size_t sent = 0;
-  while (sent < bytes.size()) {
-    ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    sent += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 // "PORT a,b,c,d,p1,p2" into an address; false when it is not one
 bool parse_port(const std::string& line, sockaddr_in& addr) {
   if (line.compare(0, 5, "PORT ") != 0) return false;
@@ -45,26 +27,6 @@ bool parse_port(const std::string& line, sockaddr_in& addr) {
   for (int i = 0; i < 4; i++) a[i] = static_cast<unsigned char>(v[i]);
   addr.sin_port = htons(static_cast<unsigned short>(v[4] * 256 + v[5]));
   return true;
-}
-
-int listen_loopback(unsigned short& port) {
-  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return -1;
-  int one = 1;
-  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
-  sockaddr_in a;
-  std::memset(&a, 0, sizeof(a));
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  a.sin_port = htons(port);
-  socklen_t len = sizeof(a);
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) < 0 || ::listen(fd, 16) < 0 ||
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) < 0) {
-    ::close(fd);
-    return -1;
-  }
-  port = ntohs(a.sin_port);
-  return fd;
 }
 
 }  // namespace
@@ -94,28 +56,11 @@ ftp_script& ftp_script::close() {
   return *this;
 }
 
-scripted_ftp::scripted_ftp(std::vector<ftp_script> scripts, unsigned short port)
-    : m_scripts(std::move(scripts)), m_port(port) {
-  if (::pipe2(m_wake, O_CLOEXEC) < 0) return;
-  m_listen = listen_loopback(m_port);
-  if (m_listen < 0) {
-    m_port = 0;
-    return;
-  }
-  m_thread = std::thread([this] { run(); });
+scripted_ftp::scripted_ftp(std::vector<ftp_script> scripts, unsigned short port) : m_scripts(std::move(scripts)) {
+  m_listener.start(port, m_scripts.size(), [this](int fd, std::size_t i) { return play(fd, m_scripts[i]); });
 }
 
-scripted_ftp::~scripted_ftp() {
-  if (m_wake[1] >= 0) {
-    char c = 'x';
-    (void)!::write(m_wake[1], &c, 1);
-  }
-  if (m_thread.joinable()) m_thread.join();
-  if (m_listen >= 0) ::close(m_listen);
-  for (int fd : m_wake) {
-    if (fd >= 0) ::close(fd);
-  }
-}
+scripted_ftp::~scripted_ftp() = default;
 
 std::vector<std::string> scripted_ftp::commands() const {
   std::lock_guard<std::mutex> lock(m_mutex);
@@ -137,35 +82,6 @@ bool scripted_ftp::data_ok() const {
   return m_data_ok;
 }
 
-bool scripted_ftp::wait_done(int timeout_ms) const {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  while (std::chrono::steady_clock::now() < deadline) {
-    {
-      std::lock_guard<std::mutex> lock(m_mutex);
-      if (m_done >= m_scripts.size()) return true;
-    }
-    pause_ms(5);
-  }
-  return false;
-}
-
-bool scripted_ftp::wait_fd(int fd, short events, int timeout_ms) const {
-  pollfd p[2];
-  p[0].fd = fd;
-  p[0].events = events;
-  p[0].revents = 0;
-  p[1].fd = m_wake[0];
-  p[1].events = POLLIN;
-  p[1].revents = 0;
-  int r;
-  do {
-    r = ::poll(p, 2, timeout_ms);
-  } while (r < 0 && errno == EINTR);
-  if (r <= 0) return false;
-  if (p[1].revents) return false;
-  return true;
-}
-
 bool scripted_ftp::read_line(int fd, std::string& pending, std::string& line) {
   while (true) {
     std::size_t lf = pending.find('\n');
@@ -180,23 +96,11 @@ bool scripted_ftp::read_line(int fd, std::string& pending, std::string& line) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
       return true;
     }
-    if (!wait_fd(fd, POLLIN, k_wait_ms)) return false;
+    if (!m_listener.wait_fd(fd, POLLIN, k_wait_ms)) return false;
     char buf[4096];
     ssize_t n = ::recv(fd, buf, sizeof(buf), 0);
     if (n <= 0) return false;
     pending.append(buf, static_cast<std::size_t>(n));
-  }
-}
-
-void scripted_ftp::run() {
-  for (std::size_t i = 0; i < m_scripts.size(); i++) {
-    if (!wait_fd(m_listen, POLLIN, -1)) return;
-    int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) return;
-    // a stalled connection has counted itself done and holds until the end
-    if (!play(fd, m_scripts[i])) return;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_done++;
   }
 }
 
@@ -245,7 +149,7 @@ bool scripted_ftp::play(int fd, const ftp_script& s) {
       case ftp_script::step::data: {
         int d = -1;
         if (data_listen >= 0) {
-          if (wait_fd(data_listen, POLLIN, k_wait_ms)) {
+          if (m_listener.wait_fd(data_listen, POLLIN, k_wait_ms)) {
             sockaddr_in from;
             socklen_t len = sizeof(from);
             d = ::accept4(data_listen, reinterpret_cast<sockaddr*>(&from), &len, SOCK_CLOEXEC);
@@ -276,15 +180,10 @@ bool scripted_ftp::play(int fd, const ftp_script& s) {
         ::close(d);
         break;
       }
-      case ftp_script::step::stall: {
-        {
-          std::lock_guard<std::mutex> lock(m_mutex);
-          m_done++;  // as played as it will be
-        }
-        wait_fd(m_wake[0], POLLIN, -1);
+      case ftp_script::step::stall:
+        m_listener.hold();
         finish();
         return false;
-      }
       case ftp_script::step::close:
         finish();
         break;

@@ -6,9 +6,10 @@
 // to the address of the last PORT command, from a source address of its
 // choice).
 
+#include "scripted_listener.hpp"
+
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace pw::test {
@@ -50,7 +51,7 @@ public:
   scripted_ftp& operator=(const scripted_ftp&) = delete;
 
   // 0 when the server could not listen
-  unsigned short port() const { return m_port; }
+  unsigned short port() const { return m_listener.port(); }
   // the command lines received, without their line ends, all connections
   std::vector<std::string> commands() const;
   // the raw bytes of every command received, line ends included
@@ -60,25 +61,20 @@ public:
   // false when a data step could not make its connection
   bool data_ok() const;
   // waits (bounded) until every script has been played or stalls
-  bool wait_done(int timeout_ms = 10000) const;
+  bool wait_done(int timeout_ms = 10000) const { return m_listener.wait_done(timeout_ms); }
 
 private:
-  void run();
   bool play(int fd, const ftp_script& s);
-  bool wait_fd(int fd, short events, int timeout_ms) const;
   bool read_line(int fd, std::string& pending, std::string& line);
 
   std::vector<ftp_script> m_scripts;
-  int m_listen = -1;
-  int m_wake[2] = {-1, -1};
-  unsigned short m_port = 0;
   mutable std::mutex m_mutex;
   std::vector<std::string> m_commands;
   std::string m_raw;
   std::vector<std::string> m_data_peers;
   bool m_data_ok = true;
-  std::size_t m_done = 0;
-  std::thread m_thread;
+  // last: its thread ends before the rest goes
+  scripted_listener m_listener;
 };
 
 }

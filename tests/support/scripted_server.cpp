@@ -1,10 +1,5 @@
 #include "scripted_server.hpp"
 
-#include <arpa/inet.h>
-#include <cerrno>
-#include <chrono>
-#include <cstring>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -43,37 +38,17 @@ script& script::close() {
 }
 
 scripted_server::scripted_server(std::vector<script> scripts) : m_scripts(std::move(scripts)) {
-  if (::pipe2(m_wake, O_CLOEXEC) < 0) return;
-  m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (m_listen < 0) return;
-  sockaddr_in a;
-  std::memset(&a, 0, sizeof(a));
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  a.sin_port = 0;
-  socklen_t len = sizeof(a);
-  if (::bind(m_listen, reinterpret_cast<sockaddr*>(&a), sizeof(a)) < 0 || ::listen(m_listen, 16) < 0 ||
-      ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&a), &len) < 0) {
-    ::close(m_listen);
-    m_listen = -1;
-    return;
-  }
-  m_port = ntohs(a.sin_port);
   m_requests.resize(m_scripts.size());
-  m_thread = std::thread([this] { run(); });
+  m_listener.start(0, m_scripts.size(), [this](int fd, std::size_t i) {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_accepted++;
+    }
+    return play(fd, m_scripts[i], i);
+  });
 }
 
-scripted_server::~scripted_server() {
-  if (m_wake[1] >= 0) {
-    char c = 'x';
-    (void)!::write(m_wake[1], &c, 1);
-  }
-  if (m_thread.joinable()) m_thread.join();
-  if (m_listen >= 0) ::close(m_listen);
-  for (int fd : m_wake) {
-    if (fd >= 0) ::close(fd);
-  }
-}
+scripted_server::~scripted_server() = default;
 
 std::vector<std::string> scripted_server::requests() const {
   std::lock_guard<std::mutex> lock(m_mutex);
@@ -85,53 +60,6 @@ std::size_t scripted_server::accepted() const {
   return m_accepted;
 }
 
-bool scripted_server::wait_done(int timeout_ms) const {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  while (std::chrono::steady_clock::now() < deadline) {
-    {
-      std::lock_guard<std::mutex> lock(m_mutex);
-      if (m_done >= m_scripts.size()) return true;
-    }
-    pollfd none;
-    ::poll(&none, 0, 5);
-  }
-  return false;
-}
-
-// true when fd is ready; false on wake-up (server going) or time-out
-bool scripted_server::wait_fd(int fd, short events, int timeout_ms) const {
-  pollfd p[2];
-  p[0].fd = fd;
-  p[0].events = events;
-  p[0].revents = 0;
-  p[1].fd = m_wake[0];
-  p[1].events = POLLIN;
-  p[1].revents = 0;
-  int r;
-  do {
-    r = ::poll(p, 2, timeout_ms);
-  } while (r < 0 && errno == EINTR);
-  if (r <= 0) return false;
-  if (p[1].revents) return false;
-  return true;
-}
-
-void scripted_server::run() {
-  for (std::size_t i = 0; i < m_scripts.size(); i++) {
-    if (!wait_fd(m_listen, POLLIN, -1)) return;
-    int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) return;
-    {
-      std::lock_guard<std::mutex> lock(m_mutex);
-      m_accepted++;
-    }
-    // a stalled connection has counted itself done and holds until the end
-    if (!play(fd, m_scripts[i], i)) return;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_done++;
-  }
-}
-
 bool scripted_server::play(int fd, const script& s, std::size_t index) {
   bool open = true;
   auto finish = [&]() {
@@ -141,15 +69,9 @@ bool scripted_server::play(int fd, const script& s, std::size_t index) {
   for (const script::step& st : s.steps) {
     if (!open) break;
     switch (st.what) {
-      case script::step::send: {
-        std::size_t sent = 0;
-        while (sent < st.bytes.size()) {
-          ssize_t n = ::send(fd, st.bytes.data() + sent, st.bytes.size() - sent, MSG_NOSIGNAL);
-          if (n <= 0) break;
-          sent += static_cast<std::size_t>(n);
-        }
+      case script::step::send:
+        send_all(fd, st.bytes);
         break;
-      }
       case script::step::send_bytewise: {
         int one = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
@@ -162,7 +84,7 @@ bool scripted_server::play(int fd, const script& s, std::size_t index) {
         std::string got;
         char buf[4096];
         while (got.find("\r\n\r\n") == std::string::npos) {
-          if (!wait_fd(fd, POLLIN, 10000)) break;
+          if (!m_listener.wait_fd(fd, POLLIN, 10000)) break;
           ssize_t n = ::recv(fd, buf, sizeof(buf), 0);
           if (n <= 0) break;
           got.append(buf, static_cast<std::size_t>(n));
@@ -171,16 +93,10 @@ bool scripted_server::play(int fd, const script& s, std::size_t index) {
         m_requests[index] += got;
         break;
       }
-      case script::step::stall: {
-        {
-          std::lock_guard<std::mutex> lock(m_mutex);
-          m_done++;  // as played as it will be
-        }
-        // wait for the server to go; nothing else wakes it
-        wait_fd(m_wake[0], POLLIN, -1);
+      case script::step::stall:
+        m_listener.hold();
         finish();
         return false;
-      }
       case script::step::reset: {
         linger l;
         l.l_onoff = 1;

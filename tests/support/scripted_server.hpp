@@ -3,9 +3,10 @@
 // an ephemeral port of 127.0.0.1 and plays one script per connection, in the
 // order the connections arrive, in a thread of its own.
 
+#include "scripted_listener.hpp"
+
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace pw::test {
@@ -41,28 +42,23 @@ public:
   scripted_server& operator=(const scripted_server&) = delete;
 
   // 0 when the server could not listen
-  unsigned short port() const { return m_port; }
+  unsigned short port() const { return m_listener.port(); }
   // what read_request steps received, one text per connection played so far
   std::vector<std::string> requests() const;
   // number of connections accepted so far
   std::size_t accepted() const;
   // waits (bounded) until every script has been played or stalls
-  bool wait_done(int timeout_ms = 10000) const;
+  bool wait_done(int timeout_ms = 10000) const { return m_listener.wait_done(timeout_ms); }
 
 private:
-  void run();
   bool play(int fd, const script& s, std::size_t index);
-  bool wait_fd(int fd, short events, int timeout_ms) const;
 
   std::vector<script> m_scripts;
-  int m_listen = -1;
-  int m_wake[2] = {-1, -1};
-  unsigned short m_port = 0;
   mutable std::mutex m_mutex;
   std::vector<std::string> m_requests;
   std::size_t m_accepted = 0;
-  std::size_t m_done = 0;
-  std::thread m_thread;
+  // last: its thread ends before the rest goes
+  scripted_listener m_listener;
 };
 
 }
