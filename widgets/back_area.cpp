@@ -1,5 +1,7 @@
 #include "widgets/back_area.hpp"
 
+#include <vector>
+
 #include "sg/color.hpp"
 #include "sg/draw_style.hpp"
 #include "sg/normal.hpp"
@@ -152,11 +154,15 @@ void nodekit_pick(pick_action& a_action, group& g, node& n) {
   }
   // A private action at the same place in the scene, with no result of its
   // own yet; its hits are handed over carrying the composite node.
+  // The caller's results are set aside while it is copied, so a pick over
+  // many widgets does not copy every earlier result once per widget.
+  std::vector<pick_element> results;
+  results.swap(a_action.picks());
   pick_action p(a_action);
+  results.swap(a_action.picks());
   p.set_done(false);
   p.set_picked_node(nullptr);
   p.zs().clear();
-  p.picks().clear();
   g.pick(p);
   for (const pick_element& e : p.picks()) a_action.add_pick(n, e.zs(), e.state());
 }
