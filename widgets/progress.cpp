@@ -1,0 +1,129 @@
+#include "widgets/progress.hpp"
+
+#include "sg/bbox_action.hpp"
+#include "sg/color.hpp"
+#include "sg/draw_style.hpp"
+#include "sg/normal.hpp"
+#include "sg/pick_action.hpp"
+#include "sg/render_action.hpp"
+#include "sg/search_action.hpp"
+#include "sg/vertices.hpp"
+
+namespace kolm {
+namespace sg {
+
+const std::string& progress::s_class() {
+  static const std::string s_v("kolm::sg::progress");
+  return s_v;
+}
+
+void* progress::cast(const std::string& a_class) const {
+  if (rcmp(a_class, s_class())) return static_cast<void*>(const_cast<progress*>(this));
+  return back_area::cast(a_class);
+}
+
+void progress::add_fields() {
+  add_field(&value);
+  add_field(&color);
+  add_field(&transparency);
+  add_field(&back_visible);
+}
+
+progress::progress() : value(0.0f), color(colorf(0.0f, 0.0f, 0.0f)), transparency(0.0f), back_visible(true) {
+  add_fields();
+}
+
+progress::progress(const progress& from)
+    : back_area(from),
+      value(from.value),
+      color(from.color),
+      transparency(from.transparency),
+      back_visible(from.back_visible) {
+  add_fields();
+}
+
+progress& progress::operator=(const progress& from) {
+  if (&from == this) return *this;
+  back_area::operator=(from);
+  value = from.value;
+  color = from.color;
+  transparency = from.transparency;
+  back_visible = from.back_visible;
+  value.touch();
+  return *this;
+}
+
+void progress::update_sg() {
+  back_area::update_sg();
+  bar_sep.clear();
+  const float w = width.value(), h = height.value();
+  if (!(w > 0.0f) || !(h > 0.0f)) return;
+
+  float c = value.value();
+  if (c > 1.0f) c = 1.0f;
+  if (c < 0.0f) c = 0.0f;
+  const float xl = -w * 0.5f, xr = c * w - w * 0.5f;
+  const float ymin = -h * 0.5f, ymax = h * 0.5f;
+
+  sg::color* fc = new sg::color;
+  fc->rgb = color.value();
+  fc->transparency = transparency.value();
+  bar_sep.add(fc);
+  bar_sep.add(new normal);
+  vertices* fan = new vertices;
+  fan->mode = 6;
+  fan->add(xl, ymin, 0.5f);
+  fan->add(xr, ymin, 0.5f);
+  fan->add(xr, ymax, 0.5f);
+  fan->add(xl, ymax, 0.5f);
+  bar_sep.add(fan);
+
+  // the frame of the filled part, not of the whole widget
+  sg::color* oc = new sg::color;
+  oc->rgb = border_color.value();
+  oc->transparency = 0.0f;
+  bar_sep.add(oc);
+  draw_style* ds = new draw_style;
+  ds->style = draw_style::lines;
+  ds->line_width = 1.0f;
+  bar_sep.add(ds);
+  vertices* strip = new vertices;
+  strip->mode = 3;
+  strip->add(xl, ymin, 1.0f);
+  strip->add(xr, ymin, 1.0f);
+  strip->add(xr, ymax, 1.0f);
+  strip->add(xl, ymax, 1.0f);
+  strip->add(xl, ymin, 1.0f);
+  bar_sep.add(strip);
+}
+
+void progress::render(render_action& action) {
+  update_if_touched();
+  if (back_visible.value()) back_sep.render(action);
+  bar_sep.render(action);
+}
+
+void progress::pick(pick_action& action) {
+  update_if_touched();
+  if (back_visible.value()) back_sep.pick(action);
+}
+
+void progress::bbox(bbox_action& action) {
+  update_if_touched();
+  if (back_visible.value()) back_sep.bbox(action);
+  bar_sep.bbox(action);
+}
+
+void progress::search(search_action& action) {
+  node::search(action);
+  if (action.done()) return;
+  update_if_touched();
+  if (back_visible.value()) {
+    back_sep.search(action);
+    if (action.done()) return;
+  }
+  bar_sep.search(action);
+}
+
+}  // namespace sg
+}  // namespace kolm

@@ -1,0 +1,152 @@
+#include "widgets/slider.hpp"
+
+#include "sg/bbox_action.hpp"
+#include "sg/color.hpp"
+#include "sg/draw_style.hpp"
+#include "sg/normal.hpp"
+#include "sg/pick_action.hpp"
+#include "sg/render_action.hpp"
+#include "sg/search_action.hpp"
+#include "sg/vertices.hpp"
+
+namespace kolm {
+namespace sg {
+
+const std::string& slider::s_class() {
+  static const std::string s_v("kolm::sg::slider");
+  return s_v;
+}
+
+void* slider::cast(const std::string& a_class) const {
+  if (rcmp(a_class, s_class())) return static_cast<void*>(const_cast<slider*>(this));
+  return back_area::cast(a_class);
+}
+
+void slider::add_fields() {
+  add_field(&value);
+  add_field(&knob_width);
+  add_field(&spare_flag);
+  add_field(&color);
+  add_field(&transparency);
+  add_field(&back_visible);
+}
+
+slider::slider()
+    : value(0.0f),
+      knob_width(0.1f),
+      spare_flag(true),
+      color(colorf(0.0f, 0.0f, 0.0f)),
+      transparency(0.0f),
+      back_visible(true) {
+  add_fields();
+}
+
+slider::slider(const slider& from)
+    : back_area(from),
+      value(from.value),
+      knob_width(from.knob_width),
+      spare_flag(from.spare_flag),
+      color(from.color),
+      transparency(from.transparency),
+      back_visible(from.back_visible),
+      press_cbks(from.press_cbks),
+      drag_cbks(from.drag_cbks),
+      release_cbks(from.release_cbks) {
+  add_fields();
+}
+
+slider& slider::operator=(const slider& from) {
+  if (&from == this) return *this;
+  back_area::operator=(from);
+  value = from.value;
+  knob_width = from.knob_width;
+  spare_flag = from.spare_flag;
+  color = from.color;
+  transparency = from.transparency;
+  back_visible = from.back_visible;
+  press_cbks = from.press_cbks;
+  drag_cbks = from.drag_cbks;
+  release_cbks = from.release_cbks;
+  // the knob is generated again from the new values
+  value.touch();
+  return *this;
+}
+
+void slider::update_sg() {
+  back_area::update_sg();
+  knob_sep.clear();
+  const float w = width.value(), h = height.value(), kw = knob_width.value();
+  if (!(w > 0.0f) || !(h > 0.0f) || !(kw > 0.0f)) return;
+
+  float c = value.value();
+  if (c > 1.0f) c = 1.0f;
+  if (c < 0.0f) c = 0.0f;
+  // the knob is cut at the ends: at 0 and 1 only half of it shows
+  const float xc = c * w - w * 0.5f;
+  float x0 = xc - kw * 0.5f, x1 = xc + kw * 0.5f;
+  if (x0 < -w * 0.5f) x0 = -w * 0.5f;
+  if (x1 > w * 0.5f) x1 = w * 0.5f;
+  const float ymin = -h * 0.5f, ymax = h * 0.5f;
+
+  sg::color* fc = new sg::color;
+  fc->rgb = color.value();
+  fc->transparency = transparency.value();
+  knob_sep.add(fc);
+  knob_sep.add(new normal);
+  vertices* fan = new vertices;
+  fan->mode = 6;
+  fan->add(x0, ymin, 0.5f);
+  fan->add(x1, ymin, 0.5f);
+  fan->add(x1, ymax, 0.5f);
+  fan->add(x0, ymax, 0.5f);
+  knob_sep.add(fan);
+
+  // drawn whatever border_visible says
+  sg::color* oc = new sg::color;
+  oc->rgb = border_color.value();
+  oc->transparency = 0.0f;
+  knob_sep.add(oc);
+  draw_style* ds = new draw_style;
+  ds->style = draw_style::lines;
+  ds->line_width = 1.0f;
+  knob_sep.add(ds);
+  vertices* strip = new vertices;
+  strip->mode = 3;
+  strip->add(x0, ymin, 1.0f);
+  strip->add(x1, ymin, 1.0f);
+  strip->add(x1, ymax, 1.0f);
+  strip->add(x0, ymax, 1.0f);
+  strip->add(x0, ymin, 1.0f);
+  knob_sep.add(strip);
+}
+
+void slider::render(render_action& action) {
+  update_if_touched();
+  if (back_visible.value()) back_sep.render(action);
+  knob_sep.render(action);
+}
+
+void slider::pick(pick_action& action) {
+  update_if_touched();
+  nodekit_pick(action, knob_sep, *this);
+}
+
+void slider::bbox(bbox_action& action) {
+  update_if_touched();
+  if (back_visible.value()) back_sep.bbox(action);
+  knob_sep.bbox(action);
+}
+
+void slider::search(search_action& action) {
+  node::search(action);
+  if (action.done()) return;
+  update_if_touched();
+  if (back_visible.value()) {
+    back_sep.search(action);
+    if (action.done()) return;
+  }
+  knob_sep.search(action);
+}
+
+}  // namespace sg
+}  // namespace kolm
