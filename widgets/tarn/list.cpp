@@ -1,0 +1,136 @@
+#include "widgets/tarn/list.hpp"
+
+#include "core/strings.hpp"
+#include "sg/noderef.hpp"
+#include "sg/text_enums.hpp"
+#include "widgets/tarn/image_button.hpp"
+#include "widgets/tarn/text.hpp"
+#include "widgets/tarn/text_button.hpp"
+
+namespace tarn {
+namespace sg {
+
+const std::string& list::s_class() {
+  static const std::string s_v("tarn::sg::list");
+  return s_v;
+}
+
+void* list::cast(const std::string& a_class) const {
+  list* self = const_cast<list*>(this);
+  if (kolm::rcmp(a_class, s_class())) return static_cast<void*>(self);
+  if (kolm::rcmp(a_class, kolm::sg::base_list::s_class()))
+    return static_cast<void*>(static_cast<kolm::sg::base_list*>(self));
+  return kolm::sg::node::cast(a_class);
+}
+
+list::list() : base_list(), text_width_factor(0.9f), text_height_factor(0.9f) { add_fields(); }
+
+list::list(const list& from)
+    : kolm::sg::list(),
+      base_list(from),
+      items(from.items),
+      text_width_factor(from.text_width_factor),
+      text_height_factor(from.text_height_factor) {
+  add_fields();
+}
+
+void list::add_fields() {
+  add_field(&items);
+  add_field(&text_width_factor);
+  add_field(&text_height_factor);
+}
+
+unsigned int list::number_of_items() const { return static_cast<unsigned int>(items.values().size()); }
+
+namespace {
+
+void copy_cbks(const kolm::sg::cbks& from, kolm::sg::cbks& to) {
+  to.clear();
+  for (const kolm::sg::cbk* c : from.callbacks()) to.add(c->copy());
+}
+
+}  // namespace
+
+kolm::sg::node* list::create_item(std::ostream&, unsigned int a_index) {
+  if (a_index >= items.values().size()) return nullptr;
+  const kolm::sg::list_item& item = items.values()[a_index];
+  const float w = witem();
+  const float h = row_height();
+
+  const kolm::img<unsigned char>& icon = item.icon;
+  if (std::size_t(icon.width()) * icon.height() * icon.bpp() == 0) {
+    text_button* b = new text_button;
+    b->strings = item.labels;
+    b->font = kolm::sg::font_arialbd_ttf();
+    b->front_face = kolm::sg::cw;
+    b->color = front_color;
+    b->back_color = back_color;
+    b->border_color = border_color;
+    b->arm_color = arm_color;
+    b->width_factor = text_width_factor;
+    b->height_factor = text_height_factor;
+    b->width = w;
+    b->height = h;
+    copy_cbks(item.cbks, b->cbks);
+    if (item.marked) b->back_color = marked_color;
+    item_refs.add(new kolm::sg::noderef(*b));
+    return b;
+  }
+
+  image_text_button* b = new image_text_button;
+  b->img = icon;  // owned pixels duplicated, shared ones shared
+  b->caption.strings = item.labels;
+  b->caption.font = kolm::sg::font_arialbd_ttf();
+  b->caption.front_face = kolm::sg::cw;
+  b->caption.scale_to_fit = true;
+  b->caption.hjust = kolm::sg::center;
+  b->color = back_color;
+  b->back_color = back_color;
+  b->border_color = border_color;
+  b->arm_color = arm_color;
+  b->image_factor = text_height_factor;
+  b->width = w;
+  b->height = h;
+  copy_cbks(item.cbks, b->cbks);
+  if (item.marked) b->back_color = marked_color;
+  return b;
+}
+
+kolm::sg::node* list::create_cancel() {
+  text_button* b = new text_button;
+  std::vector<std::string> lines;
+  lines.push_back("cancel");
+  b->strings = lines;
+  b->font = kolm::sg::font_arialbd_ttf();
+  b->front_face = kolm::sg::cw;
+  b->hjust = kolm::sg::center;
+  b->color = front_color;
+  b->back_color = back_color;
+  b->border_color = border_color;
+  b->arm_color = arm_color;
+  b->width_factor = text_width_factor;
+  b->height_factor = text_height_factor;
+  b->width = witem();
+  b->height = 0.95f * row_height();
+  copy_cbks(cancel_cbks, b->cbks);
+  return b;
+}
+
+void list::enforce_common_text_height(std::ostream& a_out) { tarn::sg::enforce_common_text_height(a_out, item_refs); }
+
+void list::add(const std::string& a_label, kolm::sg::cbk* a_cbk, bool a_marked) {
+  kolm::sg::list_item item;
+  item.labels.push_back(a_label);
+  item.marked = a_marked;
+  if (a_cbk) item.cbks.add(a_cbk->copy());
+  delete a_cbk;
+  items.add(item);
+}
+
+void list::clear() {
+  items.clear();
+  start_item = 0;
+}
+
+}  // namespace sg
+}  // namespace tarn
