@@ -15,6 +15,7 @@
 #include "sg/bbox_action.hpp"
 #include "sg/event.hpp"
 #include "sg/event_action.hpp"
+#include "sg/matrix.hpp"
 #include "sg/pick_action.hpp"
 #include "support/recording_render.hpp"
 #include "widgets/selection.hpp"
@@ -406,6 +407,25 @@ TEST(image_node, picked_over_its_front_only) {
       kolm::sg::event_action a(out, 100, 100, e);
       EXPECT_EQ(sel.do_pick(a, c.x, c.y), c.hit ? n : nullptr) << c.x << "," << c.y << " stop " << stop;
     }
+  }
+  // the state at the image goes with the pick, in both modes
+  for (bool stop : {false, true}) {
+    kolm::sg::selection sel;
+    sel.stop_at_first = stop;
+    kolm::sg::matrix* m = new kolm::sg::matrix;
+    kolm::mat4f s;
+    s.set_scale(0.5f, 0.5f, 1);
+    m->mtx = s;
+    sel.add(m);
+    image* n = new image;
+    n->img = pattern(16, 16, 3);
+    sel.add(n);
+    std::ostringstream out;
+    kolm::sg::down_event e(50, 50);
+    kolm::sg::event_action a(out, 100, 100, e);
+    EXPECT_EQ(sel.do_pick(a, 50, 50), n);
+    EXPECT_FLOAT_EQ(a.picked().model[0], 0.5f) << stop;
+    EXPECT_FLOAT_EQ(a.current().model[0], 1.0f) << stop;
   }
   // an empty image is never picked
   kolm::sg::selection sel;

@@ -321,7 +321,11 @@ void image::pick(kolm::sg::pick_action& action) {
   const float front[] = {-m, -l, 0, m, -l, 0, m, l, 0, -m, l, 0};
   if (action.stop_at_first()) {
     action.add_triangle_fan(12, front, true);
-    if (action.done()) action.set_picked_node(this);
+    if (action.done()) {
+      action.set_picked_node(this);
+      // as for a picked composite node: callbacks map the pointer with it
+      action.picked() = action.current();
+    }
     return;
   }
   action.zs().clear();
