@@ -4,17 +4,14 @@
 #include "data/tarn/jpeg.hpp"
 
 #include "core/img.hpp"
+#include "support/image_fixtures.hpp"
 #include "support/xvfb_env.hpp"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
@@ -24,32 +21,7 @@
 
 namespace {
 
-using bytes = std::vector<unsigned char>;
-
-bytes load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void save(const std::string& path, const bytes& data) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
-}
-
-bool run(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = fork();
-  if (pid < 0) return false;
-  if (pid == 0) {
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return false;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+using pw::test::bytes;
 
 // The test picture, 24 x 16, in four flat quadrants (top-left, top-right,
 // bottom-left, bottom-right) so that a flip or a mirror shows.
@@ -137,20 +109,13 @@ bytes read_with_libjpeg(const std::string& path, unsigned& w, unsigned& h, unsig
   return out;
 }
 
-void write_ppm(const std::string& path, const bytes* quads) {
-  std::ofstream out(path);
-  out << "P3\n" << W << " " << H << "\n255\n";
-  const bytes p = pattern(quads, 3);
-  for (size_t i = 0; i < p.size(); i += 3) out << int(p[i]) << " " << int(p[i + 1]) << " " << int(p[i + 2]) << "\n";
-}
-
 bool imagemagick(const std::string& path, const bytes* quads, std::vector<std::string> options) {
   const std::string ppm = path + ".ppm";
-  write_ppm(ppm, quads);
-  std::vector<std::string> args = {"/usr/bin/convert", ppm, "-quality", "90"};
+  pw::test::write_ppm(ppm, W, H, [quads](unsigned x, unsigned y) { return quads[quadrant(x, y)]; });
+  std::vector<std::string> args = {ppm, "-quality", "90"};
   args.insert(args.end(), options.begin(), options.end());
   args.push_back("JPG:" + path);
-  const bool ok = run(args);
+  const bool ok = pw::test::convert(args);
   std::remove(ppm.c_str());
   return ok;
 }
@@ -334,7 +299,7 @@ size_t find_sos(const bytes& file) {
 
 TEST_P(jpeg_kinds, truncated_and_corrupted_copies_fail_cleanly) {
   const kind& k = GetParam();
-  const bytes file = load(path);
+  const bytes file = pw::test::read_bytes(path);
   const size_t sof = find_sof(file), sos = find_sos(file);
   ASSERT_GT(sof, 0u);
   ASSERT_GT(sos, sof);
@@ -350,7 +315,7 @@ TEST_P(jpeg_kinds, truncated_and_corrupted_copies_fail_cleanly) {
   broken.back()[sof + 5] = broken.back()[sof + 6] = 0;
   for (size_t i = 0; i < broken.size(); i++) {
     SCOPED_TRACE("broken copy " + std::to_string(i));
-    save(bad, broken[i]);
+    pw::test::write_bytes(bad, broken[i]);
     result r = read_jpeg(bad);
     EXPECT_EQ(r.image.buffer(), nullptr);
     EXPECT_EQ(r.out, problem);
@@ -376,7 +341,7 @@ TEST_P(jpeg_kinds, truncated_and_corrupted_copies_fail_cleanly) {
   }
   for (size_t i = 0; i < damaged.size(); i++) {
     SCOPED_TRACE("damaged copy " + std::to_string(i));
-    save(bad, damaged[i]);
+    pw::test::write_bytes(bad, damaged[i]);
     result r = read_jpeg(bad);
     if (r.image.buffer()) {
       EXPECT_NE(k.bpp, 0u);
@@ -421,9 +386,9 @@ TEST(jpeg, files_that_are_not_jpeg) {
   pw::test::temp_dir dir;
   const std::string missing = dir.file("missing.jpg");
   const std::string three = dir.file("three bytes.jpg");
-  save(three, bytes{0xFF, 0xD8, 0xFF});
+  pw::test::write_bytes(three, bytes{0xFF, 0xD8, 0xFF});
   const std::string png = dir.file("p.jpg");
-  ASSERT_TRUE(run({"/usr/bin/convert", "-size", "4x4", "xc:red", "PNG:" + png}));
+  ASSERT_TRUE(pw::test::convert({"-size", "4x4", "xc:red", "PNG:" + png}));
   for (const std::string& p : {missing, three, png}) {
     SCOPED_TRACE(p);
     EXPECT_EQ(read_jpeg(p).out, "tarn::jpeg::read : file " + p + " is not jpeg.\n");
@@ -508,7 +473,7 @@ TEST(jpeg, write_file_fails_instead_of_ending_the_program) {
     ASSERT_NE(f, nullptr);
     EXPECT_FALSE(tarn::jpeg::write_file(f, 90, buf.data(), W, H, bpp)) << bpp;
     std::fclose(f);
-    EXPECT_TRUE(load(path).empty()) << bpp;
+    EXPECT_TRUE(pw::test::read_bytes(path).empty()) << bpp;
   }
   // libjpeg's own errors: an empty picture and a full disk; its default
   // handler would end the process here

@@ -4,20 +4,18 @@
 #include "data/tarn/png.hpp"
 
 #include "core/img.hpp"
+#include "support/image_fixtures.hpp"
 #include "support/xvfb_env.hpp"
 
 #include <gtest/gtest.h>
 #include <png.h>
 #include <zlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
@@ -25,33 +23,7 @@
 
 namespace {
 
-using bytes = std::vector<unsigned char>;
-
-bytes load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void save(const std::string& path, const bytes& data) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
-}
-
-// runs a program with its arguments, no shell; true when it exits 0
-bool run(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = fork();
-  if (pid < 0) return false;
-  if (pid == 0) {
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return false;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+using pw::test::bytes;
 
 // A picture described top row first: the file's own samples (packed as the
 // PNG rows want them) and the 8-bit pixels the reader must give.
@@ -344,7 +316,7 @@ TEST_P(png_kinds, truncated_and_corrupted_copies_fail_cleanly) {
   picture p = GetParam().make();
   const std::string good = dir.file("good.png");
   ASSERT_TRUE(write_with_libpng(good, p));
-  const bytes file = load(good);
+  const bytes file = pw::test::read_bytes(good);
   size_t idat = 0, idat_len = 0;
   ASSERT_TRUE(find_chunk(file, "IDAT", idat, idat_len));
   const std::string path = dir.file("bad.png");
@@ -352,7 +324,7 @@ TEST_P(png_kinds, truncated_and_corrupted_copies_fail_cleanly) {
   const std::string read_image = "tarn::png::read : error during read_image.\n";
 
   // cut inside the header
-  save(path, bytes(file.begin(), file.begin() + 20));
+  pw::test::write_bytes(path, bytes(file.begin(), file.begin() + 20));
   EXPECT_EQ(read_png(path).out, init_io);
   unsigned w = 1, h = 1, bpp = 1;
   std::ostringstream out;
@@ -361,19 +333,19 @@ TEST_P(png_kinds, truncated_and_corrupted_copies_fail_cleanly) {
   EXPECT_EQ(w + h + bpp, 0u);
 
   // cut inside the image data
-  save(path, bytes(file.begin(), file.begin() + long(idat + idat_len / 2)));
+  pw::test::write_bytes(path, bytes(file.begin(), file.begin() + long(idat + idat_len / 2)));
   EXPECT_EQ(read_png(path).out, read_image);
 
   // a damaged header chunk
   bytes bad = file;
   bad[16 + 3] ^= 0x40;  // width, under an unchanged CRC
-  save(path, bad);
+  pw::test::write_bytes(path, bad);
   EXPECT_EQ(read_png(path).out, init_io);
 
   // damaged image data under an unchanged CRC
   bad = file;
   bad[idat + idat_len / 2] ^= 0x5a;
-  save(path, bad);
+  pw::test::write_bytes(path, bad);
   EXPECT_EQ(read_png(path).out, read_image);
 
   // damaged image data with a matching CRC: zlib or libpng may refuse it, or
@@ -383,7 +355,7 @@ TEST_P(png_kinds, truncated_and_corrupted_copies_fail_cleanly) {
     bad = file;
     for (int k = 0; k < 3; k++) bad[idat + rng() % idat_len] = static_cast<unsigned char>(rng());
     fix_crc(bad, idat, idat_len);
-    save(path, bad);
+    pw::test::write_bytes(path, bad);
     read_result r = read_png(path);
     if (r.image.buffer()) {
       EXPECT_EQ(r.out, "");
@@ -399,19 +371,6 @@ TEST_P(png_kinds, truncated_and_corrupted_copies_fail_cleanly) {
 INSTANTIATE_TEST_SUITE_P(, png_kinds, ::testing::ValuesIn(kinds()),
                          [](const ::testing::TestParamInfo<kind>& i) { return i.param.name; });
 
-// A plain-text PPM as the source of ImageMagick's files: its own encoder,
-// chosen output types.
-void write_ppm(const std::string& path, unsigned w, unsigned h,
-               const std::function<bytes(unsigned, unsigned)>& rgb) {
-  std::ofstream out(path);
-  out << "P3\n" << w << " " << h << "\n255\n";
-  for (unsigned y = 0; y < h; y++)
-    for (unsigned x = 0; x < w; x++) {
-      bytes c = rgb(x, y);
-      out << int(c[0]) << " " << int(c[1]) << " " << int(c[2]) << "\n";
-    }
-}
-
 TEST(png, imagemagick_files_read_as_written) {
   pw::test::temp_dir dir;
   auto rgb = [](unsigned x, unsigned y) {
@@ -422,8 +381,8 @@ TEST(png, imagemagick_files_read_as_written) {
     return bytes{c.red, c.green, c.blue};
   };
   const unsigned w = 12, h = 9;
-  write_ppm(dir.file("rgb.ppm"), w, h, rgb);
-  write_ppm(dir.file("few.ppm"), w, h, few);
+  pw::test::write_ppm(dir.file("rgb.ppm"), w, h, rgb);
+  pw::test::write_ppm(dir.file("few.ppm"), w, h, few);
   struct im_case {
     std::string src, type, extra;
     std::function<bytes(unsigned, unsigned)> want;
@@ -435,13 +394,13 @@ TEST(png, imagemagick_files_read_as_written) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.type + c.extra);
     const std::string path = dir.file("im.png");
-    std::vector<std::string> args = {"/usr/bin/convert", dir.file(c.src)};
+    std::vector<std::string> args = {dir.file(c.src)};
     if (!c.extra.empty()) {
       args.push_back(c.extra);
       args.push_back("PNG");
     }
     args.push_back(c.type + path);
-    ASSERT_TRUE(run(args));
+    ASSERT_TRUE(pw::test::convert(args));
     read_result r = read_png(path);
     ASSERT_EQ(r.image.width(), w);
     ASSERT_EQ(r.image.height(), h);
@@ -468,11 +427,11 @@ TEST(png, files_that_are_not_png) {
   EXPECT_EQ(w + h + bpp, 0u);
 
   const std::string shorter = dir.file("short.png");
-  save(shorter, bytes{0x89, 'P', 'N', 'G', '\r'});
+  pw::test::write_bytes(shorter, bytes{0x89, 'P', 'N', 'G', '\r'});
   EXPECT_EQ(read_png(shorter).out, "tarn::png::read : can't read first eight bytes.\n");
 
   const std::string jpg = dir.file("a file.jpg");
-  ASSERT_TRUE(run({"/usr/bin/convert", "-size", "4x4", "xc:red", jpg}));
+  ASSERT_TRUE(pw::test::convert({"-size", "4x4", "xc:red", jpg}));
   EXPECT_EQ(read_png(jpg).out, "tarn::png::read : file " + jpg + " is not png.\n");
   out.str("");
   EXPECT_FALSE(tarn::png::infos(out, jpg, w, h, bpp));
@@ -494,7 +453,7 @@ TEST(png, infos_file_reads_the_header_of_an_open_file) {
   EXPECT_EQ(bpp, 4u);
   std::fclose(f);
 
-  save(dir.file("j.png"), bytes{0xFF, 0xD8, 0xFF, 0xE0, 0, 0, 0, 0, 0, 0});
+  pw::test::write_bytes(dir.file("j.png"), bytes{0xFF, 0xD8, 0xFF, 0xE0, 0, 0, 0, 0, 0, 0});
   f = std::fopen(dir.file("j.png").c_str(), "rb");
   EXPECT_FALSE(tarn::png::infos_file(f, w, h, bpp));
   EXPECT_EQ(w + h + bpp, 0u);
@@ -567,7 +526,7 @@ TEST(png, write_file_refuses_what_it_cannot_write) {
     ASSERT_NE(f, nullptr);
     EXPECT_FALSE(tarn::png::write_file(f, buf.data(), 2, 2, bpp)) << bpp;
     std::fclose(f);
-    EXPECT_TRUE(load(path).empty()) << bpp;
+    EXPECT_TRUE(pw::test::read_bytes(path).empty()) << bpp;
   }
   // libpng's own refusals jump back into the writer
   FILE* f = std::fopen(dir.file("zero.png").c_str(), "wb");
@@ -610,7 +569,7 @@ bytes huge_png() {
 TEST(png, an_allocation_that_fails_is_a_read_failure) {
   pw::test::temp_dir dir;
   const std::string path = dir.file("huge.png");
-  save(path, huge_png());
+  pw::test::write_bytes(path, huge_png());
   if (std::getenv("PW_PNG_ALLOC_CHILD")) {
     std::ostringstream out;
     unsigned w = 1, h = 1, bpp = 1;
