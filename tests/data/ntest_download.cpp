@@ -7,6 +7,7 @@
 
 #include "core/strings.hpp"
 
+#include "support/files.hpp"
 #include "support/nginx_server.hpp"
 #include "support/scripted_ftp.hpp"
 #include "support/vsftpd_server.hpp"
@@ -16,9 +17,7 @@
 
 #include <climits>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <random>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,31 +26,11 @@ namespace {
 
 using pw::test::ftp_script;
 using pw::test::scripted_ftp;
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void write_file(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-bool exists(const std::string& path) {
-  struct stat st;
-  return ::lstat(path.c_str(), &st) == 0;
-}
-
-bool contains(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
-
-std::string random_bytes(std::size_t n, unsigned seed) {
-  std::mt19937 gen(seed);
-  std::string s(n, '\0');
-  for (char& c : s) c = static_cast<char>(gen() & 0xff);
-  return s;
-}
+using pw::test::contains;
+using pw::test::exists;
+using pw::test::random_bytes;
+using pw::test::read_file;
+using pw::test::write_file;
 
 // sets (or, with null, unsets) an environment variable for one scope
 class env_guard {

@@ -3,42 +3,23 @@
 // the replies a real one does not send.
 #include "data/ftp.hpp"
 
+#include "support/files.hpp"
 #include "support/scripted_ftp.hpp"
 #include "support/vsftpd_server.hpp"
 #include "support/xvfb_env.hpp"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <random>
 #include <sstream>
-#include <sys/stat.h>
 
 namespace {
 
 using pw::test::ftp_script;
 using pw::test::scripted_ftp;
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-bool exists(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0;
-}
-
-std::string random_bytes(std::size_t n) {
-  std::mt19937 gen(7);
-  std::string s(n, '\0');
-  for (char& c : s) c = static_cast<char>(gen() & 0xff);
-  return s;
-}
-
-bool contains(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
+using pw::test::contains;
+using pw::test::exists;
+using pw::test::random_bytes;
+using pw::test::read_file;
 
 // ---------------------------------------------------------------- vsftpd
 
@@ -47,9 +28,9 @@ protected:
   void SetUp() override {
     ::chmod(root.path().c_str(), 0755);
     ::mkdir(root.file("pub").c_str(), 0755);
-    content = random_bytes(300000);
-    std::ofstream(root.file("pub/data.bin"), std::ios::binary) << content;
-    std::ofstream(root.file("pub/empty.txt"));
+    content = random_bytes(300000, 7);
+    pw::test::write_file(root.file("pub/data.bin"), content);
+    pw::test::write_file(root.file("pub/empty.txt"), "");
     ::chmod(root.file("pub/data.bin").c_str(), 0644);
     ::chmod(root.file("pub/empty.txt").c_str(), 0644);
     server.reset(new pw::test::vsftpd_server(root.path()));

@@ -2,6 +2,7 @@
 // server for the answers nginx never gives, in a private network namespace.
 #include "data/http.hpp"
 
+#include "support/files.hpp"
 #include "support/nginx_server.hpp"
 #include "support/scripted_server.hpp"
 #include "support/xvfb_env.hpp"
@@ -9,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
-#include <fstream>
 #include <sched.h>
 #include <sstream>
 #include <sys/mount.h>
@@ -20,23 +20,9 @@ namespace {
 
 using pw::test::script;
 using pw::test::scripted_server;
-
-std::string read_file(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-void write_file(const std::string& path, const std::string& bytes) {
-  std::ofstream f(path, std::ios::binary);
-  f << bytes;
-}
-
-bool exists(const std::string& path) {
-  struct stat st;
-  return ::lstat(path.c_str(), &st) == 0;
-}
+using pw::test::exists;
+using pw::test::read_file;
+using pw::test::write_file;
 
 // the names in a folder, "." and ".." aside
 std::vector<std::string> entries(const std::string& dir) {

@@ -1,6 +1,7 @@
 // The XML reader on small files written by the tests.
 #include "data/tarn/xml_parser.hpp"
 
+#include "support/files.hpp"
 #include "support/xvfb_env.hpp"
 
 #include <gtest/gtest.h>
@@ -14,11 +15,6 @@ namespace {
 
 using tarn::xml::tree;
 
-void write(const std::string& path, const std::string& bytes) {
-  std::ofstream f(path, std::ios::binary);
-  f << bytes;
-}
-
 struct reader_fixture : ::testing::Test {
   pw::test::temp_dir dir;
   tarn::xml::default_factory factory;
@@ -26,7 +22,7 @@ struct reader_fixture : ::testing::Test {
 
   std::string file(const std::string& name, const std::string& bytes) {
     std::string p = dir.file(name);
-    write(p, bytes);
+    pw::test::write_file(p, bytes);
     return p;
   }
 };
