@@ -4,6 +4,7 @@
 
 #include "core/strings.hpp"
 #include "data/http.hpp"
+#include "fuzz/private_dir.hpp"
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -15,26 +16,8 @@
 #include <string>
 #include <thread>
 
-namespace {
-
-struct private_dir {
-  std::string dir;
-  private_dir() {
-    const char* base = std::getenv("TMPDIR");
-    std::string tmpl = std::string(base && *base ? base : "/tmp") + "/fuzz-http-XXXXXX";
-    if (!::mkdtemp(&tmpl[0])) std::abort();
-    dir = tmpl;
-  }
-  ~private_dir() {
-    std::remove((dir + "/doc").c_str());
-    ::rmdir(dir.c_str());
-  }
-};
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static private_dir dir;
+  static fuzz::private_dir dir("http");
   int pair[2];
   if (::socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0) std::abort();
 

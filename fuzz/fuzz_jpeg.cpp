@@ -2,6 +2,7 @@
 // whole read, a rectangle, and a write of what was read.
 
 #include "data/tarn/jpeg.hpp"
+#include "fuzz/private_dir.hpp"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,28 +22,6 @@ namespace {
 // decoding takes time and memory in proportion to what the header claims;
 // a few kB of input may claim gigapixels
 const uint64_t kMaxPixels = 1u << 16;
-
-struct private_dir {
-  std::string dir;
-  private_dir() {
-    const char* base = std::getenv("TMPDIR");
-    std::string tmpl = std::string(base && *base ? base : "/tmp") + "/fuzz-jpeg-XXXXXX";
-    if (!::mkdtemp(&tmpl[0])) std::abort();
-    dir = tmpl;
-  }
-  ~private_dir() {
-    std::remove((dir + "/in.jpg").c_str());
-    std::remove((dir + "/out.jpg").c_str());
-    ::rmdir(dir.c_str());
-  }
-};
-
-bool save(const std::string& path, const uint8_t* data, size_t size) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  const bool ok = std::fwrite(data, 1, size, f) == size;
-  return std::fclose(f) == 0 && ok;
-}
 
 struct quiet_error {
   jpeg_error_mgr pub;
@@ -81,9 +60,9 @@ bool small_enough(const std::string& path) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static private_dir tmp;
+  static fuzz::private_dir tmp("jpeg");
   const std::string in = tmp.dir + "/in.jpg";
-  if (!save(in, data, size)) std::abort();
+  if (!fuzz::save(in, data, size)) std::abort();
   if (!small_enough(in)) return 0;
 
   std::ostringstream out;

@@ -5,6 +5,7 @@
 // the compressed data instead of stopping at the CRC test.
 
 #include "data/tarn/png.hpp"
+#include "fuzz/private_dir.hpp"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,21 +26,6 @@ namespace {
 // a few kB of input may claim gigapixels
 const uint64_t kMaxPixels = 1u << 16;
 
-struct private_dir {
-  std::string dir;
-  private_dir() {
-    const char* base = std::getenv("TMPDIR");
-    std::string tmpl = std::string(base && *base ? base : "/tmp") + "/fuzz-png-XXXXXX";
-    if (!::mkdtemp(&tmpl[0])) std::abort();
-    dir = tmpl;
-  }
-  ~private_dir() {
-    std::remove((dir + "/in.png").c_str());
-    std::remove((dir + "/out.png").c_str());
-    ::rmdir(dir.c_str());
-  }
-};
-
 void repair_crcs(std::vector<uint8_t>& file) {
   size_t pos = 8;
   while (pos + 12 <= file.size()) {
@@ -52,23 +38,16 @@ void repair_crcs(std::vector<uint8_t>& file) {
   }
 }
 
-bool save(const std::string& path, const uint8_t* data, size_t size) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  const bool ok = std::fwrite(data, 1, size, f) == size;
-  return std::fclose(f) == 0 && ok;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static private_dir tmp;
+  static fuzz::private_dir tmp("png");
   const std::string in = tmp.dir + "/in.png";
   if (size > 0 && (data[size - 1] & 1)) {
     std::vector<uint8_t> copy(data, data + size);
     repair_crcs(copy);
-    if (!save(in, copy.data(), copy.size())) std::abort();
-  } else if (!save(in, data, size)) {
+    if (!fuzz::save(in, copy.data(), copy.size())) std::abort();
+  } else if (!fuzz::save(in, data, size)) {
     std::abort();
   }
 

@@ -4,6 +4,7 @@
 
 #include "core/strings.hpp"
 #include "data/tarn/xml_parser.hpp"
+#include "fuzz/private_dir.hpp"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,27 +16,14 @@
 
 namespace {
 
-struct private_dir {
-  std::string dir;
-  private_dir() {
-    const char* base = std::getenv("TMPDIR");
-    std::string tmpl = std::string(base && *base ? base : "/tmp") + "/fuzz-xml-XXXXXX";
-    if (!::mkdtemp(&tmpl[0])) std::abort();
-    dir = tmpl;
-    save(dir + "/leaf.xml", "<s><k a=\"1\">leaf</k><reference file=\"in.xml\"/></s>");
-    save(dir + "/other.xml", "<styles><style name=\"x\"><k>v</k></style></styles>");
+// the fuzzer's folder with the files the input may reference
+struct xml_dir : fuzz::private_dir {
+  xml_dir() : private_dir("xml") {
+    put(file("leaf.xml"), "<s><k a=\"1\">leaf</k><reference file=\"in.xml\"/></s>");
+    put(file("other.xml"), "<styles><style name=\"x\"><k>v</k></style></styles>");
   }
-  ~private_dir() {
-    for (const char* n : {"/in.xml", "/leaf.xml", "/other.xml"}) std::remove((dir + n).c_str());
-    ::rmdir(dir.c_str());
-  }
-  static void save(const std::string& path, const std::string& bytes) {
-    // a new file each time: truncating one in place makes ext4 flush it
-    std::remove(path.c_str());
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) std::abort();
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
+  static void put(const std::string& path, const std::string& bytes) {
+    if (!fuzz::save(path, bytes)) std::abort();
   }
 };
 
@@ -61,9 +49,9 @@ struct folder_opener : tarn::xml::file_opener {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static private_dir dir;
+  static xml_dir dir;
   std::string in = dir.dir + "/in.xml";
-  private_dir::save(in, std::string(reinterpret_cast<const char*>(data), size));
+  if (!fuzz::save(in, data, size)) std::abort();
 
   kolm::nostream out;
   tarn::xml::default_factory factory;

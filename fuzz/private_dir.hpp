@@ -1,0 +1,45 @@
+#pragma once
+// The private folder of a fuzz target, for the files its inputs go through:
+// made once under TMPDIR (or /tmp), removed with what is left in it when the
+// process ends.
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace fuzz {
+
+struct private_dir {
+  std::string dir;
+  explicit private_dir(const std::string& name) {
+    const char* base = std::getenv("TMPDIR");
+    std::string tmpl = std::string(base && *base ? base : "/tmp") + "/fuzz-" + name + "-XXXXXX";
+    if (!::mkdtemp(&tmpl[0])) std::abort();
+    dir = tmpl;
+  }
+  ~private_dir() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+  std::string file(const std::string& name) const { return dir + "/" + name; }
+};
+
+// writes the bytes as the whole file; false when it cannot. A new file each
+// time: truncating one in place makes ext4 flush it
+inline bool save(const std::string& path, const uint8_t* data, size_t size) {
+  std::remove(path.c_str());
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  const bool ok = std::fwrite(data, 1, size, f) == size;
+  return std::fclose(f) == 0 && ok;
+}
+
+inline bool save(const std::string& path, const std::string& bytes) {
+  return save(path, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+
+}
