@@ -185,61 +185,20 @@ __attribute__((noinline)) bool encode(encoder* e, FILE* file, int quality,
   return true;
 }
 
-}  // namespace
-
-unsigned char* read_file(FILE* file, unsigned int& width, unsigned int& height,
-                         unsigned int& bpp) {
-  zero(width, height, bpp);
-  decoder d{};
-  d.init();
-  if (!decode_all(&d, file)) {
-    d.release();
-    return nullptr;
-  }
-  unsigned char* buffer = d.buffer;
-  d.buffer = nullptr;
-  d.release();
-  width = d.width;
-  height = d.height;
-  bpp = d.bpp;
-  return buffer;
-}
-
-unsigned char* read(std::ostream& out, const std::string& path, unsigned int& width,
-                    unsigned int& height, unsigned int& bpp) {
-  zero(width, height, bpp);
+// the named file, opened when it is a JPEG one; null, with the diagnostic
+// of the function named by who, otherwise
+FILE* open_jpeg(std::ostream& out, const char* who, const std::string& path) {
   if (!is_jpeg(path)) {
-    out << "tarn::jpeg::read :" << " file " << path << " is not jpeg." << std::endl;
+    out << who << " file " << path << " is not jpeg." << std::endl;
     return nullptr;
   }
   FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) {
-    out << "tarn::jpeg::read :" << " can't open " << path << std::endl;
-    return nullptr;
-  }
-  unsigned char* buffer = read_file(file, width, height, bpp);
-  std::fclose(file);
-  if (!buffer) out << "tarn::jpeg::read :" << " problem reading " << path << std::endl;
-  return buffer;
+  if (!file) out << who << " can't open " << path << std::endl;
+  return file;
 }
 
-unsigned char* read_part(std::ostream& out, const std::string& path, unsigned int x,
-                         unsigned int y, unsigned int w, unsigned int h, unsigned int& width,
-                         unsigned int& height, unsigned int& bpp) {
-  zero(width, height, bpp);
-  if (!is_jpeg(path)) {
-    out << "tarn::jpeg::read :" << " file " << path << " is not jpeg." << std::endl;
-    return nullptr;
-  }
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) {
-    out << "tarn::jpeg::read :" << " can't open " << path << std::endl;
-    return nullptr;
-  }
-  decoder d{};
-  d.init();
-  const bool ok = decode_part(&d, file, x, y, w, h);
-  std::fclose(file);
+// hands the decoded picture to the caller: null when the decode failed
+unsigned char* take(decoder& d, bool ok, unsigned int& width, unsigned int& height, unsigned int& bpp) {
   if (!ok) {
     d.release();
     return nullptr;
@@ -251,6 +210,41 @@ unsigned char* read_part(std::ostream& out, const std::string& path, unsigned in
   height = d.height;
   bpp = d.bpp;
   return buffer;
+}
+
+}  // namespace
+
+unsigned char* read_file(FILE* file, unsigned int& width, unsigned int& height,
+                         unsigned int& bpp) {
+  zero(width, height, bpp);
+  decoder d{};
+  d.init();
+  const bool ok = decode_all(&d, file);
+  return take(d, ok, width, height, bpp);
+}
+
+unsigned char* read(std::ostream& out, const std::string& path, unsigned int& width,
+                    unsigned int& height, unsigned int& bpp) {
+  zero(width, height, bpp);
+  FILE* file = open_jpeg(out, "tarn::jpeg::read :", path);
+  if (!file) return nullptr;
+  unsigned char* buffer = read_file(file, width, height, bpp);
+  std::fclose(file);
+  if (!buffer) out << "tarn::jpeg::read :" << " problem reading " << path << std::endl;
+  return buffer;
+}
+
+unsigned char* read_part(std::ostream& out, const std::string& path, unsigned int x,
+                         unsigned int y, unsigned int w, unsigned int h, unsigned int& width,
+                         unsigned int& height, unsigned int& bpp) {
+  zero(width, height, bpp);
+  FILE* file = open_jpeg(out, "tarn::jpeg::read :", path);
+  if (!file) return nullptr;
+  decoder d{};
+  d.init();
+  const bool ok = decode_part(&d, file, x, y, w, h);
+  std::fclose(file);
+  return take(d, ok, width, height, bpp);
 }
 
 bool infos_file(FILE* file, unsigned int& width, unsigned int& height, unsigned int& bpp) {
@@ -269,15 +263,8 @@ bool infos_file(FILE* file, unsigned int& width, unsigned int& height, unsigned 
 bool infos(std::ostream& out, const std::string& path, unsigned int& width,
            unsigned int& height, unsigned int& bpp) {
   zero(width, height, bpp);
-  if (!is_jpeg(path)) {
-    out << "tarn::jpeg::infos :" << " file " << path << " is not jpeg." << std::endl;
-    return false;
-  }
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) {
-    out << "tarn::jpeg::infos :" << " can't open " << path << std::endl;
-    return false;
-  }
+  FILE* file = open_jpeg(out, "tarn::jpeg::infos :", path);
+  if (!file) return false;
   const bool ok = infos_file(file, width, height, bpp);
   std::fclose(file);
   if (!ok) out << "tarn::jpeg::infos :" << " problem reading " << path << std::endl;
