@@ -117,17 +117,27 @@ bool has_minus_sign(const std::string& text) {
 }  // namespace detail
 
 namespace {
+// The bounded formatting of kolm::sprintf: out empty and false unless the
+// whole text fits in max characters.
+bool vformat(std::string& out, int max, const char* format, va_list ap) KOLM_PRINTF_FORMAT(3, 0);
+bool vformat(std::string& out, int max, const char* format, va_list ap) {
+  out.clear();
+  if (max < 0 || !format) return false;
+  std::vector<char> buf(static_cast<std::size_t>(max) + 1, 0);
+  int n = std::vsnprintf(buf.data(), buf.size(), format, ap);
+  if (n < 0 || n > max || buf[static_cast<std::size_t>(max)] != 0) return false;
+  out.assign(buf.data(), static_cast<std::size_t>(n));
+  return true;
+}
+
 std::string fmt32(const char* format, ...) KOLM_PRINTF_FORMAT(1, 2);
 std::string fmt32(const char* format, ...) {
-  char buf[33];
-  buf[32] = 0;
+  std::string s;
   va_list ap;
   va_start(ap, format);
-  int n = std::vsnprintf(buf, sizeof(buf), format, ap);
+  vformat(s, 32, format, ap);
   va_end(ap);
-  // same rule as kolm::sprintf with a maximum of 32: no cut text
-  if (n < 0 || n > 32) return std::string();
-  return std::string(buf, static_cast<std::size_t>(n));
+  return s;
 }
 }  // namespace
 
@@ -163,16 +173,11 @@ std::string to_string(const std::vector<std::string>& list, const std::string& s
 }
 
 bool sprintf(std::string& out, int max, const char* format, ...) {
-  out.clear();
-  if (max < 0 || !format) return false;
-  std::vector<char> buf(static_cast<std::size_t>(max) + 1, 0);
   va_list ap;
   va_start(ap, format);
-  int n = std::vsnprintf(buf.data(), buf.size(), format, ap);
+  bool ok = vformat(out, max, format, ap);
   va_end(ap);
-  if (n < 0 || n > max || buf[static_cast<std::size_t>(max)] != 0) return false;
-  out.assign(buf.data(), static_cast<std::size_t>(n));
-  return true;
+  return ok;
 }
 
 int snpf(char* buffer, std::size_t size, const char* format, ...) {
