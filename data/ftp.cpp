@@ -116,14 +116,7 @@ bool ftp::read_line(std::string& line) {
       return false;
     }
     if (block.empty()) block.resize(65536);
-    ssize_t n;
-    if (!wait_readable()) {
-      n = -1;
-    } else {
-      do {
-        n = ::recv(descriptor, block.data(), block.size(), 0);
-      } while (n < 0 && errno == EINTR);
-    }
+    const ssize_t n = receive(block.data(), block.size());
     if (n < 0) {
       out << s_fetch_upto_char << " recv : " << serror() << std::endl;
       m_pending.clear();

@@ -132,14 +132,7 @@ bool http::get_data(char*& buffer, std::uint64_t& length, char*& doc_begin) {
       capacity = want;
     }
 
-    ssize_t n;
-    if (!wait_readable()) {
-      n = -1;
-    } else {
-      do {
-        n = ::recv(descriptor, data + size, static_cast<std::size_t>(request), 0);
-      } while (n < 0 && errno == EINTR);
-    }
+    const ssize_t n = receive(data + size, static_cast<std::size_t>(request));
     if (n < 0) {
       out << s_get_data << " recv : " << serror() << std::endl;
       return fail();

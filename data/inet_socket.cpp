@@ -58,6 +58,20 @@ std::string local_name(std::ostream& out) {
 
 int poll_ms(unsigned int ms) { return ms > static_cast<unsigned int>(INT_MAX) ? INT_MAX : static_cast<int>(ms); }
 
+// poll on fd alone for events, bounded by wait_ms, again after a signal:
+// >0 ready, 0 time-out, <0 failure with errno set
+int poll_one(int fd, short events, unsigned int wait_ms) {
+  pollfd p;
+  p.fd = fd;
+  p.events = events;
+  p.revents = 0;
+  int r;
+  do {
+    r = ::poll(&p, 1, poll_ms(wait_ms));
+  } while (r < 0 && errno == EINTR);
+  return r;
+}
+
 // One connection attempt on fd, bounded by wait_ms (0: the system's own wait).
 // Leaves errno set on failure.
 bool connect_bounded(int fd, const sockaddr_in& addr, unsigned int wait_ms) {
@@ -69,14 +83,7 @@ bool connect_bounded(int fd, const sockaddr_in& addr, unsigned int wait_ms) {
   if (::connect(fd, sa, sizeof(addr)) == 0) {
     ok = true;
   } else if (errno == EINPROGRESS) {
-    pollfd p;
-    p.fd = fd;
-    p.events = POLLOUT;
-    p.revents = 0;
-    int r;
-    do {
-      r = ::poll(&p, 1, poll_ms(wait_ms));
-    } while (r < 0 && errno == EINTR);
+    const int r = poll_one(fd, POLLOUT, wait_ms);
     if (r == 0) {
       errno = ETIMEDOUT;
     } else if (r > 0) {
@@ -151,20 +158,22 @@ void base_socket::close() {
 
 bool base_socket::wait_readable() {
   if (!wait_ms) return true;
-  pollfd p;
-  p.fd = descriptor;
-  p.events = POLLIN;
-  p.revents = 0;
-  int r;
-  do {
-    r = ::poll(&p, 1, poll_ms(wait_ms));
-  } while (r < 0 && errno == EINTR);
+  const int r = poll_one(descriptor, POLLIN, wait_ms);
   if (r < 0) return false;
   if (r == 0) {
     errno = ETIMEDOUT;
     return false;
   }
   return true;
+}
+
+ssize_t base_socket::receive(char* into, std::size_t size) {
+  if (!wait_readable()) return -1;
+  ssize_t n;
+  do {
+    n = ::recv(descriptor, into, size, 0);
+  } while (n < 0 && errno == EINTR);
+  return n;
 }
 
 bool base_socket::send_buffer(const char* bytes, std::uint64_t count) {
@@ -222,14 +231,7 @@ bool base_socket::fetch_upto_char(char byte, char*& buffer, std::uint64_t& count
       result = bigger;
       capacity = want;
     }
-    ssize_t n;
-    if (!wait_readable()) {
-      n = -1;
-    } else {
-      do {
-        n = ::recv(descriptor, result + size, block_size, 0);
-      } while (n < 0 && errno == EINTR);
-    }
+    const ssize_t n = receive(result + size, block_size);
     if (n < 0) {
       out << prefix << " recv : " << serror() << std::endl;
       disconnect();
@@ -259,14 +261,7 @@ bool base_socket::fetch_upto_end(FILE* file, std::uint64_t& count, unsigned int 
   if (!block_size) block_size = 1;
   std::vector<char> block(block_size);
   while (true) {
-    ssize_t n;
-    if (!wait_readable()) {
-      n = -1;
-    } else {
-      do {
-        n = ::recv(descriptor, block.data(), block_size, 0);
-      } while (n < 0 && errno == EINTR);
-    }
+    const ssize_t n = receive(block.data(), block_size);
     if (n > 0) {
       if (verbose) out << prefix << " recv : " << n << std::endl;
       if (std::fwrite(block.data(), static_cast<std::size_t>(n), 1, file) != 1) {

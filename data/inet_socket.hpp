@@ -4,10 +4,12 @@
 // A small blocking IPv4 TCP layer over BSD sockets: the HTTP and FTP clients
 // derive from inet_socket.
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <ostream>
 #include <string>
+#include <sys/types.h>
 
 namespace kolm {
 namespace net {
@@ -61,6 +63,9 @@ class base_socket {
   // Waits until the descriptor is readable; false with errno set on time-out
   // or failure.
   bool wait_readable();
+  // a recv bounded by the wait: what recv gives, -1 with errno set on a
+  // time-out or failure
+  ssize_t receive(char* into, std::size_t size);
 
  public:
   std::ostream& out;
