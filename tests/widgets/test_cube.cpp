@@ -156,6 +156,24 @@ TEST(cube, lines_draw_every_edge_twice_left_before_right) {
   for (const auto& e : edges) EXPECT_EQ(e.second, 2);
 }
 
+// The arrays are shared by every box and refilled by each call: drawing,
+// picking and measuring allocate nothing.
+TEST(cube, arrays_are_process_wide_and_refilled_for_the_box_at_hand) {
+  sg::cube a = box(1, 1, 1), b = box(4, 4, 4);
+  const float *ta = nullptr, *na = nullptr, *tb = nullptr, *nb = nullptr, *la = nullptr, *lb = nullptr;
+  a._tris(ta, na);
+  EXPECT_EQ(ta[0], 0.5f);
+  b._tris(tb, nb);
+  EXPECT_EQ(ta, tb);
+  EXPECT_EQ(na, nb);
+  EXPECT_EQ(ta[0], 2.0f);
+  a._lines(la);
+  b._lines(lb);
+  EXPECT_EQ(la, lb);
+  EXPECT_NE(la, ta);
+  EXPECT_EQ(lb[0], 2.0f);
+}
+
 TEST(cube, unlit_draws_black_edges_then_faces_behind_them_in_the_current_colour) {
   std::ostringstream out;
   recording_render r(out, 100, 100);
