@@ -8,39 +8,36 @@ namespace kolm {
 
 namespace {
 
+// Calls f with a reference to the array pointer of d for the array kinds;
+// false for every other code.
+template <class D, class F>
+bool on_array(std::int32_t t, D& d, F&& f) {
+  switch (t) {
+    case value::type_array_ushort: f(d.u_array_ushort); return true;
+    case value::type_array_short: f(d.u_array_short); return true;
+    case value::type_array_uint: f(d.u_array_uint); return true;
+    case value::type_array_int: f(d.u_array_int); return true;
+    case value::type_array_uint64: f(d.u_array_uint64); return true;
+    case value::type_array_int64: f(d.u_array_int64); return true;
+    case value::type_array_float: f(d.u_array_float); return true;
+    case value::type_array_double: f(d.u_array_double); return true;
+    case value::type_array_bool: f(d.u_array_bool); return true;
+    case value::type_array_string: f(d.u_array_string); return true;
+    default: return false;
+  }
+}
+
 template <class T>
-array<T>* copy_array(const array<T>* a) {
-  return a ? new array<T>(*a) : nullptr;
+T* copied(const T* p) {
+  return p ? new T(*p) : nullptr;
 }
 
 // The payload of from, deep-copied for the owning kinds.
 value::data_t copy_data(std::int32_t t, const value::data_t& from) {
-  value::data_t d;
-  std::memset(&d, 0, sizeof(d));
-  switch (t) {
-    case value::type_string:
-      d.u_string = from.u_string ? new std::string(*from.u_string) : nullptr;
-      break;
-    case value::type_array_ushort: d.u_array_ushort = copy_array(from.u_array_ushort); break;
-    case value::type_array_short: d.u_array_short = copy_array(from.u_array_short); break;
-    case value::type_array_uint: d.u_array_uint = copy_array(from.u_array_uint); break;
-    case value::type_array_int: d.u_array_int = copy_array(from.u_array_int); break;
-    case value::type_array_uint64: d.u_array_uint64 = copy_array(from.u_array_uint64); break;
-    case value::type_array_int64: d.u_array_int64 = copy_array(from.u_array_int64); break;
-    case value::type_array_float: d.u_array_float = copy_array(from.u_array_float); break;
-    case value::type_array_double: d.u_array_double = copy_array(from.u_array_double); break;
-    case value::type_array_bool: d.u_array_bool = copy_array(from.u_array_bool); break;
-    case value::type_array_string: d.u_array_string = copy_array(from.u_array_string); break;
-    default:
-      d = from;
-      break;
-  }
+  value::data_t d = from;
+  if (t == value::type_string) d.u_string = copied(from.u_string);
+  on_array(t, d, [](auto*& a) { a = copied(a); });
   return d;
-}
-
-template <class T>
-std::string array_text(const array<T>* a) {
-  return a ? tos(a->vector(), "\n") : std::string();
 }
 
 }  // namespace
@@ -63,14 +60,14 @@ value::~value() {
 }
 
 value::value(const value& from)
-    : label(from.label ? new std::string(*from.label) : nullptr),
+    : label(copied(from.label)),
       type(from.type),
       data(copy_data(from.type, from.data)) {}
 
 value& value::operator=(const value& from) {
   if (&from == this) return *this;
   // copy everything first: from may be owned by what is released below
-  std::string* new_label = from.label ? new std::string(*from.label) : nullptr;
+  std::string* new_label = copied(from.label);
   std::int32_t new_type = from.type;
   data_t new_data = copy_data(from.type, from.data);
   delete label;
@@ -82,20 +79,8 @@ value& value::operator=(const value& from) {
 }
 
 void value::reset() {
-  switch (type) {
-    case type_string: delete data.u_string; break;
-    case type_array_ushort: delete data.u_array_ushort; break;
-    case type_array_short: delete data.u_array_short; break;
-    case type_array_uint: delete data.u_array_uint; break;
-    case type_array_int: delete data.u_array_int; break;
-    case type_array_uint64: delete data.u_array_uint64; break;
-    case type_array_int64: delete data.u_array_int64; break;
-    case type_array_float: delete data.u_array_float; break;
-    case type_array_double: delete data.u_array_double; break;
-    case type_array_bool: delete data.u_array_bool; break;
-    case type_array_string: delete data.u_array_string; break;
-    default: break;
-  }
+  if (type == type_string) delete data.u_string;
+  on_array(type, data, [](auto* a) { delete a; });
   std::memset(&data, 0, sizeof(data));
 }
 
@@ -163,18 +148,11 @@ std::string value::to_string(const value& v) {
     case type_int_star:
       sprintf(s, max, "0x%lx", static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(v.data.u_address)));
       return s;
-    case type_array_ushort: return array_text(v.data.u_array_ushort);
-    case type_array_short: return array_text(v.data.u_array_short);
-    case type_array_uint: return array_text(v.data.u_array_uint);
-    case type_array_int: return array_text(v.data.u_array_int);
-    case type_array_uint64: return array_text(v.data.u_array_uint64);
-    case type_array_int64: return array_text(v.data.u_array_int64);
-    case type_array_float: return array_text(v.data.u_array_float);
-    case type_array_double: return array_text(v.data.u_array_double);
-    case type_array_bool: return array_text(v.data.u_array_bool);
-    case type_array_string: return array_text(v.data.u_array_string);
-    default: return "unknow";
+    default: break;
   }
+  std::string text = "unknow";
+  on_array(v.type, v.data, [&text](const auto* a) { text = a ? tos(a->vector(), "\n") : std::string(); });
+  return text;
 }
 
 }  // namespace kolm

@@ -229,4 +229,44 @@ TEST(value, other_array_kinds) {
   EXPECT_EQ(kolm::value::to_string(j), "-7");
 }
 
+// Every array kind owns its array: a copy or an assignment is deep, the text
+// has one element a line, and destruction frees it (the leak checker sees
+// any that is not).
+template <class T>
+void check_array_kind(std::int32_t code, kolm::array<T>* kolm::value::data_t::*member, T a, T b,
+                      const std::string& text) {
+  SCOPED_TRACE(code);
+  kolm::value v;
+  v.type = code;
+  v.data.*member = new kolm::array<T>(uints{2});
+  (v.data.*member)->vector()[0] = a;
+  (v.data.*member)->vector()[1] = b;
+  kolm::value copy(v);
+  kolm::value assigned(1.0);
+  assigned = v;
+  ASSERT_NE(copy.data.*member, v.data.*member);
+  ASSERT_NE(assigned.data.*member, v.data.*member);
+  (v.data.*member)->vector()[0] = b;
+  EXPECT_EQ(kolm::value::to_string(copy), text);
+  EXPECT_EQ(kolm::value::to_string(assigned), text);
+  copy.reset();
+  EXPECT_EQ(copy.data.*member, nullptr);
+}
+
+TEST(value, every_array_kind_is_owned) {
+  typedef kolm::value::data_t d;
+  check_array_kind<unsigned short>(kolm::value::type_array_ushort, &d::u_array_ushort, 1, 65535, "1\n65535");
+  check_array_kind<short>(kolm::value::type_array_short, &d::u_array_short, -1, 2, "-1\n2");
+  check_array_kind<unsigned int>(kolm::value::type_array_uint, &d::u_array_uint, 4294967295u, 0, "4294967295\n0");
+  check_array_kind<int>(kolm::value::type_array_int, &d::u_array_int, -3, 4, "-3\n4");
+  check_array_kind<std::uint64_t>(kolm::value::type_array_uint64, &d::u_array_uint64, 18446744073709551615ull, 5,
+                                  "18446744073709551615\n5");
+  check_array_kind<std::int64_t>(kolm::value::type_array_int64, &d::u_array_int64, -9000000000ll, 6,
+                                 "-9000000000\n6");
+  check_array_kind<float>(kolm::value::type_array_float, &d::u_array_float, 0.5f, 2.f, "0.5\n2");
+  check_array_kind<double>(kolm::value::type_array_double, &d::u_array_double, 1e20, -0.25, "1e+20\n-0.25");
+  check_array_kind<bool>(kolm::value::type_array_bool, &d::u_array_bool, false, true, "false\ntrue");
+  check_array_kind<std::string>(kolm::value::type_array_string, &d::u_array_string, "a", "b c", "a\nb c");
+}
+
 }  // namespace
