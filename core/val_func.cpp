@@ -227,27 +227,34 @@ bool val_func_expo::eval(const std::vector<value>& args, value& result, std::str
   return true;
 }
 
+namespace {
+// (x, a0, a1, ...): the polynomial of the coefficients after x, at x
+double polynomial_at(const std::vector<double>& a) {
+  return func::polynomial(std::vector<double>(a.begin() + 1, a.end())).value(a[0]);
+}
+}  // namespace
+
 bool val_func_pol1::eval(const std::vector<value>& args, value& result, std::string& error) const {
   KOLM_NUMBERS(a)
-  result.set_double(func::polynomial(std::vector<double>(a.begin() + 1, a.end())).value(a[0]));
+  result.set_double(polynomial_at(a));
   return true;
 }
 
 bool val_func_pol2::eval(const std::vector<value>& args, value& result, std::string& error) const {
   KOLM_NUMBERS(a)
-  result.set_double(func::polynomial(std::vector<double>(a.begin() + 1, a.end())).value(a[0]));
+  result.set_double(polynomial_at(a));
   return true;
 }
 
 bool val_func_pol3::eval(const std::vector<value>& args, value& result, std::string& error) const {
   KOLM_NUMBERS(a)
-  result.set_double(func::polynomial(std::vector<double>(a.begin() + 1, a.end())).value(a[0]));
+  result.set_double(polynomial_at(a));
   return true;
 }
 
 bool val_func_pol4::eval(const std::vector<value>& args, value& result, std::string& error) const {
   KOLM_NUMBERS(a)
-  result.set_double(func::polynomial(std::vector<double>(a.begin() + 1, a.end())).value(a[0]));
+  result.set_double(polynomial_at(a));
   return true;
 }
 
