@@ -316,11 +316,8 @@ TEST_F(with_nginx, wget_file_runs_debian_wget) {
 TEST(ftp_file, fetches_over_a_real_ftp_server_in_active_mode) {
   pw::test::temp_dir root;
   pw::test::temp_dir local;
-  ::chmod(root.path().c_str(), 0755);
-  ::mkdir(root.file("pub").c_str(), 0755);
   std::string content = random_bytes(150000, 5);
-  write_file(root.file("pub/f.bin"), content);
-  ::chmod(root.file("pub/f.bin").c_str(), 0644);
+  pw::test::vsftpd_server::put_file(root.path(), "pub/f.bin", content);
   pw::test::vsftpd_server server(root.path());
   ASSERT_TRUE(server.running()) << server.error();
 

@@ -26,13 +26,9 @@ using pw::test::read_file;
 class ftp_vsftpd : public ::testing::Test {
 protected:
   void SetUp() override {
-    ::chmod(root.path().c_str(), 0755);
-    ::mkdir(root.file("pub").c_str(), 0755);
     content = random_bytes(300000, 7);
-    pw::test::write_file(root.file("pub/data.bin"), content);
-    pw::test::write_file(root.file("pub/empty.txt"), "");
-    ::chmod(root.file("pub/data.bin").c_str(), 0644);
-    ::chmod(root.file("pub/empty.txt").c_str(), 0644);
+    pw::test::vsftpd_server::put_file(root.path(), "pub/data.bin", content);
+    pw::test::vsftpd_server::put_file(root.path(), "pub/empty.txt", "");
     server.reset(new pw::test::vsftpd_server(root.path()));
     ASSERT_TRUE(server->running()) << server->error();
   }

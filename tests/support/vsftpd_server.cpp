@@ -1,5 +1,7 @@
 #include "vsftpd_server.hpp"
 
+#include "files.hpp"
+
 #include <cstring>
 #include <fstream>
 #include <poll.h>
@@ -35,6 +37,16 @@ vsftpd_server::vsftpd_server(const std::string& root, unsigned short port) : m_p
 vsftpd_server::~vsftpd_server() = default;
 
 std::string vsftpd_server::log() const { return m_process.read("vsftpd.log") + m_process.read("stderr.log"); }
+
+void vsftpd_server::put_file(const std::string& root, const std::string& name, const std::string& bytes) {
+  // private folders are made 0700
+  ::chmod(root.c_str(), 0755);
+  const std::string::size_type slash = name.find('/');
+  if (slash != std::string::npos) ::mkdir((root + "/" + name.substr(0, slash)).c_str(), 0755);
+  const std::string path = root + "/" + name;
+  write_file(path, bytes);
+  ::chmod(path.c_str(), 0644);
+}
 
 bool vsftpd_server::start(const std::string& root) {
   const char* program = find_program({"/usr/sbin/vsftpd", "/usr/local/sbin/vsftpd"});

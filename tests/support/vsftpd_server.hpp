@@ -21,6 +21,9 @@ public:
   const std::string& error() const { return m_error; }
   unsigned short port() const { return m_port; }
   std::string log() const;
+  // writes bytes as root/name ("pub/f.bin": one folder at most) where the
+  // "ftp" account that serves it can read it
+  static void put_file(const std::string& root, const std::string& name, const std::string& bytes);
 
 private:
   bool start(const std::string& root);
