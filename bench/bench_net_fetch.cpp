@@ -6,6 +6,7 @@
 // the test fixture's nginx, compiled in here: benchmarks do not link the
 // test helpers
 #include "tests/support/nginx_server.cpp"
+#include "tests/support/server_process.cpp"
 
 #include <benchmark/benchmark.h>
 
