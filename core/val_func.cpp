@@ -140,8 +140,10 @@ bool val_func::eval1(const value& arg, value& result, std::string& error, const 
   return true;
 }
 
-bool val_func::args_to_d(const std::vector<value>& args, std::vector<double>& ds, value& result,
-                         std::string& error) {
+bool val_func::numbers(const std::vector<value>& args, std::vector<double>& ds, value& result,
+                       std::string& error) const {
+  if (args.size() != m_number_of_args) return false;
+  if (args[0].type == value::type_array_double) return false;
   ds.assign(args.size(), 0);
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (!TO_D(args[i], ds[i], result, error)) return false;
@@ -192,16 +194,9 @@ bool val_func_mod::eval(const std::vector<value>& args, value& result, std::stri
   return eval1(args[0], result, error, param, c_fmod);
 }
 
-// The number-only classes: the argument count, no array as first argument,
-// every argument a number.
-#define KOLM_NUMBERS(ds)                                                   \
-  if (args.size() != m_number_of_args) return false;                       \
-  if (args[0].type == value::type_array_double) return false;              \
-  std::vector<double> ds;                                                  \
-  if (!args_to_d(args, ds, result, error)) return false;
-
 bool val_func_array::eval(const std::vector<value>& args, value& result, std::string& error) const {
-  KOLM_NUMBERS(a)
+  std::vector<double> a;
+  if (!numbers(args, a, result, error)) return false;
   const double n = std::trunc(a[0]);
   const double min = a[1];
   const double max = a[2];
@@ -222,7 +217,8 @@ bool val_func_array::eval(const std::vector<value>& args, value& result, std::st
 }
 
 bool val_func_expo::eval(const std::vector<value>& args, value& result, std::string& error) const {
-  KOLM_NUMBERS(a)
+  std::vector<double> a;
+  if (!numbers(args, a, result, error)) return false;
   result.set_double(::exp(a[1] + a[2] * a[0]));
   return true;
 }
@@ -235,31 +231,36 @@ double polynomial_at(const std::vector<double>& a) {
 }  // namespace
 
 bool val_func_pol1::eval(const std::vector<value>& args, value& result, std::string& error) const {
-  KOLM_NUMBERS(a)
+  std::vector<double> a;
+  if (!numbers(args, a, result, error)) return false;
   result.set_double(polynomial_at(a));
   return true;
 }
 
 bool val_func_pol2::eval(const std::vector<value>& args, value& result, std::string& error) const {
-  KOLM_NUMBERS(a)
+  std::vector<double> a;
+  if (!numbers(args, a, result, error)) return false;
   result.set_double(polynomial_at(a));
   return true;
 }
 
 bool val_func_pol3::eval(const std::vector<value>& args, value& result, std::string& error) const {
-  KOLM_NUMBERS(a)
+  std::vector<double> a;
+  if (!numbers(args, a, result, error)) return false;
   result.set_double(polynomial_at(a));
   return true;
 }
 
 bool val_func_pol4::eval(const std::vector<value>& args, value& result, std::string& error) const {
-  KOLM_NUMBERS(a)
+  std::vector<double> a;
+  if (!numbers(args, a, result, error)) return false;
   result.set_double(polynomial_at(a));
   return true;
 }
 
 bool val_func_gauss::eval(const std::vector<value>& args, value& result, std::string& error) const {
-  KOLM_NUMBERS(a)
+  std::vector<double> a;
+  if (!numbers(args, a, result, error)) return false;
   const double s = a[3] > 0 ? a[3] : 1;
   const double f = (a[0] - a[2]) / s;
   result.set_double(a[1] * ::exp(-0.5 * f * f));
@@ -275,26 +276,27 @@ double breit_wigner(const std::vector<double>& a) {
 }  // namespace
 
 bool val_func_bw::eval(const std::vector<value>& args, value& result, std::string& error) const {
-  KOLM_NUMBERS(a)
+  std::vector<double> a;
+  if (!numbers(args, a, result, error)) return false;
   result.set_double(breit_wigner(a));
   return true;
 }
 
 bool val_func_breit::eval(const std::vector<value>& args, value& result, std::string& error) const {
-  KOLM_NUMBERS(a)
+  std::vector<double> a;
+  if (!numbers(args, a, result, error)) return false;
   result.set_double(breit_wigner(a));
   return true;
 }
 
 bool val_func_cauchy::eval(const std::vector<value>& args, value& result, std::string& error) const {
-  KOLM_NUMBERS(a)
+  std::vector<double> a;
+  if (!numbers(args, a, result, error)) return false;
   const double h = (a[3] > 0 ? a[3] : 1) / 2;
   const double m = (a[0] - a[2]) / h;
   result.set_double(a[1] / (h * (m * m + 1) * pi));
   return true;
 }
-
-#undef KOLM_NUMBERS
 
 // the table //////////////////////////////////////////////////////////////////
 

@@ -68,9 +68,9 @@ class val_func : public virtual ival_func {
   bool eval0(const value& arg, value& result, std::string& error, cfunc_t f, domain_t t) const;
   // two-argument evaluation: g(x, parameter) on a number or on each element
   bool eval1(const value& arg, value& result, std::string& error, const value& param, cfunc2_t g) const;
-  // every argument converted with TO_D in order; false at the first failure
-  static bool args_to_d(const std::vector<value>& args, std::vector<double>& ds, value& result,
-                        std::string& error);
+  // The arguments of the classes that take numbers only: the right count, no
+  // array of doubles first, every argument converted with TO_D in order.
+  bool numbers(const std::vector<value>& args, std::vector<double>& ds, value& result, std::string& error) const;
 
  protected:
   std::string m_name;
