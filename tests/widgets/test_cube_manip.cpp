@@ -106,7 +106,8 @@ TEST(cube_manip, defaults_names_and_fields) {
   // mtx first, then the six fields in order
   const std::vector<sg::field*> want = {&m.mtx,   &m.center,       &m.width,       &m.height,
                                         &m.depth, &m.handle_color, &m.active_color};
-  EXPECT_EQ(m.fields(), want);
+  ASSERT_EQ(m.fields().size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) EXPECT_EQ(m.fields()[i], want[i]) << i;
   EXPECT_EQ(m.initial_matrix, mat4f());
   EXPECT_TRUE(m.path.empty());
   EXPECT_EQ(m.group_index, -1);
