@@ -34,14 +34,22 @@ bool split_url(const std::string& url, const std::string& scheme, std::string& h
   return true;
 }
 
+// What both downloads do first: the old local file goes whatever happens,
+// then the url must be of the scheme; who names the caller in the trace.
+bool begin(std::ostream& out, const char* who, const std::string& url, const std::string& scheme,
+           const std::string& local, bool verbose, std::string& host, std::string& path) {
+  std::remove(local.c_str());
+  if (!split_url(url, scheme, host, path)) return false;
+  if (verbose) out << who << " host " << sout(host) << " path " << sout(path) << std::endl;
+  return true;
+}
+
 }  // namespace
 
 bool http_file(std::ostream& out, const std::string& url, const std::string& local, bool verbose) {
-  std::remove(local.c_str());
   std::string host;
   std::string path;
-  if (!split_url(url, "http://", host, path)) return false;
-  if (verbose) out << "kolm::http_file :" << " host " << sout(host) << " path " << sout(path) << std::endl;
+  if (!begin(out, "kolm::http_file :", url, "http://", local, verbose, host, path)) return false;
   net::http client(out, verbose);
   if (!client.connect(host, 80, 10, 1)) return false;
   client.host = host;
@@ -53,11 +61,9 @@ bool http_file(std::ostream& out, const std::string& url, const std::string& loc
 }
 
 bool ftp_file(std::ostream& out, const std::string& url, const std::string& local, bool verbose) {
-  std::remove(local.c_str());
   std::string host;
   std::string path;
-  if (!split_url(url, "ftp://", host, path)) return false;
-  if (verbose) out << "kolm::ftp_file :" << " host " << sout(host) << " path " << sout(path) << std::endl;
+  if (!begin(out, "kolm::ftp_file :", url, "ftp://", local, verbose, host, path)) return false;
   net::ftp control(out, verbose);
   if (!control.connect(host, 21, 10, 1)) return false;
   std::string reply;
