@@ -85,15 +85,9 @@ bool parser::parse_file(const std::string& path, XML_StartElementHandler start, 
   if (verbose) out << prefix << " parse file " << kolm::sout(path) << "..." << std::endl;
   depth = 0;
 
-  kolm::file::reader* reader = nullptr;
-  bool own_reader = false;
+  bool uncompress = compressed;
   if (compressed) {
     if (verbose) out << prefix << " uncompress requested for file " << kolm::sout(path) << "." << std::endl;
-    if (!compressed_reader) {
-      out << prefix << " no compressed reader given." << std::endl;
-      return false;
-    }
-    reader = compressed_reader;
   } else {
     unsigned char signature[4];
     std::size_t got = 0;
@@ -105,16 +99,19 @@ bool parser::parse_file(const std::string& path, XML_StartElementHandler start, 
       out << prefix << " can't get signature of " << path << "." << std::endl;
       return false;
     }
-    if (signature[0] == 0x1f && signature[1] == 0x8b) {  // gzip
-      if (!compressed_reader) {
-        out << prefix << " no compressed reader given." << std::endl;
-        return false;
-      }
-      reader = compressed_reader;
-    } else {
-      reader = new kolm::FILE_reader();
-      own_reader = true;
+    uncompress = signature[0] == 0x1f && signature[1] == 0x8b;  // gzip
+  }
+  kolm::file::reader* reader = nullptr;
+  bool own_reader = false;
+  if (uncompress) {
+    if (!compressed_reader) {
+      out << prefix << " no compressed reader given." << std::endl;
+      return false;
     }
+    reader = compressed_reader;
+  } else {
+    reader = new kolm::FILE_reader();
+    own_reader = true;
   }
 
   auto release = [&]() {
