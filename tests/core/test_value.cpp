@@ -25,85 +25,43 @@ TEST(value, default_is_nil) {
   EXPECT_EQ(kolm::value::to_string(v), "(nil)");
 }
 
+// A value of the code holding x in the payload member m.
+template <class T>
+kolm::value holding(std::int32_t type, T kolm::value::data_t::*m, T x) {
+  kolm::value v = of_type(type);
+  v.data.*m = x;
+  return v;
+}
+
 TEST(value, numbers_to_string) {
+  typedef kolm::value::data_t d;
+  typedef kolm::value k;
   struct row {
     kolm::value v;
     std::string text;
   };
-  std::vector<row> rows;
-  rows.push_back({kolm::value(0.5), "0.5"});
-  rows.push_back({kolm::value(1e20), "1e+20"});
-  rows.push_back({kolm::value(-1.5e-300), "-1.5e-300"});
-  {
-    kolm::value v = of_type(kolm::value::type_float);
-    v.data.u_float = 0.1f;
-    rows.push_back({v, "0.1"});
-  }
-  {
-    kolm::value v = of_type(kolm::value::type_ushort);
-    v.data.u_ushort = 65535;
-    rows.push_back({v, "65535"});
-  }
-  {
-    kolm::value v = of_type(kolm::value::type_short);
-    v.data.u_short = -32768;
-    rows.push_back({v, "-32768"});
-  }
-  {
-    kolm::value v = of_type(kolm::value::type_uint);
-    v.data.u_uint = 4294967295u;
-    rows.push_back({v, "4294967295"});
-  }
-  {
-    kolm::value v = of_type(kolm::value::type_int);
-    v.data.u_int = std::numeric_limits<std::int32_t>::min();
-    rows.push_back({v, "-2147483648"});
-  }
-  {
-    kolm::value v = of_type(kolm::value::type_int64);
-    v.data.u_int64 = -5;
-    rows.push_back({v, "-5"});
-  }
-  {
-    kolm::value v = of_type(kolm::value::type_uint64);
-    v.data.u_uint64 = 3000000000u;
-    rows.push_back({v, "3000000000"});
-  }
-  // every 64-bit integer is written, the widest included
-  {
-    kolm::value v = of_type(kolm::value::type_int64);
-    v.data.u_int64 = 12345678901234567;
-    rows.push_back({v, "12345678901234567"});
-  }
-  {
-    kolm::value v = of_type(kolm::value::type_int64);
-    v.data.u_int64 = std::numeric_limits<std::int64_t>::min();
-    rows.push_back({v, "-9223372036854775808"});
-  }
-  {
-    kolm::value v = of_type(kolm::value::type_int64);
-    v.data.u_int64 = std::numeric_limits<std::int64_t>::max();
-    rows.push_back({v, "9223372036854775807"});
-  }
-  {
-    kolm::value v = of_type(kolm::value::type_uint64);
-    v.data.u_uint64 = std::numeric_limits<std::uint64_t>::max();
-    rows.push_back({v, "18446744073709551615"});
-  }
-  {
-    kolm::value v = of_type(kolm::value::type_bool);
-    v.data.u_bool = true;
-    rows.push_back({v, "true"});
-    v.data.u_bool = false;
-    rows.push_back({v, "false"});
-  }
-  {
-    kolm::value v = of_type(kolm::value::type_double_star);
-    v.data.u_address = reinterpret_cast<void*>(std::uintptr_t(0xbeef));
-    rows.push_back({v, "0xbeef"});
-  }
-  rows.push_back({of_type(7), "unknow"});
-  rows.push_back({of_type(1032), "unknow"});
+  const row rows[] = {
+      {kolm::value(0.5), "0.5"},
+      {kolm::value(1e20), "1e+20"},
+      {kolm::value(-1.5e-300), "-1.5e-300"},
+      {holding(k::type_float, &d::u_float, 0.1f), "0.1"},
+      {holding<std::uint16_t>(k::type_ushort, &d::u_ushort, 65535), "65535"},
+      {holding<std::int16_t>(k::type_short, &d::u_short, -32768), "-32768"},
+      {holding<std::uint32_t>(k::type_uint, &d::u_uint, 4294967295u), "4294967295"},
+      {holding(k::type_int, &d::u_int, std::numeric_limits<std::int32_t>::min()), "-2147483648"},
+      {holding<std::int64_t>(k::type_int64, &d::u_int64, -5), "-5"},
+      {holding<std::uint64_t>(k::type_uint64, &d::u_uint64, 3000000000u), "3000000000"},
+      // every 64-bit integer is written, the widest included
+      {holding<std::int64_t>(k::type_int64, &d::u_int64, 12345678901234567), "12345678901234567"},
+      {holding(k::type_int64, &d::u_int64, std::numeric_limits<std::int64_t>::min()), "-9223372036854775808"},
+      {holding(k::type_int64, &d::u_int64, std::numeric_limits<std::int64_t>::max()), "9223372036854775807"},
+      {holding(k::type_uint64, &d::u_uint64, std::numeric_limits<std::uint64_t>::max()), "18446744073709551615"},
+      {holding(k::type_bool, &d::u_bool, true), "true"},
+      {holding(k::type_bool, &d::u_bool, false), "false"},
+      {holding(k::type_double_star, &d::u_address, reinterpret_cast<void*>(std::uintptr_t(0xbeef))), "0xbeef"},
+      {of_type(7), "unknow"},
+      {of_type(1032), "unknow"},
+  };
   for (const row& r : rows) EXPECT_EQ(kolm::value::to_string(r.v), r.text) << r.v.type;
 }
 
