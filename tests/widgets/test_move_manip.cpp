@@ -299,6 +299,44 @@ TEST(move_manip, oblique_view_edge_rotation_and_face_translations) {
   }
 }
 
+// Through a perspective camera the press state's near distance enters the
+// conversion; the sign still follows the travel along the corner's way out.
+TEST(move_manip, corner_drag_through_a_perspective_camera) {
+  for (int sign : {1, -1}) {
+    pw::test::recording_alert alert;
+    std::ostringstream out;
+    sg::selection sel;
+    sg::perspective* camera = new sg::perspective;  // 45 degrees, at distance 5
+    camera->position = vec3f(0, 0, 5);
+    sel.add(camera);
+    sel.add(new sg::matrix);
+    sg::cube* object = new sg::cube;
+    sel.add(object);
+    sel.down_cbks.add(new move_manip(1, alert, out, sel, false));
+    ASSERT_TRUE(move_manip::toggle_manip(alert, out, sel, *object, false));
+    sg::cube_manip* m = static_cast<sg::cube_manip*>(sel.children()[1]->cast("kolm::sg::cube_manip"));
+    ASSERT_NE(m, nullptr);
+    // corner 0 at (0.55, 0.55, 0.55): 0.55 / (4.45 tan(22.5 degrees)) of the half window
+    const int at = int(std::lround(200 * (1 + 0.55 / (4.45 * std::tan(pi / 8)))));
+    {
+      sg::down_event down(at, at);
+      sg::event_action a(out, 400, 400, down);
+      sel.event(a);
+      ASSERT_TRUE(a.done());
+    }
+    ASSERT_EQ(m->active_node, &m->box_handles[0]);
+    EXPECT_FALSE(m->saved_state.camera_ortho);
+    sg::move_event move(at + sign * 50, at + sign * 50, at, at, true);
+    sg::event_action a(out, 400, 400, move);
+    sel.event(a);
+    EXPECT_TRUE(a.done());
+    const float I = std::sqrt(2.0f * 50 * 50) / std::sqrt(2.0f * 400 * 400);
+    mat4f id;
+    id.set_identity();
+    EXPECT_TRUE(near(m->mtx.value(), id * scaling(std::exp(sign * 5 * I))));
+  }
+}
+
 TEST(move_manip, a_step_without_travel_changes_nothing_but_is_taken) {
   for (const std::pair<int, int>& at : {std::make_pair(220, 310), std::make_pair(150, 310), std::make_pair(110, 200)}) {
     scene s(300, 400, translation(-0.2f, 0, 0));
