@@ -115,53 +115,34 @@ unsigned char* read(std::ostream& out, const std::string& path, unsigned int& wi
   zero(width, height, bpp);
   FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return nullptr;
-  unsigned char sig[8];
-  if (std::fread(sig, 1, 8, file) != 8) {
-    out << "tarn::png::read :" << " can't read first eight bytes." << std::endl;
+  reader r{};
+  // every failure from here frees what the read holds and closes the file;
+  // why, when given, is the diagnostic
+  auto fail = [&](const char* why) -> unsigned char* {
+    if (why) out << "tarn::png::read :" << why << std::endl;
+    r.release();
     std::fclose(file);
     return nullptr;
-  }
+  };
+  unsigned char sig[8];
+  if (std::fread(sig, 1, 8, file) != 8) return fail(" can't read first eight bytes.");
   if (!is_png(sig)) {
     out << "tarn::png::read :" << " file " << path << " is not png." << std::endl;
-    std::fclose(file);
-    return nullptr;
+    return fail(nullptr);
   }
-  reader r{};
   r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (!r.png) {
-    out << "tarn::png::read :" << " png_create_read_struct failed." << std::endl;
-    std::fclose(file);
-    return nullptr;
-  }
+  if (!r.png) return fail(" png_create_read_struct failed.");
   r.info = png_create_info_struct(r.png);
-  if (!r.info) {
-    out << "tarn::png::read :" << " png_create_info_struct failed." << std::endl;
-    r.release();
-    std::fclose(file);
-    return nullptr;
-  }
-  if (!read_header(&r, file)) {
-    out << "tarn::png::read :" << " error during init_io." << std::endl;
-    r.release();
-    std::fclose(file);
-    return nullptr;
-  }
+  if (!r.info) return fail(" png_create_info_struct failed.");
+  if (!read_header(&r, file)) return fail(" error during init_io.");
   size_t size = 0;
   if (r.height == 0 || !mul(r.row_size, r.height, size) || size == 0 ||
       !(r.buffer = new (std::nothrow) unsigned char[size]) ||
-      !(r.rows = new (std::nothrow) png_bytep[r.height])) {
-    r.release();
-    std::fclose(file);
-    return nullptr;
-  }
+      !(r.rows = new (std::nothrow) png_bytep[r.height]))
+    return fail(nullptr);
   // the top row of the picture lands in the last row of the buffer
   for (png_uint_32 i = 0; i < r.height; i++) r.rows[i] = r.buffer + (r.height - 1 - i) * r.row_size;
-  if (!read_rows(&r)) {
-    out << "tarn::png::read :" << " error during read_image." << std::endl;
-    r.release();
-    std::fclose(file);
-    return nullptr;
-  }
+  if (!read_rows(&r)) return fail(" error during read_image.");
   std::fclose(file);
   unsigned char* buffer = r.buffer;
   r.buffer = nullptr;
