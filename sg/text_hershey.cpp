@@ -232,16 +232,15 @@ void text_hershey::get_segments(std::vector<float>& a_segs) const {
     float span = mx_y - mn_y;
     y = vjust.value() == middle ? -span / 2 : -span;
   }
-  std::vector<hchar> chars;
   std::vector<float> none;
   for (const std::string& line : strings.values()) {
-    decode(line, chars);
+    decode(line, m_chars);
     float x = 0;
     if (hjust.value() == center || hjust.value() == right) {
-      float w = place(chars, h, 0, 0, false, none);
+      float w = place(m_chars, h, 0, 0, false, none);
       x = hjust.value() == center ? -w / 2 : -w;
     }
-    place(chars, h, x, y, true, a_segs);
+    place(m_chars, h, x, y, true, a_segs);
     y -= 2 * h;
   }
 }
@@ -267,12 +266,11 @@ void text_hershey::get_bounds(float a_height, float& a_mn_x, float& a_mn_y, floa
     empty_box(a_mn_x, a_mn_y, a_mn_z, a_mx_x, a_mx_y, a_mx_z);
     return;
   }
-  std::vector<hchar> chars;
   std::vector<float> none;
   float widest = 0;
   for (const std::string& line : lines) {
-    decode(line, chars);
-    float w = place(chars, a_height, 0, 0, false, none);
+    decode(line, m_chars);
+    float w = place(m_chars, a_height, 0, 0, false, none);
     if (w > widest) widest = w;
   }
   float smn_x, smn_y, smn_z, smx_x, smx_y, smx_z;
@@ -293,20 +291,20 @@ bool text_hershey::truncate(const std::string& a_line, float a_height, float a_w
 // Traversals: the segments are laid out afresh each time.
 
 void text_hershey::render(render_action& a_action) {
-  std::vector<float> segs;
-  get_segments(segs);
-  if (segs.empty()) {
+  m_segs.clear();
+  get_segments(m_segs);
+  if (m_segs.empty()) {
     a_action.draw_vertex_array_xy(1, 0, nullptr);
     return;
   }
-  a_action.draw_vertex_array_xy(1, static_cast<unsigned int>(segs.size()), segs.data());
+  a_action.draw_vertex_array_xy(1, static_cast<unsigned int>(m_segs.size()), m_segs.data());
 }
 
 void text_hershey::pick(pick_action& a_action) {
-  std::vector<float> segs;
-  get_segments(segs);
-  const unsigned int n = static_cast<unsigned int>(segs.size());
-  const float* xy = segs.empty() ? nullptr : segs.data();
+  m_segs.clear();
+  get_segments(m_segs);
+  const unsigned int n = static_cast<unsigned int>(m_segs.size());
+  const float* xy = m_segs.empty() ? nullptr : m_segs.data();
   if (a_action.stop_at_first()) {
     a_action.add_lines_xy(n, xy, true);
     if (a_action.done()) a_action.set_picked_node(this);
@@ -322,10 +320,10 @@ void text_hershey::pick(pick_action& a_action) {
 }
 
 void text_hershey::bbox(bbox_action& a_action) {
-  std::vector<float> segs;
-  get_segments(segs);
-  for (std::size_t i = 0; i + 1 < segs.size(); i += 2) {
-    float x = segs[i], y = segs[i + 1], z = 0;
+  m_segs.clear();
+  get_segments(m_segs);
+  for (std::size_t i = 0; i + 1 < m_segs.size(); i += 2) {
+    float x = m_segs[i], y = m_segs[i + 1], z = 0;
     a_action.project(x, y, z);
     a_action.add_point(x, y, z);
   }
@@ -335,9 +333,9 @@ bool text_hershey::write(write_action& a_action) {
   if (!a_action.beg_node(*this)) return false;
   if (!write_fields(a_action)) return false;
   if (!a_action.end_node(*this)) return false;
-  std::vector<float> segs;
-  get_segments(segs);
-  a_action.add_lines_xy(static_cast<unsigned int>(segs.size()), segs.empty() ? nullptr : segs.data(),
+  m_segs.clear();
+  get_segments(m_segs);
+  a_action.add_lines_xy(static_cast<unsigned int>(m_segs.size()), m_segs.empty() ? nullptr : m_segs.data(),
                         false);
   return true;
 }

@@ -76,6 +76,12 @@ class text_hershey : public base_text {
   // Lays a decoded line out from x; returns its width. Segments only with draw.
   float place(const std::vector<hchar>& a_chars, float a_height, float a_x, float a_y, bool a_draw,
               std::vector<float>& a_segs) const;
+
+  // Scratch lists of one call, kept so that a steady frame allocates
+  // nothing: the decoded line and the segments of a traversal. Refilled at
+  // every use; never copied.
+  mutable std::vector<hchar> m_chars;
+  std::vector<float> m_segs;
 };
 
 }  // namespace sg
