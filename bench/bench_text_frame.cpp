@@ -18,7 +18,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -28,8 +27,8 @@
 #include "sg/matrix.hpp"
 #include "sg/tarn/text_freetype.hpp"
 #include "sg/tarn/viewer.hpp"
-#include "sg/tarn/x11_session.hpp"
 #include "sg/text_hershey.hpp"
+#include "support/x11_gl_window.hpp"
 
 namespace {
 
@@ -49,44 +48,8 @@ std::string res_dir() {
 }
 
 // The window and its current GLX context, for the whole run.
-class window {
- public:
-  window() : m_session(m_out) {
-    if (!m_session.initialize()) return;
-    m_window = m_session.create_window("bench_text_frame", W, H);
-    if (!m_window) return;
-    m_session.show_window(m_window);
-    XSync(m_session.display(), False);
-    // the first exposure, with a deadline
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    XEvent e;
-    bool exposed = false;
-    while (!exposed && std::chrono::steady_clock::now() < deadline) {
-      if (XCheckTypedWindowEvent(m_session.display(), m_window, Expose, &e)) {
-        exposed = true;
-      } else {
-        XSync(m_session.display(), False);
-        usleep(1000);
-      }
-    }
-    m_ok = glXMakeCurrent(m_session.display(), m_window, m_session.context());
-  }
-  ~window() {
-    if (m_session.display()) glXMakeCurrent(m_session.display(), None, nullptr);
-    if (m_window) m_session.delete_window(m_window);
-  }
-  bool ok() const { return m_ok; }
-  std::string messages() const { return m_out.str(); }
-
- private:
-  std::ostringstream m_out;
-  tarn::X11::session m_session;
-  Window m_window = 0;
-  bool m_ok = false;
-};
-
-window& the_window() {
-  static window w;
+pw::bench::x11_gl_window& the_window() {
+  static pw::bench::x11_gl_window w("bench_text_frame", W, H);
   return w;
 }
 
