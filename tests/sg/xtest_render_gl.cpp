@@ -29,16 +29,7 @@ using tarn::sg::render_GL;
 const unsigned W = 64;
 const unsigned H = 48;
 
-// window pixels to clip space: x in 0..W and y in 0..H, z kept
-kolm::mat4f pixel_projection() {
-  kolm::mat4f m;
-  m.set_identity();
-  m[0] = 2.0f / W;
-  m[5] = 2.0f / H;
-  m[12] = -1.0f;
-  m[13] = -1.0f;
-  return m;
-}
+kolm::mat4f pixel_projection() { return pw::test::pixel_projection(W, H); }
 
 kolm::mat4f identity() {
   kolm::mat4f m;
@@ -46,7 +37,7 @@ kolm::mat4f identity() {
   return m;
 }
 
-bool enabled(GLenum cap) { return glIsEnabled(cap) == GL_TRUE; }
+using pw::test::gl_enabled;
 
 std::array<float, 4> get4(GLenum what) {
   std::array<float, 4> v{};
@@ -104,7 +95,7 @@ TEST_F(render_gl_test, draws_triangles_where_the_vertices_are) {
   EXPECT_TRUE(color_near(p, 30, 19, {0, 0, 1}));
   EXPECT_TRUE(color_near(p, 10, 4, {0, 0, 1}));
   EXPECT_TRUE(color_near(p, 29, 20, {0, 0, 1}));
-  EXPECT_FALSE(enabled(GL_VERTEX_ARRAY));
+  EXPECT_FALSE(gl_enabled(GL_VERTEX_ARRAY));
   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
@@ -123,7 +114,7 @@ TEST_F(render_gl_test, xy_arrays_draw_at_z_zero_and_three_floats_make_one_vertex
   EXPECT_TRUE(color_near(p, 5, 40, {1, 1, 0}));
   EXPECT_TRUE(color_near(p, 6, 40, {0, 0, 1}));
   EXPECT_TRUE(color_near(p, 5, 41, {0, 0, 1}));
-  EXPECT_FALSE(enabled(GL_VERTEX_ARRAY));
+  EXPECT_FALSE(gl_enabled(GL_VERTEX_ARRAY));
 }
 
 // Too few floats for one vertex: no OpenGL call at all, which an invalid mode
@@ -151,9 +142,9 @@ TEST_F(render_gl_test, arrays_shorter_than_one_vertex_make_no_call) {
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << c.name;
     c.draw(c.one_vertex);
     EXPECT_EQ(glGetError(), GLenum(GL_INVALID_ENUM)) << c.name;
-    EXPECT_FALSE(enabled(GL_VERTEX_ARRAY)) << c.name;
-    EXPECT_FALSE(enabled(GL_COLOR_ARRAY)) << c.name;
-    EXPECT_FALSE(enabled(GL_NORMAL_ARRAY)) << c.name;
+    EXPECT_FALSE(gl_enabled(GL_VERTEX_ARRAY)) << c.name;
+    EXPECT_FALSE(gl_enabled(GL_COLOR_ARRAY)) << c.name;
+    EXPECT_FALSE(gl_enabled(GL_NORMAL_ARRAY)) << c.name;
   }
 }
 
@@ -166,8 +157,8 @@ TEST_F(render_gl_test, color_arrays_give_each_vertex_its_colour) {
   EXPECT_TRUE(color_near(p, 30, 5, {1, 0, 0}));
   EXPECT_TRUE(color_near(p, 62, 5, {0, 1, 0}));
   EXPECT_TRUE(color_near(p, 5, 40, {0, 0, 1}));
-  EXPECT_FALSE(enabled(GL_COLOR_ARRAY));
-  EXPECT_FALSE(enabled(GL_VERTEX_ARRAY));
+  EXPECT_FALSE(gl_enabled(GL_COLOR_ARRAY));
+  EXPECT_FALSE(gl_enabled(GL_VERTEX_ARRAY));
 }
 
 // A white light shining along -z lights faces whose normal is +z and leaves
@@ -185,17 +176,17 @@ TEST_F(render_gl_test, normal_arrays_and_a_directional_light) {
   pixels p = read();
   EXPECT_TRUE(region_near(p, 2, 2, 28, 44, {1, 0, 0}));
   EXPECT_TRUE(region_near(p, 34, 2, 28, 44, {0.2f, 0, 0}, 3.0f / 255));
-  EXPECT_FALSE(enabled(GL_NORMAL_ARRAY));
-  EXPECT_FALSE(enabled(GL_VERTEX_ARRAY));
+  EXPECT_FALSE(gl_enabled(GL_NORMAL_ARRAY));
+  EXPECT_FALSE(gl_enabled(GL_VERTEX_ARRAY));
 }
 
 TEST_F(render_gl_test, enable_light_sets_every_parameter_of_its_light) {
   glDisable(GL_LIGHTING);
   action.enable_light(2, 1, 2, 3, 0.25f, 0.5f, 0.75f, 0.5f);
   const GLenum l = GL_LIGHT2;
-  EXPECT_TRUE(enabled(GL_LIGHTING));
-  EXPECT_TRUE(enabled(l));
-  EXPECT_FALSE(enabled(GL_LIGHT1));
+  EXPECT_TRUE(gl_enabled(GL_LIGHTING));
+  EXPECT_TRUE(gl_enabled(l));
+  EXPECT_FALSE(gl_enabled(GL_LIGHT1));
   // the position is stored in eye coordinates; the model-view is the identity
   EXPECT_EQ(light4(l, GL_POSITION), (std::array<float, 4>{-1, -2, -3, 0}));
   EXPECT_EQ(light4(l, GL_DIFFUSE), (std::array<float, 4>{0.25f, 0.5f, 0.75f, 0.5f}));
@@ -225,7 +216,7 @@ TEST_F(render_gl_test, switches_and_attributes) {
 
   glDisable(GL_POLYGON_OFFSET_FILL);
   action.polygon_offset();
-  EXPECT_TRUE(enabled(GL_POLYGON_OFFSET_FILL));
+  EXPECT_TRUE(gl_enabled(GL_POLYGON_OFFSET_FILL));
   EXPECT_EQ(get4(GL_POLYGON_OFFSET_FACTOR)[0], 1.0f);
   EXPECT_EQ(get4(GL_POLYGON_OFFSET_UNITS)[0], 1.0f);
 
@@ -245,9 +236,9 @@ TEST_F(render_gl_test, switches_and_attributes) {
                                      {GL_LIGHTING, [&](bool on) { action.set_lighting(on); }},
                                      {GL_CULL_FACE, [&](bool on) { action.set_cull_face(on); }}}) {
     s.set(true);
-    EXPECT_TRUE(enabled(s.cap)) << std::hex << s.cap;
+    EXPECT_TRUE(gl_enabled(s.cap)) << std::hex << s.cap;
     s.set(false);
-    EXPECT_FALSE(enabled(s.cap)) << std::hex << s.cap;
+    EXPECT_FALSE(gl_enabled(s.cap)) << std::hex << s.cap;
   }
   EXPECT_TRUE(action.gen_textures());
   EXPECT_EQ(&action.gl_manager(), static_cast<kolm::sg::gl_manager*>(&manager));
@@ -309,11 +300,11 @@ TEST_F(render_gl_test, restore_state_rebuilds_opengl_from_the_current_state) {
   GLint mode = 0;
   glGetIntegerv(GL_MATRIX_MODE, &mode);
   EXPECT_EQ(mode, GL_MODELVIEW);
-  EXPECT_TRUE(enabled(GL_LIGHTING));
-  EXPECT_FALSE(enabled(GL_DEPTH_TEST));
-  EXPECT_FALSE(enabled(GL_CULL_FACE));
-  EXPECT_TRUE(enabled(GL_POLYGON_OFFSET_FILL));
-  EXPECT_TRUE(enabled(GL_TEXTURE_2D));
+  EXPECT_TRUE(gl_enabled(GL_LIGHTING));
+  EXPECT_FALSE(gl_enabled(GL_DEPTH_TEST));
+  EXPECT_FALSE(gl_enabled(GL_CULL_FACE));
+  EXPECT_TRUE(gl_enabled(GL_POLYGON_OFFSET_FILL));
+  EXPECT_TRUE(gl_enabled(GL_TEXTURE_2D));
   GLint face = 0;
   glGetIntegerv(GL_FRONT_FACE, &face);
   EXPECT_EQ(face, GL_CW);
@@ -333,11 +324,11 @@ TEST_F(render_gl_test, restore_state_rebuilds_opengl_from_the_current_state) {
   s.texture_2d = false;
   s.winding = 0;
   action.restore_state(0);
-  EXPECT_FALSE(enabled(GL_LIGHTING));
-  EXPECT_TRUE(enabled(GL_DEPTH_TEST));
-  EXPECT_TRUE(enabled(GL_CULL_FACE));
-  EXPECT_FALSE(enabled(GL_POLYGON_OFFSET_FILL));
-  EXPECT_FALSE(enabled(GL_TEXTURE_2D));
+  EXPECT_FALSE(gl_enabled(GL_LIGHTING));
+  EXPECT_TRUE(gl_enabled(GL_DEPTH_TEST));
+  EXPECT_TRUE(gl_enabled(GL_CULL_FACE));
+  EXPECT_FALSE(gl_enabled(GL_POLYGON_OFFSET_FILL));
+  EXPECT_FALSE(gl_enabled(GL_TEXTURE_2D));
   glGetIntegerv(GL_FRONT_FACE, &face);
   EXPECT_EQ(face, GL_CCW);
   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
@@ -359,7 +350,7 @@ TEST_F(render_gl_test, restore_state_switches_off_the_lights_of_the_separator) {
     action.current().light_count = r.light_count;
     action.restore_state(r.count);
     for (unsigned i = 0; i < 4; ++i) {
-      EXPECT_EQ(enabled(GL_LIGHT0 + i), r.on_after[i])
+      EXPECT_EQ(gl_enabled(GL_LIGHT0 + i), r.on_after[i])
           << "light " << i << " after light_count " << r.light_count << ", count " << r.count;
     }
   }
@@ -392,9 +383,9 @@ TEST_F(render_gl_test, separator_gives_back_the_state_before_it) {
   sep.add(new lit_node);
   sep.add(new lit_node);
   sep.render(action);
-  EXPECT_FALSE(enabled(GL_LIGHTING));
-  EXPECT_FALSE(enabled(GL_LIGHT0));
-  EXPECT_FALSE(enabled(GL_LIGHT1));
+  EXPECT_FALSE(gl_enabled(GL_LIGHTING));
+  EXPECT_FALSE(gl_enabled(GL_LIGHT0));
+  EXPECT_FALSE(gl_enabled(GL_LIGHT1));
   EXPECT_EQ(get4(GL_CURRENT_COLOR), (std::array<float, 4>{0, 0, 0, 1}));
   EXPECT_EQ(action.current().light_count, 0u);
   EXPECT_EQ(action.cur(), 0);

@@ -69,23 +69,14 @@ public:
   std::function<void()> hook;
 };
 
-// window pixels to clip space
-kolm::mat4f pixel_projection() {
-  kolm::mat4f m;
-  m.set_identity();
-  m[0] = 2.0f / W;
-  m[5] = 2.0f / H;
-  m[12] = -1.0f;
-  m[13] = -1.0f;
-  return m;
-}
+kolm::mat4f pixel_projection() { return pw::test::pixel_projection(W, H); }
 
 void draw_rect(kolm::sg::render_action& a, float x0, float y0, float x1, float y1, float z) {
   const float xyz[] = {x0, y0, z, x1, y0, z, x1, y1, z, x0, y0, z, x1, y1, z, x0, y1, z};
   a.draw_vertex_array(GL_TRIANGLES, 18, xyz);
 }
 
-bool enabled(GLenum cap) { return glIsEnabled(cap) == GL_TRUE; }
+using pw::test::gl_enabled;
 
 class viewer_test : public ::testing::Test {
 protected:
@@ -121,23 +112,23 @@ TEST_F(viewer_test, frame_sets_the_defaults_and_clears_to_the_clear_colour) {
   v.clear_color() = kolm::colorf(0, 0.5f, 1);
   v.render();
   EXPECT_EQ(out.str(), "");
-  EXPECT_TRUE(enabled(GL_NORMALIZE));
+  EXPECT_TRUE(gl_enabled(GL_NORMALIZE));
   GLint i = 0;
   glGetIntegerv(GL_SHADE_MODEL, &i);
   EXPECT_EQ(i, GL_FLAT);
-  EXPECT_TRUE(enabled(GL_COLOR_MATERIAL));
-  EXPECT_TRUE(enabled(GL_BLEND));
+  EXPECT_TRUE(gl_enabled(GL_COLOR_MATERIAL));
+  EXPECT_TRUE(gl_enabled(GL_BLEND));
   glGetIntegerv(GL_BLEND_SRC, &i);
   EXPECT_EQ(i, GL_SRC_ALPHA);
   glGetIntegerv(GL_BLEND_DST, &i);
   EXPECT_EQ(i, GL_ONE_MINUS_SRC_ALPHA);
-  EXPECT_TRUE(enabled(GL_DEPTH_TEST));
-  EXPECT_FALSE(enabled(GL_LIGHTING));
+  EXPECT_TRUE(gl_enabled(GL_DEPTH_TEST));
+  EXPECT_FALSE(gl_enabled(GL_LIGHTING));
   glGetIntegerv(GL_FRONT_FACE, &i);
   EXPECT_EQ(i, GL_CCW);
-  EXPECT_TRUE(enabled(GL_CULL_FACE));
-  EXPECT_FALSE(enabled(GL_POLYGON_OFFSET_FILL));
-  EXPECT_FALSE(enabled(GL_TEXTURE_2D));
+  EXPECT_TRUE(gl_enabled(GL_CULL_FACE));
+  EXPECT_FALSE(gl_enabled(GL_POLYGON_OFFSET_FILL));
+  EXPECT_FALSE(gl_enabled(GL_TEXTURE_2D));
   GLint vp[4] = {0};
   glGetIntegerv(GL_VIEWPORT, vp);
   EXPECT_EQ(std::vector<GLint>(vp, vp + 4), (std::vector<GLint>{0, 0, GLint(W), GLint(H)}));

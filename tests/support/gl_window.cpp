@@ -13,6 +13,18 @@
 
 namespace pw::test {
 
+kolm::mat4f pixel_projection(unsigned width, unsigned height) {
+  kolm::mat4f m;
+  m.set_identity();
+  m[0] = 2.0f / static_cast<float>(width);
+  m[5] = 2.0f / static_cast<float>(height);
+  m[12] = -1.0f;
+  m[13] = -1.0f;
+  return m;
+}
+
+bool gl_enabled(GLenum cap) { return glIsEnabled(cap) == GL_TRUE; }
+
 namespace {
 // Mesa unloads its driver when the last display closes; the leak checker then
 // cannot name the driver's own leaks (it reports "unknown module") and the

@@ -12,6 +12,7 @@
 // before Xlib: its None and Bool macros break gtest's templates
 #include <gtest/gtest.h>
 
+#include "core/mat4.hpp"
 #include "sg/tarn/x11_session.hpp"
 
 #include <sstream>
@@ -25,6 +26,12 @@ namespace pw::test {
 bool wait_event(Display* display, Window window, int type, XEvent& event, int timeout_ms = 5000);
 // As wait_event, for any event of the connection.
 bool next_event(Display* display, XEvent& event, int timeout_ms = 5000);
+
+// Window pixels to clip space: x from 0 to width and y from 0 to height
+// (counted from the bottom), z kept.
+kolm::mat4f pixel_projection(unsigned width, unsigned height);
+// glIsEnabled as a bool
+bool gl_enabled(GLenum cap);
 
 class gl_window {
 public:
