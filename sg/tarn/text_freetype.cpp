@@ -223,10 +223,12 @@ void text_freetype::load_face(std::ostream& out) {
   if (verbose) out << s_load_face << " load ok." << std::endl;
 }
 
-void text_freetype::ensure_face() const {
-  if (face) return;
-  kolm::nostream silent;
-  const_cast<text_freetype*>(this)->load_face(silent);
+bool text_freetype::sized_face() const {
+  if (!face) {
+    kolm::nostream silent;
+    const_cast<text_freetype*>(this)->load_face(silent);
+  }
+  return face && !FT_Set_Char_Size(face, char_size, char_size, dpi, dpi);
 }
 
 void text_freetype::codes(unsigned short offset, std::vector<std::vector<unsigned int> >& lines) const {
@@ -529,30 +531,25 @@ void GLAPIENTRY text_freetype::edge_flag_cbk(GLboolean, void*) {}
 // Measures.
 
 float text_freetype::ascent(float a_height) const {
-  ensure_face();
-  if (!face || FT_Set_Char_Size(face, char_size, char_size, dpi, dpi)) return 0;
+  if (!sized_face()) return 0;
   return 0.001f * a_height * static_cast<float>(face->size->metrics.ascender);
 }
 
 float text_freetype::descent(float a_height) const {
-  ensure_face();
-  if (!face || FT_Set_Char_Size(face, char_size, char_size, dpi, dpi)) return 0;
+  if (!sized_face()) return 0;
   return -0.001f * a_height * static_cast<float>(face->size->metrics.descender);
 }
 
 float text_freetype::y_advance(float a_height) const {
-  ensure_face();
-  if (!face || FT_Set_Char_Size(face, char_size, char_size, dpi, dpi)) return 0;
+  if (!sized_face()) return 0;
   return 0.001f * a_height * static_cast<float>(face->height);
 }
 
 void text_freetype::get_bounds(float a_height, float& a_mn_x, float& a_mn_y, float& a_mn_z, float& a_mx_x,
                                float& a_mx_y, float& a_mx_z) const {
   empty_box(a_mn_x, a_mn_y, a_mn_z, a_mx_x, a_mx_y, a_mx_z);
-  ensure_face();
-  if (!face) return;
+  if (!sized_face()) return;
   if (strings.values().empty() && unitext.values().empty()) return;
-  if (FT_Set_Char_Size(face, char_size, char_size, dpi, dpi)) return;
   unsigned short offset = 0;
   if (!strings.values().empty() && !encoding_offset(face, offset)) return;
   const float s = 0.001f * a_height;
@@ -580,9 +577,7 @@ void text_freetype::get_bounds(float a_height, float& a_mn_x, float& a_mn_y, flo
 
 bool text_freetype::truncate(const std::string& a_line, float a_height, float a_width, std::string& a_out) const {
   a_out.clear();
-  ensure_face();
-  if (!face) return false;
-  if (FT_Set_Char_Size(face, char_size, char_size, dpi, dpi)) return false;
+  if (!sized_face()) return false;
   unsigned short offset;
   if (!encoding_offset(face, offset)) return false;
   const float s = 0.001f * a_height;
@@ -629,29 +624,27 @@ void text_freetype::pick(kolm::sg::pick_action& a_action) {
     update_sg(a_action.out());
     reset_touched();
   }
-  // strips, then records: (mode, start, count)
-  std::vector<record> prims;
-  prims.reserve(line_strips.size() + triangles.size());
-  for (const strip& s : line_strips)
-    if (s.count > 1) prims.push_back(record{GL_LINE_STRIP, s.start, s.count});
-  for (const record& r : triangles) prims.push_back(r);
-  for (const record& p : prims) {
+  // true when the primitive is hit, which ends the traversal
+  auto hit = [&](GLenum mode, unsigned int start, unsigned int count) {
     if (!a_action.stop_at_first()) {
       a_action.set_done(false);
       a_action.zs().clear();
     }
-    a_action.add_primitive_xy(static_cast<unsigned char>(p.mode), 2 * p.count, xys.data() + p.start, true,
-                              false);
-    if (a_action.done()) {
-      if (a_action.stop_at_first()) {
-        a_action.set_picked_node(this);
-      } else {
-        a_action.add_pick(*this, a_action.zs(), a_action.current());
-        a_action.set_done(false);
-      }
-      return;
+    a_action.add_primitive_xy(static_cast<unsigned char>(mode), 2 * count, xys.data() + start, true, false);
+    if (!a_action.done()) return false;
+    if (a_action.stop_at_first()) {
+      a_action.set_picked_node(this);
+    } else {
+      a_action.add_pick(*this, a_action.zs(), a_action.current());
+      a_action.set_done(false);
     }
-  }
+    return true;
+  };
+  // strips, then records
+  for (const strip& s : line_strips)
+    if (s.count > 1 && hit(GL_LINE_STRIP, s.start, s.count)) return;
+  for (const record& r : triangles)
+    if (hit(r.mode, r.start, r.count)) return;
 }
 
 void text_freetype::bbox(kolm::sg::bbox_action& a_action) {

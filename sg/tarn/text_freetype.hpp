@@ -104,7 +104,9 @@ class text_freetype : public kolm::sg::base_text {
   typedef std::array<double, 3> vertex;
   void init_library();
   void add_fields();
-  void ensure_face() const;
+  // Measures open a face silently when none is open, and set the size again;
+  // false when either fails.
+  bool sized_face() const;
   void close_face();
   void build(std::ostream& out, bool filled);
   void emit(float x, float y);
