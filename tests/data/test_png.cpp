@@ -131,11 +131,15 @@ std::vector<kind> kinds() {
   auto b8 = [](unsigned x, unsigned y) { return (x * y * 13 + 5) & 255; };
   auto a8 = [](unsigned x, unsigned y) { return (x * 50 + y * 30 + 10) & 255; };
   auto s16 = [](unsigned x, unsigned y, unsigned c) { return (x * 9000 + y * 13001 + c * 777 + 0x12ff) & 0xffff; };
+  // the 8-bit RGB picture, plain and interlaced
+  auto rgb_samples = [=](unsigned x, unsigned y) { return v{r8(x, y), g8(x, y), b8(x, y)}; };
+  auto rgb_pixels = [=](unsigned x, unsigned y) {
+    return bytes{(unsigned char)r8(x, y), (unsigned char)g8(x, y), (unsigned char)b8(x, y)};
+  };
   return {
       {"rgb8", [=] {
          return make(5, 3, PNG_COLOR_TYPE_RGB, 8, false,
-                     [=](unsigned x, unsigned y) { return v{r8(x, y), g8(x, y), b8(x, y)}; },
-                     [=](unsigned x, unsigned y) { return bytes{(unsigned char)r8(x, y), (unsigned char)g8(x, y), (unsigned char)b8(x, y)}; }, 3);
+                     rgb_samples, rgb_pixels, 3);
        }},
       {"rgba8", [=] {
          return make(5, 3, PNG_COLOR_TYPE_RGBA, 8, false,
@@ -217,8 +221,7 @@ std::vector<kind> kinds() {
        }},
       {"rgb8_interlaced", [=] {
          return make(13, 11, PNG_COLOR_TYPE_RGB, 8, true,
-                     [=](unsigned x, unsigned y) { return v{r8(x, y), g8(x, y), b8(x, y)}; },
-                     [=](unsigned x, unsigned y) { return bytes{(unsigned char)r8(x, y), (unsigned char)g8(x, y), (unsigned char)b8(x, y)}; }, 3);
+                     rgb_samples, rgb_pixels, 3);
        }},
       {"palette_transparent_interlaced", [=] {
          picture p = make(13, 11, PNG_COLOR_TYPE_PALETTE, 8, true,
