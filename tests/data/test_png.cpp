@@ -131,6 +131,11 @@ std::vector<kind> kinds() {
   auto b8 = [](unsigned x, unsigned y) { return (x * y * 13 + 5) & 255; };
   auto a8 = [](unsigned x, unsigned y) { return (x * 50 + y * 30 + 10) & 255; };
   auto s16 = [](unsigned x, unsigned y, unsigned c) { return (x * 9000 + y * 13001 + c * 777 + 0x12ff) & 0xffff; };
+  // palette entry i as RGBA under the transparency of kTrans
+  auto transparent = [](unsigned i) {
+    auto c = kPalette[i];
+    return bytes{c.red, c.green, c.blue, (unsigned char)(i < kTrans.size() ? kTrans[i] : 255)};
+  };
   // the 8-bit RGB picture, plain and interlaced
   auto rgb_samples = [=](unsigned x, unsigned y) { return v{r8(x, y), g8(x, y), b8(x, y)}; };
   auto rgb_pixels = [=](unsigned x, unsigned y) {
@@ -210,11 +215,7 @@ std::vector<kind> kinds() {
       {"palette8_transparent", [=] {
          picture p = make(5, 3, PNG_COLOR_TYPE_PALETTE, 8, false,
                           [=](unsigned x, unsigned y) { return v{(x + y) % 6}; },
-                          [=](unsigned x, unsigned y) {
-                            unsigned i = (x + y) % 6;
-                            auto c = kPalette[i];
-                            return bytes{c.red, c.green, c.blue, (unsigned char)(i < kTrans.size() ? kTrans[i] : 255)};
-                          }, 4);
+                          [=](unsigned x, unsigned y) { return transparent((x + y) % 6); }, 4);
          p.palette = kPalette;
          p.trans = kTrans;
          return p;
@@ -226,11 +227,7 @@ std::vector<kind> kinds() {
       {"palette_transparent_interlaced", [=] {
          picture p = make(13, 11, PNG_COLOR_TYPE_PALETTE, 8, true,
                           [=](unsigned x, unsigned y) { return v{(x * 3 + y) % 6}; },
-                          [=](unsigned x, unsigned y) {
-                            unsigned i = (x * 3 + y) % 6;
-                            auto c = kPalette[i];
-                            return bytes{c.red, c.green, c.blue, (unsigned char)(i < kTrans.size() ? kTrans[i] : 255)};
-                          }, 4);
+                          [=](unsigned x, unsigned y) { return transparent((x * 3 + y) % 6); }, 4);
          p.palette = kPalette;
          p.trans = kTrans;
          return p;
