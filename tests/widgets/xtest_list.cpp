@@ -182,3 +182,29 @@ TEST_F(list_window, last_partly_filled_page_in_its_frame) {
   EXPECT_EQ(l->start_item, 0u);
   EXPECT_TRUE(region_near(p, col(0.2f), row(-0.64f) - 5, 15, 10, white));
 }
+
+// An item with an icon is drawn as an image-and-text button: the icon
+// centred on its row, over the row's back.
+TEST_F(list_window, icon_item_shows_its_icon_centred_on_its_row) {
+  l->clear();
+  l->add("first", new nothing, false);
+  kolm::sg::list_item item;
+  item.labels = {"icon"};
+  unsigned char* red = new unsigned char[8 * 8 * 3];
+  for (int i = 0; i < 64; i++) {
+    red[3 * i] = 255;
+    red[3 * i + 1] = 0;
+    red[3 * i + 2] = 0;
+  }
+  item.icon = kolm::img<unsigned char>(8, 8, 3, red, true);
+  l->items.add(item);
+  l->add("third", new nothing, false);
+  pixels p = frame();
+  // three items, no arrows: full-width rows of 0.32; the icon 0.9 of a row
+  // high, 0.288, around (0, 0.32)
+  EXPECT_TRUE(region_near(p, col(-0.12f), row(0.2f), 24, 24, rgb{1, 0, 0}));
+  EXPECT_TRUE(color_near(p, col(-0.2f), row(0.32f), white));
+  EXPECT_TRUE(color_near(p, col(0.2f), row(0.32f), white));
+  EXPECT_TRUE(color_near(p, col(0.5f), row(0.64f), white));
+  EXPECT_TRUE(color_near(p, col(0.64f), row(0.32f), white));  // no arrow column
+}
