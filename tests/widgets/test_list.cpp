@@ -575,8 +575,22 @@ TEST_F(list_test, common_text_height_joins_the_plain_items_only) {
   EXPECT_TRUE(plain[1]->fixed_height.value());
   EXPECT_FLOAT_EQ(plain[0]->text_height.value(), plain[1]->text_height.value());
   EXPECT_FLOAT_EQ(plain[0]->text_node->height.value(), plain[1]->text_node->height.value());
-  // the longer label's fitted height, below the short one's
-  EXPECT_LT(plain[0]->text_height.value(), 0.9f * 0.9f * 1.0f / 3.0f);
+  // the smaller of the two fitted heights: the longer label's
+  auto fitted = [&](const std::string& label) {
+    text_button t;
+    t.width = l.witem();
+    t.height = 0.2f;
+    t.font = kolm::sg::font_arialbd_ttf();
+    t.front_face = kolm::sg::cw;
+    t.scale_to_fit = true;
+    t.strings.add(label);
+    t.update_sg();
+    return t.text_node ? t.text_node->height.value() : 0.0f;
+  };
+  const float short_h = fitted("w"), long_h = fitted("a much longer label that must shrink");
+  ASSERT_GT(long_h, 0.0f);
+  EXPECT_LT(long_h, short_h);
+  EXPECT_FLOAT_EQ(plain[0]->text_height.value(), long_h);
   image_text_button* icon = nodes_of<image_text_button>(l).at(0);
   EXPECT_FALSE(icon->caption.fixed_height.value());
 }
