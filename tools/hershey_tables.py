@@ -141,9 +141,9 @@ def special(slot):
         81: glyph("symbolic.jhf", "o"),      # diamond
         82: glyph("symbolic.jhf", "h"),      # club
         83: glyph(ROMAN, "&"),
-        84: glyph("mathlow.jhf", "$"),       # multiplication cross
+        84: glyph("mathlow.jhf", "#"),       # multiplication cross
         85: glyph(ROMAN, "%"),
-        86: glyph("mathlow.jhf", chr(127)),  # infinity
+        86: glyph("mathlow.jhf", "_"),       # infinity
         87: glyph("markers.jhf", "J"),       # filled circle
         88: glyph("markers.jhf", "K"),       # filled square
         89: glyph("markers.jhf", "L"),       # filled triangle up

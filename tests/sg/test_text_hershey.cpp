@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -96,6 +97,32 @@ TEST(hershey_tables, every_special_symbol_spans_the_size_standing_on_zero) {
     EXPECT_NEAR(hi, 2.0f, eps) << *k;
     EXPECT_GT(adv, 0.0f) << *k;
   }
+}
+
+// Two symbols of the same source file sit beside look-alikes there (a centred
+// dot, a tilde): the cross is two straight strokes of opposite slopes through
+// one centre, the infinity sign one closed stroke twice as wide as high.
+TEST(hershey_tables, multiplication_cross_and_infinity_have_their_shapes) {
+  int n, counts[kolm::hershey::polyline_room];
+  float xs[kolm::hershey::point_room], ys[kolm::hershey::point_room], adv;
+  kolm::hershey::extract(kolm::hershey::kind_special, 1, 'X', 1.0f, n, counts, xs, ys, adv);
+  ASSERT_EQ(n, 2);
+  ASSERT_EQ(counts[0], 2);
+  ASSERT_EQ(counts[1], 2);
+  const float slope0 = (ys[1] - ys[0]) / (xs[1] - xs[0]), slope1 = (ys[3] - ys[2]) / (xs[3] - xs[2]);
+  EXPECT_NEAR(slope0, -slope1, eps);
+  EXPECT_NEAR(std::abs(slope0), 1.0f, eps);
+  EXPECT_NEAR(xs[0] + xs[1], xs[2] + xs[3], eps);
+  EXPECT_NEAR(ys[0] + ys[1], ys[2] + ys[3], eps);
+
+  kolm::hershey::extract(kolm::hershey::kind_special, 1, 'Z', 1.0f, n, counts, xs, ys, adv);
+  ASSERT_EQ(n, 1);
+  const int last = counts[0] - 1;
+  ASSERT_GT(last, 8);
+  EXPECT_EQ(xs[0], xs[last]);
+  EXPECT_EQ(ys[0], ys[last]);
+  const float width = *std::max_element(xs, xs + counts[0]) - *std::min_element(xs, xs + counts[0]);
+  EXPECT_GT(width, 1.8f);  // the height is the size, 1
 }
 
 TEST(hershey_tables, keys_outside_a_lookup_fall_back) {
