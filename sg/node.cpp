@@ -6,6 +6,33 @@
 namespace kolm {
 namespace sg {
 
+node::~node() {
+  if (on_heap()) delete[] m_heap;
+}
+
+void node::add_field(field* a_field) {
+  if (!on_heap()) {
+    const std::ptrdiff_t offset = reinterpret_cast<const char*>(a_field) - reinterpret_cast<const char*>(this);
+    if (m_field_count < s_inline_fields && offset >= INT32_MIN && offset <= INT32_MAX) {
+      m_inline[m_field_count++] = int32_t(offset);
+      return;
+    }
+    // from here on, plain pointers in a block of their own
+    const uint32_t capacity = 2 * s_inline_fields;
+    field** block = new field*[capacity];
+    for (uint32_t i = 0; i < m_field_count; ++i) block[i] = field_at(i);
+    m_heap = block;
+    m_heap_capacity = capacity;
+  } else if (m_field_count == m_heap_capacity) {
+    field** block = new field*[2 * m_heap_capacity];
+    for (uint32_t i = 0; i < m_field_count; ++i) block[i] = m_heap[i];
+    delete[] m_heap;
+    m_heap = block;
+    m_heap_capacity *= 2;
+  }
+  m_heap[m_field_count++] = a_field;
+}
+
 const std::string& node::s_class() {
   static const std::string s_v("kolm::sg::node");
   return s_v;
@@ -45,8 +72,8 @@ bool node::write(write_action& action) {
 }
 
 bool node::write_fields(write_action& action) {
-  for (std::size_t i = 0; i < m_fields.size(); ++i) {
-    if (!m_fields[i]->write(action.buffer())) {
+  for (std::size_t i = 0; i < m_field_count; ++i) {
+    if (!field_at(i)->write(action.buffer())) {
       action.out() << "node::write_fields :"
                    << " field.write() failed"
                    << " for field index " << i << " of node class " << s_cls() << "." << std::endl;

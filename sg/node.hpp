@@ -5,6 +5,9 @@
 // registered fields (members of the node itself, not owned by the list); the
 // traversals are the virtual operations below, in this order.
 
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -36,36 +39,89 @@ class node {
   virtual void search(search_action& action);
   virtual bool write(write_action& action);
   virtual void event(event_action&) {}
-  virtual ~node() {}
+  virtual ~node();
 
   static const std::string& s_class();
 
+  // The registered fields in registration order, read as a list of field
+  // pointers.
+  class field_list {
+   public:
+    class const_iterator {
+     public:
+      using iterator_category = std::input_iterator_tag;
+      using value_type = field*;
+      using difference_type = std::ptrdiff_t;
+      using pointer = field* const*;
+      using reference = field*;
+      const_iterator(const node& a_node, std::size_t index) : m_node(&a_node), m_index(index) {}
+      field* operator*() const { return m_node->field_at(m_index); }
+      const_iterator& operator++() {
+        ++m_index;
+        return *this;
+      }
+      bool operator==(const const_iterator& other) const { return m_index == other.m_index; }
+      bool operator!=(const const_iterator& other) const { return m_index != other.m_index; }
+
+     private:
+      const node* m_node;
+      std::size_t m_index;
+    };
+    explicit field_list(const node& a_node) : m_node(a_node) {}
+    std::size_t size() const { return m_node.m_field_count; }
+    bool empty() const { return m_node.m_field_count == 0; }
+    field* operator[](std::size_t index) const { return m_node.field_at(index); }
+    const_iterator begin() const { return const_iterator(m_node, 0); }
+    const_iterator end() const { return const_iterator(m_node, m_node.m_field_count); }
+
+   private:
+    const node& m_node;
+  };
+
   // Constructors register their field members once each, in declaration
   // order: that order is the field index of the messages.
-  void add_field(field* a_field) { m_fields.push_back(a_field); }
+  void add_field(field* a_field);
   // true as soon as one registered field is touched
   bool touched() const {
-    for (const field* f : m_fields) {
-      if (f->touched()) return true;
+    for (uint32_t i = 0; i < m_field_count; ++i) {
+      if (field_at(i)->touched()) return true;
     }
     return false;
   }
   void reset_touched() {
-    for (field* f : m_fields) f->reset_touched();
+    for (uint32_t i = 0; i < m_field_count; ++i) field_at(i)->reset_touched();
   }
   bool write_fields(write_action& action);
-  const std::vector<field*>& fields() const { return m_fields; }
+  field_list fields() const { return field_list(*this); }
 
  protected:
-  node() {}
+  node() : m_field_count(0), m_heap_capacity(0) {}
   // A copy starts with no field: the copying class registers its own members
   // again, so it never points at the fields of the node it was copied from.
-  node(const node&) {}
+  node(const node&) : m_field_count(0), m_heap_capacity(0) {}
   // The field list stays: the fields themselves are assigned by the classes.
   node& operator=(const node&) { return *this; }
 
  private:
-  std::vector<field*> m_fields;
+  // Fields are members of the node itself, so the first few are kept inside
+  // the node as byte offsets from it: a traversal of a big scene then meets
+  // no separate block per node, and the node is no larger than a bare list
+  // would make it. More fields, or one that lies outside the node, move the
+  // whole registry to a block of plain pointers.
+  static const uint32_t s_inline_fields = 4;
+
+  bool on_heap() const { return m_heap_capacity != 0; }
+  field* field_at(std::size_t index) const {
+    if (on_heap()) return m_heap[index];
+    return reinterpret_cast<field*>(const_cast<char*>(reinterpret_cast<const char*>(this)) + m_inline[index]);
+  }
+
+  uint32_t m_field_count;
+  uint32_t m_heap_capacity;  // 0 while the fields are inline
+  union {
+    int32_t m_inline[s_inline_fields];  // while inline
+    field** m_heap;                      // else, owned
+  };
 };
 
 }  // namespace sg

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -740,4 +741,83 @@ TEST_F(groups, write_protocol) {
   EXPECT_FALSE(root.write(refusing));
   EXPECT_EQ(refusing.records.back(), "beg kolm::sg::matrix");
   EXPECT_EQ(refusing.cur(), 0);
+}
+
+// A node with n member fields and one it keeps outside itself.
+class many_fields : public node {
+ public:
+  static const std::string& s_class() {
+    static const std::string s("test::many_fields");
+    return s;
+  }
+  explicit many_fields(std::size_t a_n, bool a_outside) : n(a_n), outside(a_outside), far(new sf<int>(-1)) {
+    add_fields();
+  }
+  many_fields(const many_fields& from)
+      : node(from), n(from.n), outside(from.outside), far(new sf<int>(*from.far)) {
+    add_fields();
+  }
+  ~many_fields() override { delete far; }
+  node* copy() const override { return new many_fields(*this); }
+  const std::string& s_cls() const override { return s_class(); }
+
+  std::size_t n;
+  bool outside;
+  sf<int> f[12];
+  sf<int>* far;
+
+ private:
+  void add_fields() {
+    for (std::size_t i = 0; i < n; ++i) {
+      if (outside && i == 1) {
+        add_field(far);
+      }
+      add_field(&f[i]);
+    }
+  }
+};
+
+// However many fields a node registers, and wherever they lie, the list
+// keeps them in registration order and touched() sees each of them.
+TEST_F(groups, field_registry_of_any_size) {
+  for (std::size_t n : {0u, 1u, 4u, 5u, 8u, 9u, 12u}) {
+    for (bool outside : {false, true}) {
+      if (outside && n < 2) continue;
+      SCOPED_TRACE(testing::Message() << n << " fields, outside " << outside);
+      many_fields m(n, outside);
+      std::vector<field*> expected;
+      for (std::size_t i = 0; i < n; ++i) {
+        if (outside && i == 1) {
+          expected.push_back(m.far);
+        }
+        expected.push_back(&m.f[i]);
+      }
+      ASSERT_EQ(m.fields().size(), expected.size());
+      std::vector<field*> listed(m.fields().begin(), m.fields().end());
+      EXPECT_EQ(listed, expected);
+      for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(m.fields()[i], expected[i]);
+
+      EXPECT_EQ(m.touched(), !expected.empty());
+      m.reset_touched();
+      EXPECT_FALSE(m.touched());
+      for (field* fl : expected) {
+        EXPECT_FALSE(fl->touched());
+        fl->touch();
+        EXPECT_TRUE(m.touched());
+        m.reset_touched();
+      }
+
+      // a copy lists its own fields, never those of the node copied
+      std::unique_ptr<many_fields> c(static_cast<many_fields*>(m.copy()));
+      ASSERT_EQ(c->fields().size(), expected.size());
+      for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_NE(c->fields()[i], expected[i]);
+        EXPECT_TRUE(c->fields()[i]->touched());
+      }
+      if (n > 0) {
+        EXPECT_EQ(c->fields()[expected.size() - 1], &c->f[n - 1]);
+      }
+      EXPECT_FALSE(m.touched());
+    }
+  }
 }
