@@ -490,6 +490,18 @@ TEST_F(freetype, pick_and_bbox) {
   miss.set_stop_at_first(true);
   t.pick(miss);
   EXPECT_EQ(miss.picked_node(), nullptr);
+
+  // outline modeling: the strips are picked, at a point of the outline
+  t.modeling = kolm::sg::font_outline;
+  t.bbox(b);
+  ASSERT_FALSE(t.strips().empty());
+  ASSERT_TRUE(t.records().empty());
+  const float* p = t.xy_points().data() + t.strips()[0].start;
+  float ox = (p[0] + 1) * 100, oy = (p[1] + 1) * 100;
+  kolm::sg::pick_action on_line(out, 200, 200, ox - 1, ox + 1, oy - 1, oy + 1);
+  t.pick(on_line);
+  ASSERT_EQ(on_line.picks().size(), 1u);
+  EXPECT_FALSE(on_line.done());
   EXPECT_TRUE(out.str().empty());
 }
 
