@@ -3,6 +3,7 @@
 #include "core/strings.hpp"
 #include "sg/event.hpp"
 #include "sg/event_action.hpp"
+#include "sg/node.hpp"
 
 namespace kolm {
 namespace sg {
@@ -94,11 +95,7 @@ cbks& cbks::operator=(const cbks& from) {
 
 void cbks::clear() {
   // a callback is never deleted while it is still listed
-  while (!m_callbacks.empty()) {
-    cbk* c = m_callbacks.front();
-    m_callbacks.erase(m_callbacks.begin());
-    delete c;
-  }
+  kolm::clear(m_callbacks);
 }
 
 }  // namespace sg

@@ -1,5 +1,6 @@
 #include "sg/ui.hpp"
 
+#include "sg/node.hpp"
 #include "sg/timer.hpp"
 
 namespace kolm {
@@ -7,11 +8,7 @@ namespace sg {
 
 ui::~ui() {
   // a work is never deleted while it is still listed
-  while (!m_works.empty()) {
-    cbk* w = m_works.front();
-    m_works.erase(m_works.begin());
-    delete w;
-  }
+  kolm::clear(m_works);
 }
 
 void ui::do_works() {
