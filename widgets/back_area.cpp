@@ -69,10 +69,8 @@ void back_area::add_fields() {
   add_field(&back_shadow);
 }
 
-namespace {
-
-void add_fan(separator& sep, const colorf& rgb, float transparency, float xmin, float xmax, float ymin, float ymax,
-             float z) {
+void back_area::add_fill(separator& sep, const colorf& rgb, float transparency, float xmin, float xmax, float ymin,
+                         float ymax, float z) {
   color* c = new color;
   c->rgb = rgb;
   c->transparency = transparency;
@@ -87,7 +85,25 @@ void add_fan(separator& sep, const colorf& rgb, float transparency, float xmin, 
   sep.add(v);
 }
 
-}  // namespace
+void back_area::add_outline(separator& sep, const colorf& rgb, float xmin, float xmax, float ymin, float ymax,
+                            float z) {
+  color* c = new color;
+  c->rgb = rgb;
+  c->transparency = 0.0f;
+  sep.add(c);
+  draw_style* ds = new draw_style;
+  ds->style = draw_style::lines;
+  ds->line_width = 1.0f;
+  sep.add(ds);
+  vertices* v = new vertices;
+  v->mode = 3;
+  v->add(xmin, ymin, z);
+  v->add(xmax, ymin, z);
+  v->add(xmax, ymax, z);
+  v->add(xmin, ymax, z);
+  v->add(xmin, ymin, z);
+  sep.add(v);
+}
 
 void back_area::update_sg() {
   back_sep.clear();
@@ -100,30 +116,12 @@ void back_area::update_sg() {
 
   if (back_shadow.value() != 0.0f) {
     const float d = w * back_shadow.value();
-    add_fan(back_sep, colorf(0.0f, 0.0f, 0.0f), back_transparency.value(), xmin + d, xmax + d, ymin - d, ymax - d,
-            -0.05f);
+    add_fill(back_sep, colorf(0.0f, 0.0f, 0.0f), back_transparency.value(), xmin + d, xmax + d, ymin - d, ymax - d,
+             -0.05f);
   }
-
-  add_fan(back_sep, back_color.value(), back_transparency.value(), xmin, xmax, ymin, ymax, 0.0f);
-
-  if (border_visible.value()) {
-    color* c = new color;
-    c->rgb = border_color.value();
-    c->transparency = 0.0f;  // the border is always opaque
-    back_sep.add(c);
-    draw_style* ds = new draw_style;
-    ds->style = draw_style::lines;
-    ds->line_width = 1.0f;
-    back_sep.add(ds);
-    vertices* v = new vertices;
-    v->mode = 3;
-    v->add(xmin, ymin, 1.0f);
-    v->add(xmax, ymin, 1.0f);
-    v->add(xmax, ymax, 1.0f);
-    v->add(xmin, ymax, 1.0f);
-    v->add(xmin, ymin, 1.0f);
-    back_sep.add(v);
-  }
+  add_fill(back_sep, back_color.value(), back_transparency.value(), xmin, xmax, ymin, ymax, 0.0f);
+  // the border is always opaque
+  if (border_visible.value()) add_outline(back_sep, border_color.value(), xmin, xmax, ymin, ymax, 1.0f);
 }
 
 void back_area::render(render_action& action) {

@@ -54,6 +54,16 @@ class back_area : public node {
 
   separator back_sep;
 
+ protected:
+  // The generated rectangles of the back area, the slider knob and the
+  // progress bar: a colour node, then a normal (0, 0, 1) and a triangle fan
+  // for a fill, or a draw style of lines of width 1 and a closed line strip,
+  // always opaque, for an outline.
+  static void add_fill(separator& sep, const colorf& rgb, float transparency, float xmin, float xmax, float ymin,
+                       float ymax, float z);
+  static void add_outline(separator& sep, const colorf& rgb, float xmin, float xmax, float ymin, float ymax,
+                          float z);
+
  private:
   void add_fields();
   void update_if_touched() {

@@ -1,13 +1,9 @@
 #include "widgets/progress.hpp"
 
 #include "sg/bbox_action.hpp"
-#include "sg/color.hpp"
-#include "sg/draw_style.hpp"
-#include "sg/normal.hpp"
 #include "sg/pick_action.hpp"
 #include "sg/render_action.hpp"
 #include "sg/search_action.hpp"
-#include "sg/vertices.hpp"
 
 namespace kolm {
 namespace sg {
@@ -65,36 +61,9 @@ void progress::update_sg() {
   const float xl = -w * 0.5f, xr = c * w - w * 0.5f;
   const float ymin = -h * 0.5f, ymax = h * 0.5f;
 
-  sg::color* fc = new sg::color;
-  fc->rgb = color.value();
-  fc->transparency = transparency.value();
-  bar_sep.add(fc);
-  bar_sep.add(new normal);
-  vertices* fan = new vertices;
-  fan->mode = 6;
-  fan->add(xl, ymin, 0.5f);
-  fan->add(xr, ymin, 0.5f);
-  fan->add(xr, ymax, 0.5f);
-  fan->add(xl, ymax, 0.5f);
-  bar_sep.add(fan);
-
+  add_fill(bar_sep, color.value(), transparency.value(), xl, xr, ymin, ymax, 0.5f);
   // the frame of the filled part, not of the whole widget
-  sg::color* oc = new sg::color;
-  oc->rgb = border_color.value();
-  oc->transparency = 0.0f;
-  bar_sep.add(oc);
-  draw_style* ds = new draw_style;
-  ds->style = draw_style::lines;
-  ds->line_width = 1.0f;
-  bar_sep.add(ds);
-  vertices* strip = new vertices;
-  strip->mode = 3;
-  strip->add(xl, ymin, 1.0f);
-  strip->add(xr, ymin, 1.0f);
-  strip->add(xr, ymax, 1.0f);
-  strip->add(xl, ymax, 1.0f);
-  strip->add(xl, ymin, 1.0f);
-  bar_sep.add(strip);
+  add_outline(bar_sep, border_color.value(), xl, xr, ymin, ymax, 1.0f);
 }
 
 void progress::render(render_action& action) {

@@ -1,13 +1,9 @@
 #include "widgets/slider.hpp"
 
 #include "sg/bbox_action.hpp"
-#include "sg/color.hpp"
-#include "sg/draw_style.hpp"
-#include "sg/normal.hpp"
 #include "sg/pick_action.hpp"
 #include "sg/render_action.hpp"
 #include "sg/search_action.hpp"
-#include "sg/vertices.hpp"
 
 namespace kolm {
 namespace sg {
@@ -88,36 +84,9 @@ void slider::update_sg() {
   if (x1 > w * 0.5f) x1 = w * 0.5f;
   const float ymin = -h * 0.5f, ymax = h * 0.5f;
 
-  sg::color* fc = new sg::color;
-  fc->rgb = color.value();
-  fc->transparency = transparency.value();
-  knob_sep.add(fc);
-  knob_sep.add(new normal);
-  vertices* fan = new vertices;
-  fan->mode = 6;
-  fan->add(x0, ymin, 0.5f);
-  fan->add(x1, ymin, 0.5f);
-  fan->add(x1, ymax, 0.5f);
-  fan->add(x0, ymax, 0.5f);
-  knob_sep.add(fan);
-
+  add_fill(knob_sep, color.value(), transparency.value(), x0, x1, ymin, ymax, 0.5f);
   // drawn whatever border_visible says
-  sg::color* oc = new sg::color;
-  oc->rgb = border_color.value();
-  oc->transparency = 0.0f;
-  knob_sep.add(oc);
-  draw_style* ds = new draw_style;
-  ds->style = draw_style::lines;
-  ds->line_width = 1.0f;
-  knob_sep.add(ds);
-  vertices* strip = new vertices;
-  strip->mode = 3;
-  strip->add(x0, ymin, 1.0f);
-  strip->add(x1, ymin, 1.0f);
-  strip->add(x1, ymax, 1.0f);
-  strip->add(x0, ymax, 1.0f);
-  strip->add(x0, ymin, 1.0f);
-  knob_sep.add(strip);
+  add_outline(knob_sep, border_color.value(), x0, x1, ymin, ymax, 1.0f);
 }
 
 void slider::render(render_action& action) {
