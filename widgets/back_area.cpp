@@ -165,5 +165,24 @@ void nodekit_pick(pick_action& a_action, group& g, node& n) {
   for (const pick_element& e : p.picks()) a_action.add_pick(n, e.zs(), e.state());
 }
 
+void pick_rectangle(pick_action& a_action, node& n, float half_w, float half_h) {
+  const float xyzs[12] = {-half_w, -half_h, 0.0f, half_w, -half_h, 0.0f, half_w, half_h, 0.0f, -half_w, half_h, 0.0f};
+  if (a_action.stop_at_first()) {
+    a_action.add_triangle_fan(12, xyzs, true);
+    if (a_action.done()) {
+      a_action.set_picked_node(&n);
+      a_action.picked() = a_action.current();
+    }
+    return;
+  }
+  a_action.zs().clear();
+  a_action.set_done(false);
+  a_action.add_triangle_fan(12, xyzs, true);
+  if (a_action.done()) {
+    a_action.add_pick(n, a_action.zs(), a_action.current());
+    a_action.set_done(false);
+  }
+}
+
 }  // namespace sg
 }  // namespace kolm

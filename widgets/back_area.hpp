@@ -79,6 +79,11 @@ class back_area : public node {
 // carrying n.
 void nodekit_pick(pick_action& a_action, group& g, node& n);
 
+// Picks the rectangle of half sides half_w and half_h centred on the origin
+// at z 0 as node n: in stop-at-first mode n becomes the picked node, with the
+// current state; in collect mode a hit gives one result carrying n.
+void pick_rectangle(pick_action& a_action, node& n, float half_w, float half_h);
+
 }  // namespace sg
 }  // namespace kolm
 

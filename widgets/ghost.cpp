@@ -1,6 +1,6 @@
 #include "widgets/ghost.hpp"
 
-#include "sg/pick_action.hpp"
+#include "widgets/back_area.hpp"
 
 namespace kolm {
 namespace sg {
@@ -25,23 +25,7 @@ void ghost::pick(pick_action& action) {
   const float w = width.value();
   const float h = height.value();
   if (!(w > 0.0f) || !(h > 0.0f)) return;
-  const float w2 = w * 0.5f, h2 = h * 0.5f;
-  const float xyzs[12] = {-w2, -h2, 0.0f, w2, -h2, 0.0f, w2, h2, 0.0f, -w2, h2, 0.0f};
-  if (action.stop_at_first()) {
-    action.add_triangle_fan(12, xyzs, true);
-    if (action.done()) {
-      action.set_picked_node(this);
-      action.picked() = action.current();
-    }
-    return;
-  }
-  action.zs().clear();
-  action.set_done(false);
-  action.add_triangle_fan(12, xyzs, true);
-  if (action.done()) {
-    action.add_pick(*this, action.zs(), action.current());
-    action.set_done(false);
-  }
+  pick_rectangle(action, *this, w * 0.5f, h * 0.5f);
 }
 
 }  // namespace sg

@@ -12,6 +12,7 @@
 #include "sg/pick_action.hpp"
 #include "sg/render_action.hpp"
 #include "sg/tarn/gl_manager.hpp"
+#include "widgets/back_area.hpp"
 
 namespace tarn {
 namespace sg {
@@ -248,17 +249,21 @@ void image::gen_texture(kolm::sg::gl_manager& manager, std::ostream& out) {
   glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 }
 
+bool image::rebuild_if_touched(std::ostream& out) {
+  if (touched()) {
+    update_sg(out);
+    reset_touched();
+  }
+  return !texture_img.is_empty();
+}
+
 void image::half_sides(float& m, float& l) const {
   l = height.value() * 0.5f;
   m = l * float(texture_img.width()) / float(texture_img.height());
 }
 
 void image::render(kolm::sg::render_action& action) {
-  if (touched()) {
-    update_sg(action.out());
-    reset_touched();
-  }
-  if (texture_img.is_empty()) return;
+  if (!rebuild_if_touched(action.out())) return;
 
   if (action.gen_textures()) texture_stale = true;
   if (texture_stale) {
@@ -311,38 +316,16 @@ void image::render(kolm::sg::render_action& action) {
 }
 
 void image::pick(kolm::sg::pick_action& action) {
-  if (touched()) {
-    update_sg(action.out());
-    reset_touched();
-  }
-  if (texture_img.is_empty()) return;
+  if (!rebuild_if_touched(action.out())) return;
   float m, l;
   half_sides(m, l);
-  const float front[] = {-m, -l, 0, m, -l, 0, m, l, 0, -m, l, 0};
-  if (action.stop_at_first()) {
-    action.add_triangle_fan(12, front, true);
-    if (action.done()) {
-      action.set_picked_node(this);
-      // as for a picked composite node: callbacks map the pointer with it
-      action.picked() = action.current();
-    }
-    return;
-  }
-  action.zs().clear();
-  action.set_done(false);
-  action.add_triangle_fan(12, front, true);
-  if (action.done()) {
-    action.add_pick(*this, action.zs(), action.current());
-    action.set_done(false);
-  }
+  // a stop-at-first pick records the state at the image too, as for a
+  // picked composite node: callbacks map the pointer with it
+  kolm::sg::pick_rectangle(action, *this, m, l);
 }
 
 void image::bbox(kolm::sg::bbox_action& action) {
-  if (touched()) {
-    update_sg(action.out());
-    reset_touched();
-  }
-  if (texture_img.is_empty()) return;
+  if (!rebuild_if_touched(action.out())) return;
   float m, l;
   half_sides(m, l);
   const float corners[] = {-m, -l, 0, m, -l, 0, m, l, 0, -m, l, 0};

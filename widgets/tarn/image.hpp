@@ -66,6 +66,9 @@ class image : public kolm::sg::node {
   static unsigned int max_texture_size();
 
  protected:
+  // The texture image rebuilt when a field is touched (every flag then
+  // cleared); false when there is none to draw, pick or measure.
+  bool rebuild_if_touched(std::ostream& out);
   // Half width m and half height l of the drawn rectangle.
   void half_sides(float& m, float& l) const;
 
