@@ -35,6 +35,13 @@ sg::matrix* plain_matrix(const sg::cube_manip& m) {
   return p;
 }
 
+// The position of a_child among the children, or their count when absent.
+std::size_t child_index(const std::vector<sg::node*>& children, const sg::node* a_child) {
+  std::size_t i = 0;
+  while (i < children.size() && children[i] != a_child) ++i;
+  return i;
+}
+
 std::vector<sg::node*> path_to(std::ostream& out, sg::node& root, sg::node& a_node, bool verbose) {
   sg::search_action action(out);
   return sg::find_path(action, root, &a_node, verbose);
@@ -200,13 +207,7 @@ bool move_manip::_set_manip(sg::alert& a_alert, std::ostream& out, sg::node& a_r
   sg::bbox_action action(out, 0, 0);
 
   std::vector<sg::node*>& children = a_group.children();
-  std::size_t at = children.size();
-  for (std::size_t i = 0; i < children.size(); ++i) {
-    if (children[i] == a_matrix) {
-      at = i;
-      break;
-    }
-  }
+  const std::size_t at = child_index(children, a_matrix);
   if (!a_matrix || at == children.size()) {
     a_alert.warn("can't find matrix in group", true);
     return false;
@@ -380,13 +381,7 @@ bool move_manip::delete_maniped(sg::alert& a_alert, std::ostream& out, sg::node&
       return false;
     }
     std::vector<sg::node*>& children = g->children();
-    std::size_t at = children.size();
-    for (std::size_t i = 0; i < children.size(); ++i) {
-      if (children[i] == m) {
-        at = i;
-        break;
-      }
-    }
+    const std::size_t at = child_index(children, m);
     if (at == children.size()) {
       a_alert.warn("remove_from failed", true);
       return false;
