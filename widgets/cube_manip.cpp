@@ -138,16 +138,12 @@ int cube_manip::handle_index(const node* h) const {
 
 void cube_manip::update_sg() {
   handle_sep.clear();
+  handle_matrices.clear();
+  handle_colors.clear();
   const float W = width.value();
   const float H = height.value();
   const float D = depth.value();
-  if (!(W > 0.0f) || !(H > 0.0f) || !(D > 0.0f)) {
-    handle_matrices.clear();
-    handle_colors.clear();
-    return;
-  }
-  handle_matrices.clear();
-  handle_colors.clear();
+  if (!(W > 0.0f) || !(H > 0.0f) || !(D > 0.0f)) return;
 
   const vec3f& c = center.value();
   handle_sep.add(translation(c[0], c[1], c[2]));
@@ -206,13 +202,12 @@ void cube_manip::set_active_node(cube* h) {
 
 void cube_manip::render(render_action& action) {
   update_if_touched();
-  action.mul_model(mtx.value());
-  action.load_model_matrix(action.current().model);
+  matrix::render(action);
   handle_sep.render(action);
 }
 
 void cube_manip::pick(pick_action& action) {
-  action.mul_model(mtx.value());
+  matrix::pick(action);
   handle_sep.pick(action);
   if (action.stop_at_first() && action.done()) action.set_picked_node(this);
 }
@@ -230,7 +225,7 @@ void cube_manip::search(search_action& action) {
 
 void cube_manip::event(event_action& action) {
   update_if_touched();
-  action.mul_model(mtx.value());
+  matrix::event(action);
   if (!active_node) {
     handle_sep.event(action);
     return;
