@@ -3,6 +3,7 @@
 // copying nodes) over sizes, to see that none of them goes quadratic.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -135,7 +136,10 @@ void set_per_node(benchmark::State& state, std::size_t nodes) {
 
 void BM_render(benchmark::State& state) {
   sg::group root;
+  // heap bytes the scene takes: what a traversal has to bring into the caches
+  const std::size_t heap_before = mallinfo2().uordblks;
   std::size_t nodes = build_scene(root, std::size_t(state.range(0)));
+  state.counters["heap_per_node"] = double(mallinfo2().uordblks - heap_before) / double(nodes);
   std::ostringstream out;
   for (auto _ : state) {
     noop_render a(out, 700, 990);
