@@ -54,24 +54,10 @@ void copy_cbks(const kolm::sg::cbks& from, kolm::sg::cbks& to) {
 kolm::sg::node* list::create_item(std::ostream&, unsigned int a_index) {
   if (a_index >= items.values().size()) return nullptr;
   const kolm::sg::list_item& item = items.values()[a_index];
-  const float w = witem();
-  const float h = row_height();
 
   const kolm::img<unsigned char>& icon = item.icon;
   if (std::size_t(icon.width()) * icon.height() * icon.bpp() == 0) {
-    text_button* b = new text_button;
-    b->strings = item.labels;
-    b->font = kolm::sg::font_arialbd_ttf();
-    b->front_face = kolm::sg::cw;
-    b->color = front_color;
-    b->back_color = back_color;
-    b->border_color = border_color;
-    b->arm_color = arm_color;
-    b->width_factor = text_width_factor;
-    b->height_factor = text_height_factor;
-    b->width = w;
-    b->height = h;
-    copy_cbks(item.cbks, b->cbks);
+    text_button* b = new_text_button(item.labels, row_height(), item.cbks);
     if (item.marked) b->back_color = marked_color;
     item_refs.add(new kolm::sg::noderef(*b));
     return b;
@@ -89,21 +75,27 @@ kolm::sg::node* list::create_item(std::ostream&, unsigned int a_index) {
   b->border_color = border_color;
   b->arm_color = arm_color;
   b->image_factor = text_height_factor;
-  b->width = w;
-  b->height = h;
+  b->width = witem();
+  b->height = row_height();
   copy_cbks(item.cbks, b->cbks);
   if (item.marked) b->back_color = marked_color;
   return b;
 }
 
 kolm::sg::node* list::create_cancel() {
+  text_button* b = new_text_button(std::vector<std::string>(1, "cancel"), 0.95f * row_height(), cancel_cbks);
+  b->hjust = kolm::sg::center;
+  return b;
+}
+
+// A text button of the item column in the list's font and colours, running
+// copies of the callbacks.
+text_button* list::new_text_button(const std::vector<std::string>& a_lines, float a_height,
+                                   const kolm::sg::cbks& a_cbks) const {
   text_button* b = new text_button;
-  std::vector<std::string> lines;
-  lines.push_back("cancel");
-  b->strings = lines;
+  b->strings = a_lines;
   b->font = kolm::sg::font_arialbd_ttf();
   b->front_face = kolm::sg::cw;
-  b->hjust = kolm::sg::center;
   b->color = front_color;
   b->back_color = back_color;
   b->border_color = border_color;
@@ -111,8 +103,8 @@ kolm::sg::node* list::create_cancel() {
   b->width_factor = text_width_factor;
   b->height_factor = text_height_factor;
   b->width = witem();
-  b->height = 0.95f * row_height();
-  copy_cbks(cancel_cbks, b->cbks);
+  b->height = a_height;
+  copy_cbks(a_cbks, b->cbks);
   return b;
 }
 

@@ -18,6 +18,8 @@
 namespace tarn {
 namespace sg {
 
+class text_button;
+
 class list : public kolm::sg::base_list, public virtual kolm::sg::list {
  public:
   // The items; they cannot be written or read.
@@ -69,6 +71,8 @@ class list : public kolm::sg::base_list, public virtual kolm::sg::list {
  private:
   list& operator=(const list&) = delete;
   void add_fields();
+  text_button* new_text_button(const std::vector<std::string>& a_lines, float a_height,
+                               const kolm::sg::cbks& a_cbks) const;
 };
 
 }  // namespace sg
