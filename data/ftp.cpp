@@ -10,6 +10,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <vector>
@@ -35,6 +36,14 @@ std::string masked(const std::string& command) {
   }
   if (verb != "PASS" || (command.size() > 4 && command[4] != ' ')) return command;
   return command.substr(0, 4) + " ****";
+}
+
+// what tells one connection from another: the socket's inode, unique while
+// it is open; 0 for none
+std::uint64_t socket_id(int fd) {
+  struct stat st;
+  if (fd == -1 || ::fstat(fd, &st) != 0) return 0;
+  return static_cast<std::uint64_t>(st.st_ino);
 }
 
 std::string dotted(const in_addr& a) {
@@ -74,12 +83,13 @@ ftp::~ftp() { close(); }
 
 bool ftp::read_line(std::string& line) {
   line.clear();
-  if (descriptor != m_pending_fd) {
+  const std::uint64_t socket = socket_id(descriptor);
+  if (socket != m_pending_socket) {
     // a new connection: nothing of the old one belongs to it
     m_pending.clear();
     m_start = 0;
     m_skip_lf = false;
-    m_pending_fd = descriptor;
+    m_pending_socket = socket;
   }
   if (descriptor == -1) return false;
   std::vector<char> block;

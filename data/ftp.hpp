@@ -61,7 +61,9 @@ class ftp : public inet_socket {
   // bytes received after the last reply line, kept for the next reply
   std::string m_pending;
   std::size_t m_start = 0;  // where the unread bytes of m_pending begin
-  int m_pending_fd = -1;
+  // the connection m_pending came from: its socket's inode, since a new
+  // connection often gets the descriptor number of the closed one
+  std::uint64_t m_pending_socket = 0;
   bool m_skip_lf = false;
 };
 

@@ -170,6 +170,23 @@ TEST(ftp_scripted, multi_line_replies_are_read_whole_and_later_replies_stay_in_s
   EXPECT_EQ(server.raw(), "USER anonymous\r\nPASS \r\nNOOP\r\n");
 }
 
+TEST(ftp_scripted, a_new_connection_drops_what_the_old_one_left_unread) {
+  // the second connection usually gets the descriptor number of the first
+  scripted_ftp server({ftp_script().send("220 first\r\n220 left over\r\n").close(), ftp_script().reply("220 second")});
+  ASSERT_NE(server.port(), 0);
+  std::ostringstream out;
+  kolm::net::ftp control(out, false);
+  std::string reply;
+  ASSERT_TRUE(control.connect("127.0.0.1", server.port(), 0, 0));
+  ASSERT_TRUE(control.get_answer(reply));
+  EXPECT_EQ(reply, "220 first");
+  control.close();
+  ASSERT_TRUE(control.connect("127.0.0.1", server.port(), 0, 0));
+  ASSERT_TRUE(control.get_answer(reply));
+  EXPECT_EQ(reply, "220 second");
+  EXPECT_EQ(out.str(), "");
+}
+
 TEST(ftp_scripted, a_reply_is_cut_at_a_nul_byte_and_a_bare_cr_ends_a_line) {
   scripted_ftp server({ftp_script().send(std::string("220 a\0b\r\n", 9)).send("200 x\r").send("\n200 y\r\n")});
   std::ostringstream out;
