@@ -6,9 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -20,6 +17,7 @@
 #include "sg/camera.hpp"
 #include "sg/tarn/viewer.hpp"
 #include "support/gl_window.hpp"
+#include "support/image_fixtures.hpp"
 #include "support/pixels.hpp"
 #include "support/xvfb_env.hpp"
 #include "widgets/tarn/image_button.hpp"
@@ -27,6 +25,7 @@
 namespace {
 
 using pw::test::color_near;
+using pw::test::convert;
 using pw::test::pixels;
 using pw::test::region_near;
 using pw::test::rgb;
@@ -41,26 +40,6 @@ const rgb red{1, 0, 0}, lime{0, 1, 0}, blue{0, 0, 1}, yellow{1, 1, 0};
 // scene x, y (the camera shows -1 .. 1) to the pixel that holds the point
 int col(float x) { return static_cast<int>((x + 1) * 0.5f * W); }
 int row(float y) { return static_cast<int>((y + 1) * 0.5f * H); }
-
-// Runs ImageMagick with the arguments, without a shell; true when it made
-// its output.
-bool convert(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  static char name[] = "/usr/bin/convert";
-  argv.push_back(name);
-  std::vector<std::string> copies(args);
-  for (std::string& a : copies) argv.push_back(&a[0]);
-  argv.push_back(nullptr);
-  pid_t pid = fork();
-  if (pid < 0) return false;
-  if (pid == 0) {
-    execv(name, argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return false;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 // an owning image of what the reader gave, or an empty one
 kolm::img<unsigned char> owned(unsigned char* buffer, unsigned w, unsigned h, unsigned bpp) {
