@@ -436,6 +436,33 @@ TEST(progress, bar_spans) {
   EXPECT_TRUE(p.bar_sep.children().empty());
 }
 
+TEST(progress, measures_and_searches_the_back_only_while_visible) {
+  for (bool back : {true, false}) {
+    SCOPED_TRACE(testing::Message() << "back_visible " << back);
+    progress p;
+    p.width = 2;
+    p.height = 0.4f;
+    p.value = 0.25f;
+    p.back_visible = back;
+    std::ostringstream out;
+    bbox_action b(out, 100, 100);
+    p.bbox(b);
+    // the bar spans -1 to -0.5 at 0.5 (fill) and 1 (outline)
+    EXPECT_FLOAT_EQ(b.box().mn()[0], -1);
+    EXPECT_FLOAT_EQ(b.box().mx()[0], back ? 1 : -0.5f);
+    EXPECT_FLOAT_EQ(b.box().mn()[2], back ? 0 : 0.5f);
+    EXPECT_FLOAT_EQ(b.box().mx()[2], 1);
+
+    search_action a(out);
+    a.set_what(0);
+    a.set_class_name(vertices::s_class());
+    p.search(a);
+    // back fill and border, bar fan and outline
+    EXPECT_EQ(a.objs().size(), back ? 4u : 2u);
+    EXPECT_EQ(out.str(), "");
+  }
+}
+
 TEST(progress, picks_report_the_back_area_shapes_never_the_bar) {
   for (bool stop : {false, true}) {
     selection sel;
