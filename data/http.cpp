@@ -3,16 +3,12 @@
 #include "core/strings.hpp"
 #include "core/tmpname.hpp"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
-#include <poll.h>
 #include <sys/mman.h>
-#include <sys/socket.h>
 #include <sys/types.h>
 #include <unistd.h>
-
 
 namespace kolm {
 namespace net {
