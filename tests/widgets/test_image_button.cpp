@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/img.hpp"
+#include "sg/bbox_action.hpp"
 #include "sg/camera.hpp"
 #include "sg/color.hpp"
 #include "sg/matrix.hpp"
@@ -280,6 +281,26 @@ TEST(image_button, a_rebuild_hands_the_old_texture_name_back_after_the_frame) {
   ASSERT_EQ(r.textures().generated.size(), 2u);
   ASSERT_EQ(r.textures().queued.size(), 1u);
   EXPECT_EQ(r.textures().queued[0], first);
+}
+
+// The buttons add nothing to a bounding box: neither the back nor the icon
+// nor the caption is measured, before or after a rebuild.
+TEST(image_button, adds_nothing_to_a_bounding_box) {
+  std::ostringstream out;
+  recording_render r(out, 100, 100);
+  image_button b;
+  b.img = rgb_image(4, 4);
+  image_text_button t;
+  t.img = rgb_image(4, 4);
+  t.caption.strings.add("x");
+  for (kolm::sg::node* n : {static_cast<kolm::sg::node*>(&b), static_cast<kolm::sg::node*>(&t)}) {
+    for (int pass = 0; pass < 2; pass++) {
+      kolm::sg::bbox_action a(out, 100, 100);
+      n->bbox(a);
+      EXPECT_TRUE(a.box().is_empty()) << n->s_cls() << " pass " << pass;
+      n->render(r);
+    }
+  }
 }
 
 TEST(image_button, copy_has_the_values_and_builds_its_own_nodes) {
