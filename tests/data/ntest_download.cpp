@@ -333,22 +333,24 @@ TEST(ftp_file, fetches_over_a_real_ftp_server_in_active_mode) {
   EXPECT_EQ(out2.str(), "kolm::ftp::fetch_file : failed to open file \"/pub/none.bin\".\n");
 }
 
+// after the greeting: the anonymous login, PORT and TYPE accepted, then
+// the RETR command read; its answer comes next
+ftp_script up_to_retr(ftp_script greeting) {
+  return greeting.expect()
+      .reply("331 pass")
+      .expect()
+      .reply("230 in")
+      .expect()
+      .reply("200 port")
+      .expect()
+      .reply("200 type")
+      .expect();
+}
+
 TEST(ftp_file, sends_an_anonymous_login_with_an_empty_password_then_port) {
-  scripted_ftp server({ftp_script()
-                           .send("220-hello\r\n220 there\r\n")
-                           .expect()
-                           .reply("331 pass")
-                           .expect()
-                           .reply("230 in")
-                           .expect()
-                           .reply("200 port")
-                           .expect()
-                           .reply("200 type")
-                           .expect()
-                           .reply("150 x")
-                           .data("payload")
-                           .reply("226 done")},
-                      21);
+  scripted_ftp server(
+      {up_to_retr(ftp_script().send("220-hello\r\n220 there\r\n")).reply("150 x").data("payload").reply("226 done")},
+      21);
   ASSERT_EQ(server.port(), 21);
   pw::test::temp_dir local;
   std::ostringstream out;
@@ -378,19 +380,7 @@ TEST(ftp_file, refusals_are_silent_and_remove_the_local_file) {
 // ---------------------------------------------------------------- def_func
 
 TEST_F(fake_wget, def_func_goes_from_a_failed_ftp_download_to_http_then_wget) {
-  scripted_ftp server({ftp_script()
-                           .reply("220 hi")
-                           .expect()
-                           .reply("331 pass")
-                           .expect()
-                           .reply("230 in")
-                           .expect()
-                           .reply("200 port")
-                           .expect()
-                           .reply("200 type")
-                           .expect()
-                           .reply("550 no such file")},
-                      21);
+  scripted_ftp server({up_to_retr(ftp_script().reply("220 hi")).reply("550 no such file")}, 21);
   ASSERT_EQ(server.port(), 21);
   env_guard w("KOLM_WGET", program.c_str());
   env_guard r("FAKE_RECORD", record.c_str());
