@@ -21,12 +21,20 @@ namespace {
 
 const float k_turn = 6.2831855f;
 
-// The group at group_index of the manipulator's path, or null when that index
-// is beyond the path or names no group.
-sg::group* manip_group(const sg::cube_manip& m) {
+// The group at group_index of the manipulator's path. An unset index warns
+// "bad gdix"; an index beyond the path or naming no group warns no_group.
+sg::group* manip_group(sg::alert& a_alert, const sg::cube_manip& m, const char* no_group) {
   const int32_t k = m.group_index;
-  if (k < 0 || std::size_t(k) >= m.path.size() || !m.path[std::size_t(k)]) return nullptr;
-  return static_cast<sg::group*>(m.path[std::size_t(k)]->cast(sg::group::s_class()));
+  if (k < 0) {
+    a_alert.warn("bad gdix", true);
+    return nullptr;
+  }
+  sg::group* g = nullptr;
+  if (std::size_t(k) < m.path.size() && m.path[std::size_t(k)]) {
+    g = static_cast<sg::group*>(m.path[std::size_t(k)]->cast(sg::group::s_class()));
+  }
+  if (!g) a_alert.warn(no_group, true);
+  return g;
 }
 
 sg::matrix* plain_matrix(const sg::cube_manip& m) {
@@ -264,15 +272,8 @@ bool move_manip::toggle_manip(sg::alert& a_alert, std::ostream& out, sg::node& r
   std::vector<sg::node*> path = path_to(out, root, a_node, verbose);
   sg::cube_manip* m = is_maniped(out, path, a_node, verbose);
   if (m) {
-    if (m->group_index < 0) {
-      a_alert.warn("bad gdix", true);
-      return false;
-    }
-    sg::group* g = manip_group(*m);
-    if (!g) {
-      a_alert.warn("unexpected container", true);
-      return false;
-    }
+    sg::group* g = manip_group(a_alert, *m, "unexpected container");
+    if (!g) return false;
     sg::matrix* p = plain_matrix(*m);
     if (g->replace(m, p, true)) return true;
     a_alert.warn("replace in group failed", true);
@@ -303,15 +304,8 @@ bool move_manip::manip_higher(sg::alert& a_alert, std::ostream& out, sg::node& r
     a_alert.warn("not under a manip", true);
     return false;
   }
-  if (m->group_index < 0) {
-    a_alert.warn("bad gdix", true);
-    return false;
-  }
-  sg::group* mg = manip_group(*m);
-  if (!mg) {
-    a_alert.warn("can't find manip group", true);
-    return false;
-  }
+  sg::group* mg = manip_group(a_alert, *m, "can't find manip group");
+  if (!mg) return false;
   sg::matrix* p = plain_matrix(*m);
   if (!mg->replace(m, p, false)) {
     a_alert.warn("replace in group failed", true);
@@ -371,15 +365,8 @@ bool move_manip::delete_maniped(sg::alert& a_alert, std::ostream& out, sg::node&
   std::vector<sg::node*> path = path_to(out, root, a_node, verbose);
   sg::cube_manip* m = is_maniped(out, path, a_node, verbose);
   if (m) {
-    if (m->group_index < 0) {
-      a_alert.warn("bad gdix", true);
-      return false;
-    }
-    sg::group* g = manip_group(*m);
-    if (!g) {
-      a_alert.warn("can't find manip group", true);
-      return false;
-    }
+    sg::group* g = manip_group(a_alert, *m, "can't find manip group");
+    if (!g) return false;
     std::vector<sg::node*>& children = g->children();
     const std::size_t at = child_index(children, m);
     if (at == children.size()) {
