@@ -18,10 +18,15 @@
 
 namespace pw::test {
 
+namespace {
+
+// the step between two looks of a polling wait; never a wait of its own
 void pause_ms(int ms) {
   pollfd none;
   ::poll(&none, 0, ms);
 }
+
+}  // namespace
 
 const char* find_program(std::initializer_list<const char*> candidates) {
   for (const char* c : candidates) {

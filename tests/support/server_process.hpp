@@ -52,6 +52,4 @@ const char* find_program(std::initializer_list<const char*> candidates);
 // a connection to 127.0.0.1:port, or -1
 int connect_loopback(unsigned short port);
 
-void pause_ms(int ms);
-
 }
