@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstddef>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -16,34 +15,6 @@
 #include "support/pixels.hpp"
 #include "widgets/arrow_button.hpp"
 #include "widgets/tarn/list.hpp"
-
-// The leak check at exit runs without scanning thread-local storage: this
-// test makes the sanitizer record a dynamic TLS block of the GL driver with
-// a bogus range, and scanning it crashes the check itself ("Tracer caught
-// signal 11"). The one allocation then seen as lost is the loader's own
-// bookkeeping for that driver, which the suppressions name. Built at compile
-// time: the sanitizer asks for its options before anything may allocate.
-namespace {
-struct lsan_options {
-  char text[1024];
-};
-constexpr lsan_options make_lsan_options() {
-  lsan_options o{};
-  const char* file = __FILE__;
-  std::size_t dir = 0;
-  for (std::size_t n = 0; file[n]; ++n)
-    if (file[n] == '/') dir = n + 1;
-  std::size_t i = 0;
-  for (const char* p = "use_tls=0:print_suppressions=0:suppressions="; *p; ++p) o.text[i++] = *p;
-  for (std::size_t k = 0; k < dir && i < 900; ++k) o.text[i++] = file[k];
-  for (const char* p = "xtest_list.lsan.supp"; *p; ++p) o.text[i++] = *p;
-  o.text[i] = 0;
-  return o;
-}
-constexpr lsan_options s_lsan_options = make_lsan_options();
-}  // namespace
-
-extern "C" const char* __lsan_default_options() { return s_lsan_options.text; }
 
 namespace {
 
