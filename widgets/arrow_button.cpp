@@ -120,9 +120,7 @@ void arrow_button::search(search_action& action) {
   node::search(action);
   if (action.done()) return;
   update_if_touched();
-  back_sep.search(action);
-  if (action.done()) return;
-  arrow_sep.search(action);
+  search_parts(action, true, arrow_sep);
 }
 
 }  // namespace sg

@@ -141,6 +141,14 @@ void back_area::search(search_action& action) {
   back_sep.search(action);
 }
 
+void back_area::search_parts(search_action& action, bool back, separator& own) {
+  if (back) {
+    back_sep.search(action);
+    if (action.done()) return;
+  }
+  own.search(action);
+}
+
 void nodekit_pick(pick_action& a_action, group& g, node& n) {
   if (a_action.stop_at_first()) {
     g.pick(a_action);

@@ -63,6 +63,10 @@ class back_area : public node {
                        float ymax, float z);
   static void add_outline(separator& sep, const colorf& rgb, float xmin, float xmax, float ymin, float ymax,
                           float z);
+  // The search of a widget's generated nodes after its own step and rebuild:
+  // back_sep when the back is shown, stopping when done, then its own
+  // separator.
+  void search_parts(search_action& action, bool back, separator& own);
 
  private:
   void add_fields();

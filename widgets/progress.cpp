@@ -87,11 +87,7 @@ void progress::search(search_action& action) {
   node::search(action);
   if (action.done()) return;
   update_if_touched();
-  if (back_visible.value()) {
-    back_sep.search(action);
-    if (action.done()) return;
-  }
-  bar_sep.search(action);
+  search_parts(action, back_visible.value(), bar_sep);
 }
 
 }  // namespace sg

@@ -110,11 +110,7 @@ void slider::search(search_action& action) {
   node::search(action);
   if (action.done()) return;
   update_if_touched();
-  if (back_visible.value()) {
-    back_sep.search(action);
-    if (action.done()) return;
-  }
-  knob_sep.search(action);
+  search_parts(action, back_visible.value(), knob_sep);
 }
 
 }  // namespace sg

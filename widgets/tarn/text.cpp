@@ -240,11 +240,7 @@ void text::search(kolm::sg::search_action& action) {
   kolm::sg::node::search(action);
   if (action.done()) return;
   update_if_touched();
-  if (back_visible.value()) {
-    back_sep.search(action);
-    if (action.done()) return;
-  }
-  text_sep.search(action);
+  search_parts(action, back_visible.value(), text_sep);
 }
 
 void enforce_common_text_height(std::ostream& a_out, kolm::sg::group& a_group) {
