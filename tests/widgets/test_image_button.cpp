@@ -200,6 +200,8 @@ TEST(image_button, without_icon_or_size_only_the_back_is_built) {
     EXPECT_TRUE(b.image_sep.children().empty());
     EXPECT_EQ(b.back_sep.children().size(), rw.back_nodes);
     EXPECT_FALSE(b.touched());
+    // still picked through its back, when it has one
+    EXPECT_EQ(picked(b, 0, 0), rw.back_nodes ? &b : nullptr);
   }
 }
 
