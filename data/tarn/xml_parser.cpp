@@ -51,6 +51,8 @@ bool parser::load_file(const std::string& path, bool compressed, bool push_dir, 
   std::string real;
   if (use_opener && file_opener) {
     if (!file_opener->resolve(path, attribute_list(), real)) {
+      // a failed load leaves no tree, not the one of the load before
+      delete_tree();
       if (push_dir) dirs.pop_back();
       return false;
     }

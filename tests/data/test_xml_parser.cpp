@@ -318,4 +318,24 @@ TEST_F(reader_fixture, a_file_opener_resolves_paths) {
   EXPECT_TRUE(root->children[1]->children.empty());
 }
 
+// refuses every name
+struct refusing_opener : tarn::xml::file_opener {
+  bool resolve(const std::string&, const tarn::xml::attribute_list&, std::string&) override { return false; }
+  bool exists(const std::string&, bool&) override { return false; }
+};
+
+TEST_F(reader_fixture, a_load_the_opener_refuses_leaves_no_tree) {
+  std::string path = file("main.xml", "<s><k>v</k></s>");
+  tarn::xml::parser parser(factory, out, false);
+  parser.tags = {"s"};
+  ASSERT_TRUE(parser.load_file(path, false, true, true)) << out.str();
+  ASSERT_NE(parser.top_tree(), nullptr);
+  refusing_opener opener;
+  parser.file_opener = &opener;
+  EXPECT_FALSE(parser.load_file(path, false, true, true));
+  EXPECT_EQ(parser.top_tree(), nullptr);
+  EXPECT_TRUE(parser.dirs.empty());
+  EXPECT_EQ(out.str(), "");
+}
+
 }  // namespace
