@@ -228,8 +228,7 @@ bool move_manip::_set_manip(sg::alert& a_alert, std::ostream& out, sg::node& a_r
     after.children().clear();  // not owned here
   }
   if (action.cur() != 0) {
-    out << "kolm::cbk::move_manip::action :"
-        << " bad bbox_action end." << std::endl;
+    out << "bad bbox_action end." << std::endl;
     return false;
   }
   const box3f& box = action.box();
@@ -239,8 +238,7 @@ bool move_manip::_set_manip(sg::alert& a_alert, std::ostream& out, sg::node& a_r
   const float dy = mx[1] - mn[1];
   const float dz = mx[2] - mn[2];
   if (box.is_empty() || !(dx > 0.0f) || !(dy > 0.0f)) {
-    out << "kolm::cbk::move_manip::action :"
-        << " empty bbox." << std::endl;
+    out << "empty bbox." << std::endl;
     a_alert.warn("empty bounding box", true);
     return false;
   }

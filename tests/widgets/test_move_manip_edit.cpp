@@ -193,7 +193,7 @@ TEST_F(edit, an_empty_or_flat_box_after_the_matrix_warns_and_keeps_the_matrix) {
     out.str("");
     EXPECT_FALSE(move_manip::toggle_manip(alert, out, scene, *r.after, false));
     EXPECT_EQ(warnings(), (std::vector<std::string>{"empty bounding box"}));
-    EXPECT_NE(out.str().find("empty bbox.\n"), std::string::npos) << out.str();
+    EXPECT_EQ(out.str(), "empty bbox.\n");
     EXPECT_EQ(scene.children()[0], x);
   }
 }
@@ -483,7 +483,7 @@ TEST_F(edit, set_manip_refusals) {
   sg::matrix* yy = y;
   EXPECT_FALSE(move_manip::_set_manip(alert, out, root, *b, h, yy, {&h, h.children()[1]}, 0, false));
   EXPECT_TRUE(alert.messages.empty());
-  EXPECT_NE(out.str().find("bad bbox_action end.\n"), std::string::npos) << out.str();
+  EXPECT_EQ(out.str(), "bad bbox_action end.\n");
   EXPECT_EQ(h.children()[0], y);
 }
 
