@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -13,16 +12,15 @@
 
 #include "core/img.hpp"
 #include "sg/bbox_action.hpp"
-#include "sg/camera.hpp"
 #include "sg/color.hpp"
 #include "sg/matrix.hpp"
 #include "sg/noderef.hpp"
 #include "sg/normal.hpp"
-#include "sg/pick_action.hpp"
 #include "sg/search_action.hpp"
 #include "support/recording_render.hpp"
 #include "widgets/tarn/image.hpp"
 #include "widgets/tarn/image_button.hpp"
+#include "pick_scene.hpp"
 #include "world_draws.hpp"
 
 using kolm::colorf;
@@ -44,19 +42,10 @@ kolm::img<unsigned char> rgb_image(unsigned w, unsigned h, unsigned char r = 200
   return kolm::img<unsigned char>(w, h, 3, p, true);
 }
 
-// Stop-at-first pick at scene point (x, y) in a 200 x 200 window showing
-// -1..1 on both axes.
+// the node picked at scene point (x, y) of a 200 x 200 window showing -1..1
 kolm::sg::node* picked(kolm::sg::node& n, float x, float y) {
   std::ostringstream out;
-  const float px = (x + 1) * 100, py = (y + 1) * 100;
-  kolm::sg::pick_action a(out, 200, 200, px - 2, px + 2, py - 2, py + 2);
-  a.set_stop_at_first(true);
-  kolm::sg::ortho camera;
-  camera.height = 2.0f;
-  camera.position = kolm::vec3f(0, 0, 5);
-  camera.pick(a);
-  n.pick(a);
-  return a.picked_node();
+  return pw::test::picked(out, n, x, y);
 }
 
 class fonts : public ::testing::Test {
