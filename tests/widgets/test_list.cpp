@@ -23,6 +23,7 @@
 #include "widgets/tarn/image_button.hpp"
 #include "widgets/tarn/list.hpp"
 #include "widgets/tarn/text_button.hpp"
+#include "pick_scene.hpp"
 #include "world_draws.hpp"
 
 using kolm::colorf;
@@ -672,6 +673,34 @@ TEST_F(list_test, copy_has_the_items_and_lays_out_its_own_page) {
   EXPECT_EQ(items[0]->strings.values()[0], "item 4");
   // its arrows page the copy, not the source
   EXPECT_EQ(static_cast<base_list::arrow_cbk*>(arrow(*c, 1))->list, c);
+}
+
+// Every button of the page is picked as itself: the item rows, the arrows
+// and the cancel row; nothing below the arrows or above the list.
+TEST_F(list_test, each_button_of_the_page_is_picked_as_itself) {
+  list l;
+  fill(l, 12);
+  l.cancel_cbks.add(new counting_cbk(&runs));
+  l.height = 1.2f;  // six rows of 0.2: five items, then the cancel row
+  kolm::sg::node* first = pw::test::picked(out, l, -0.12f, 0.5f);
+  ASSERT_NE(first, nullptr);
+  std::vector<text_button*> buttons = nodes_of<text_button>(l);
+  std::vector<arrow_button*> arrows = nodes_of<arrow_button>(l);
+  ASSERT_EQ(buttons.size(), 6u);
+  ASSERT_EQ(arrows.size(), 4u);
+  struct point {
+    float x, y;
+    node* expected;
+  };
+  const point points[] = {
+      {-0.12f, 0.5f, buttons[0]},  {-0.4f, 0.1f, buttons[2]},  {0.2f, -0.3f, buttons[4]},
+      {-0.12f, -0.5f, buttons[5]}, {0.4f, 0.55f, arrows[0]},    {0.4f, 0.3f, arrows[1]},
+      {0.4f, -0.1f, arrows[2]},    {0.4f, -0.35f, arrows[3]},   {0.4f, -0.5f, nullptr},
+      {0.0f, 0.8f, nullptr},
+  };
+  for (const point& p : points)
+    EXPECT_EQ(pw::test::picked(out, l, p.x, p.y), p.expected) << p.x << ", " << p.y;
+  EXPECT_EQ(buttons[5]->strings.values(), std::vector<std::string>{"cancel"});
 }
 
 TEST_F(list_test, bounding_box_and_search_reach_the_buttons) {
