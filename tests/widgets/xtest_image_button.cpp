@@ -6,20 +6,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/img.hpp"
 #include "data/tarn/jpeg.hpp"
 #include "data/tarn/png.hpp"
-#include "sg/camera.hpp"
-#include "sg/tarn/viewer.hpp"
-#include "support/gl_window.hpp"
 #include "support/image_fixtures.hpp"
-#include "support/pixels.hpp"
 #include "support/xvfb_env.hpp"
+#include "widget_window.hpp"
 #include "widgets/tarn/image_button.hpp"
 
 namespace {
@@ -30,16 +25,10 @@ using pw::test::pixels;
 using pw::test::region_near;
 using pw::test::rgb;
 
-const unsigned W = 200;
-const unsigned H = 200;
 const rgb background{1, 0, 1};
 const rgb white{1, 1, 1};
 const rgb black{0, 0, 0};
 const rgb red{1, 0, 0}, lime{0, 1, 0}, blue{0, 0, 1}, yellow{1, 1, 0};
-
-// scene x, y (the camera shows -1 .. 1) to the pixel that holds the point
-int col(float x) { return static_cast<int>((x + 1) * 0.5f * W); }
-int row(float y) { return static_cast<int>((y + 1) * 0.5f * H); }
 
 // an owning image of what the reader gave, or an empty one
 kolm::img<unsigned char> owned(unsigned char* buffer, unsigned w, unsigned h, unsigned bpp) {
@@ -47,24 +36,9 @@ kolm::img<unsigned char> owned(unsigned char* buffer, unsigned w, unsigned h, un
   return kolm::img<unsigned char>(w, h, bpp, buffer, true);
 }
 
-class image_button_window : public ::testing::Test {
+class image_button_window : public pw::test::widget_window {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(w.ok()) << w.messages();
-    const char* res = std::getenv("PAGEWATCH_RES_DIR");
-    ASSERT_NE(res, nullptr);
-    setenv("TARN_FONT_PATH", res, 1);
-    v.clear_color() = kolm::colorf(background.r, background.g, background.b);
-    kolm::sg::ortho* camera = new kolm::sg::ortho;
-    camera->height = 2.0f;
-    camera->position = kolm::vec3f(0, 0, 5);
-    v.root().add(camera);
-  }
-  void TearDown() override { unsetenv("TARN_FONT_PATH"); }
-  pixels frame() {
-    v.render();
-    return pixels::from_gl(0, 0, W, H);
-  }
+  image_button_window() : widget_window("image buttons", background) {}
   // 64 x 64 in quarters, as seen: red top left, lime top right, blue bottom
   // left, yellow bottom right
   kolm::img<unsigned char> quarters_png() {
@@ -77,10 +51,7 @@ class image_button_window : public ::testing::Test {
     return owned(b, iw, ih, bpp);
   }
 
-  pw::test::gl_window w{W, H, "image buttons"};
   pw::test::temp_dir dir;
-  std::ostringstream out;
-  tarn::sg::viewer v{out, W, H};
 };
 
 }  // namespace

@@ -5,14 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <sstream>
 #include <string>
 
-#include "sg/camera.hpp"
-#include "sg/tarn/viewer.hpp"
-#include "support/gl_window.hpp"
-#include "support/pixels.hpp"
+#include "widget_window.hpp"
 #include "widgets/arrow_button.hpp"
 #include "widgets/tarn/list.hpp"
 
@@ -23,16 +18,10 @@ using pw::test::pixels;
 using pw::test::region_near;
 using pw::test::rgb;
 
-const unsigned W = 200;
-const unsigned H = 200;
 const rgb background{0, 0, 1};
 const rgb white{1, 1, 1};
 const rgb black{0, 0, 0};
 const rgb lightgrey{0.824231f, 0.824231f, 0.824231f};
-
-// scene x, y (the camera shows -1 .. 1) to the pixel that holds the point
-int col(float x) { return static_cast<int>((x + 1) * 0.5f * W); }
-int row(float y) { return static_cast<int>((y + 1) * 0.5f * H); }
 
 class nothing : public kolm::sg::cbk {
  public:
@@ -55,29 +44,18 @@ bool line_along(const pixels& p, int y, int x0, int x1, const rgb& c) {
 
 // 1.6 x 1.6, five rows of 0.32, arrow column 0.32 wide: the item column
 // spans -0.8 .. 0.416, the gap 0.416 .. 0.48, the arrows 0.48 .. 0.8.
-class list_window : public ::testing::Test {
+class list_window : public pw::test::widget_window {
  protected:
+  list_window() : widget_window("paged list", background) {}
   void SetUp() override {
-    ASSERT_TRUE(w.ok()) << w.messages();
-    const char* res = std::getenv("PAGEWATCH_RES_DIR");
-    ASSERT_NE(res, nullptr);
-    setenv("TARN_FONT_PATH", res, 1);
-    v.clear_color() = kolm::colorf(background.r, background.g, background.b);
-    kolm::sg::ortho* camera = new kolm::sg::ortho;
-    camera->height = 2.0f;
-    camera->position = kolm::vec3f(0, 0, 5);
-    v.root().add(camera);
+    widget_window::SetUp();
+    if (HasFatalFailure()) return;
     l = new tarn::sg::list;
     l->width = 1.6f;
     l->height = 1.6f;
     l->arrow_width = 0.32f;
     for (int i = 0; i < 12; i++) l->add("item " + std::to_string(i), new nothing, i == 1);
     v.root().add(l);
-  }
-  void TearDown() override { unsetenv("TARN_FONT_PATH"); }
-  pixels frame() {
-    v.render();
-    return pixels::from_gl(0, 0, W, H);
   }
   // the callback of the arrow button of the code
   kolm::sg::cbk* arrow(int code) {
@@ -92,9 +70,6 @@ class list_window : public ::testing::Test {
     return nullptr;
   }
 
-  pw::test::gl_window w{W, H, "paged list"};
-  std::ostringstream out;
-  tarn::sg::viewer v{out, W, H};
   tarn::sg::list* l = nullptr;
 };
 
