@@ -98,15 +98,7 @@ void image_button::search(kolm::sg::search_action& action) {
   kolm::sg::node::search(action);
   if (action.done()) return;
   update_if_touched();
-  search_parts(action);
-}
-
-void image_button::search_parts(kolm::sg::search_action& action) {
-  if (back_visible.value()) {
-    back_sep.search(action);
-    if (action.done()) return;
-  }
-  image_sep.search(action);
+  search_parts(action, back_visible.value(), image_sep);
 }
 
 const std::string& image_text_button::s_class() {
@@ -176,7 +168,7 @@ void image_text_button::search(kolm::sg::search_action& action) {
   kolm::sg::node::search(action);
   if (action.done()) return;
   update_if_touched();
-  search_parts(action);
+  search_parts(action, back_visible.value(), image_sep);
 }
 
 }  // namespace sg

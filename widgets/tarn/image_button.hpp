@@ -54,8 +54,6 @@ class image_button : public kolm::sg::back_area, public kolm::sg::base_button {
  protected:
   // the icon can be drawn: the button has a size and the icon pixels
   bool has_icon() const;
-  // the steps of a search after the node's own test and the rebuild
-  void search_parts(kolm::sg::search_action& action);
   void update_if_touched() {
     if (!touched()) return;
     update_sg();
