@@ -19,9 +19,11 @@
 #include "sg/bbox_action.hpp"
 #include "sg/pick_action.hpp"
 #include "sg/tarn/text_freetype.hpp"
+#include "support/fonts.hpp"
 #include "support/recording_render.hpp"
 #include "support/xvfb_env.hpp"
 
+using pw::test::font_path;
 using tarn::sg::text_freetype;
 
 namespace {
@@ -30,32 +32,6 @@ std::string res_dir() {
   const char* d = std::getenv("PAGEWATCH_RES_DIR");
   return d ? d : "";
 }
-
-// Sets or unsets TARN_FONT_PATH for one test and puts the old value back.
-class font_path {
- public:
-  explicit font_path(const char* value) {
-    const char* old = std::getenv("TARN_FONT_PATH");
-    m_had = old != nullptr;
-    if (old) m_old = old;
-    if (value) {
-      setenv("TARN_FONT_PATH", value, 1);
-    } else {
-      unsetenv("TARN_FONT_PATH");
-    }
-  }
-  ~font_path() {
-    if (m_had) {
-      setenv("TARN_FONT_PATH", m_old.c_str(), 1);
-    } else {
-      unsetenv("TARN_FONT_PATH");
-    }
-  }
-
- private:
-  bool m_had;
-  std::string m_old;
-};
 
 // Runs in another working directory and comes back.
 class in_dir {
@@ -122,8 +98,7 @@ std::string build(text_freetype& t) {
 
 class freetype : public ::testing::Test {
  protected:
-  freetype() : m_path(res_dir().c_str()) {}
-  font_path m_path;
+  pw::test::build_fonts m_fonts;
 };
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "sg/tarn/text_freetype.hpp"
 #include "sg/tarn/viewer.hpp"
 #include "sg/text_hershey.hpp"
+#include "support/fonts.hpp"
 #include "support/gl_window.hpp"
 #include "support/pixels.hpp"
 
@@ -75,9 +76,8 @@ TEST_F(text_window, hershey_stroke_is_drawn_in_the_text_colour) {
 }
 
 TEST_F(text_window, freetype_glyphs_are_filled) {
-  const char* res = std::getenv("PAGEWATCH_RES_DIR");
-  ASSERT_NE(res, nullptr);
-  setenv("TARN_FONT_PATH", res, 1);
+  pw::test::build_fonts fonts;
+  ASSERT_TRUE(fonts.ok());
   tarn::sg::text_freetype* t = new tarn::sg::text_freetype;
   t->font = kolm::sg::font_arialbd_ttf();
   t->strings.add("l");  // a plain stem
@@ -113,5 +113,4 @@ TEST_F(text_window, freetype_glyphs_are_filled) {
   p = frame();
   EXPECT_TRUE(color_near(p, col(cx), row(cy), white));
   EXPECT_EQ(out.str(), "");
-  unsetenv("TARN_FONT_PATH");
 }

@@ -17,6 +17,7 @@
 #include "sg/noderef.hpp"
 #include "sg/normal.hpp"
 #include "sg/search_action.hpp"
+#include "support/fonts.hpp"
 #include "support/recording_render.hpp"
 #include "widgets/tarn/image.hpp"
 #include "widgets/tarn/image_button.hpp"
@@ -50,13 +51,9 @@ kolm::sg::node* picked(kolm::sg::node& n, float x, float y) {
 
 class fonts : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* res = std::getenv("PAGEWATCH_RES_DIR");
-    ASSERT_NE(res, nullptr);
-    setenv("TARN_FONT_PATH", res, 1);
-  }
-  void TearDown() override { unsetenv("TARN_FONT_PATH"); }
+  void SetUp() override { ASSERT_TRUE(m_fonts.ok()); }
   std::ostringstream out;
+  pw::test::build_fonts m_fonts;
 };
 
 }  // namespace

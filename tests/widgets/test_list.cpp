@@ -18,6 +18,7 @@
 #include "sg/noderef.hpp"
 #include "sg/search_action.hpp"
 #include "sg/vertices.hpp"
+#include "support/fonts.hpp"
 #include "support/recording_render.hpp"
 #include "widgets/arrow_button.hpp"
 #include "widgets/tarn/image_button.hpp"
@@ -114,12 +115,7 @@ kolm::sg::cbk* arrow(const base_list& l, int code) {
 
 class list_test : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* res = std::getenv("PAGEWATCH_RES_DIR");
-    ASSERT_NE(res, nullptr);
-    setenv("TARN_FONT_PATH", res, 1);
-  }
-  void TearDown() override { unsetenv("TARN_FONT_PATH"); }
+  void SetUp() override { ASSERT_TRUE(fonts.ok()); }
   void fill(list& l, unsigned n) {
     for (unsigned i = 0; i < n; i++) l.add("item " + std::to_string(i), new counting_cbk(&runs), false);
   }
@@ -127,6 +123,7 @@ class list_test : public ::testing::Test {
     r.clear_calls();
     n.render(r);
   }
+  pw::test::build_fonts fonts;
   std::ostringstream out;
   recording_render r{out, 200, 200};
   int runs = 0;

@@ -17,6 +17,7 @@
 #include "sg/search_action.hpp"
 #include "sg/tarn/text_freetype.hpp"
 #include "sg/text_hershey.hpp"
+#include "support/fonts.hpp"
 #include "support/recording_render.hpp"
 #include "widgets/tarn/text.hpp"
 #include "widgets/tarn/text_button.hpp"
@@ -68,23 +69,8 @@ std::vector<std::string> classes(const kolm::sg::group& g) {
 
 class outline_font : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* res = std::getenv("PAGEWATCH_RES_DIR");
-    ASSERT_NE(res, nullptr);
-    const char* old = std::getenv("TARN_FONT_PATH");
-    m_had = old != nullptr;
-    if (old) m_old = old;
-    setenv("TARN_FONT_PATH", res, 1);
-  }
-  void TearDown() override {
-    if (m_had) {
-      setenv("TARN_FONT_PATH", m_old.c_str(), 1);
-    } else {
-      unsetenv("TARN_FONT_PATH");
-    }
-  }
-  bool m_had = false;
-  std::string m_old;
+  void SetUp() override { ASSERT_TRUE(m_fonts.ok()); }
+  pw::test::build_fonts m_fonts;
 };
 
 }  // namespace

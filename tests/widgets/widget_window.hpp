@@ -11,6 +11,7 @@
 
 #include "sg/camera.hpp"
 #include "sg/tarn/viewer.hpp"
+#include "support/fonts.hpp"
 #include "support/gl_window.hpp"
 #include "support/pixels.hpp"
 
@@ -25,16 +26,13 @@ class widget_window : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(w.ok()) << w.messages();
-    const char* res = std::getenv("PAGEWATCH_RES_DIR");
-    ASSERT_NE(res, nullptr);
-    setenv("TARN_FONT_PATH", res, 1);
+    ASSERT_TRUE(fonts.ok());
     v.clear_color() = kolm::colorf(m_background.r, m_background.g, m_background.b);
     kolm::sg::ortho* camera = new kolm::sg::ortho;
     camera->height = 2.0f;
     camera->position = kolm::vec3f(0, 0, 5);
     v.root().add(camera);
   }
-  void TearDown() override { unsetenv("TARN_FONT_PATH"); }
 
   pixels frame() {
     v.render();
@@ -43,6 +41,7 @@ class widget_window : public ::testing::Test {
   static int col(float x) { return static_cast<int>((x + 1) * 0.5f * W); }
   static int row(float y) { return static_cast<int>((y + 1) * 0.5f * H); }
 
+  build_fonts fonts;
   gl_window w;
   std::ostringstream out;
   tarn::sg::viewer v{out, W, H};

@@ -15,6 +15,7 @@
 #include "sg/matrix.hpp"
 #include "sg/tarn/text_freetype.hpp"
 #include "sg/tarn/viewer.hpp"
+#include "support/fonts.hpp"
 #include "support/gl_window.hpp"
 #include "support/pixels.hpp"
 #include "widgets/arrow_button.hpp"
@@ -98,9 +99,8 @@ TEST_F(button_window, arrow_button_triangle_over_its_armed_back) {
 }
 
 TEST_F(button_window, text_button_glyphs_are_filled_in_the_text_colour) {
-  const char* res = std::getenv("PAGEWATCH_RES_DIR");
-  ASSERT_NE(res, nullptr);
-  setenv("TARN_FONT_PATH", res, 1);
+  pw::test::build_fonts fonts;
+  ASSERT_TRUE(fonts.ok());
   tarn::sg::text_button* b = new tarn::sg::text_button;
   b->width = 1.6f;
   b->height = 1.0f;
@@ -149,5 +149,4 @@ TEST_F(button_window, text_button_glyphs_are_filled_in_the_text_colour) {
   EXPECT_TRUE(color_near(p, col(cx), row(cy), red));
   EXPECT_TRUE(color_near(p, col(mx_x + 0.15f), row(cy), grey));
   EXPECT_EQ(out.str(), "");
-  unsetenv("TARN_FONT_PATH");
 }
