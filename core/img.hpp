@@ -156,17 +156,20 @@ class img {
     return true;
   }
 
- protected:
+  // the largest power of two not above n, at least 2
   static std::uint64_t pow2_below(std::uint64_t n) {
     std::uint64_t p = 2;
     while (p * 2 <= n) p *= 2;
     return p;
   }
+  // the smallest power of two not below n, at least 2
   static std::uint64_t pow2_above(std::uint64_t n) {
     std::uint64_t p = 2;
     while (p < n) p *= 2;
     return p;
   }
+
+ protected:
   bool share_into(img& out) const {
     if (&out == this) return true;
     out.set(m_w, m_h, m_bpp, m_buffer, false);

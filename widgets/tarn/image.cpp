@@ -91,17 +91,6 @@ unsigned int image::max_texture_size() {
 
 namespace {
 
-std::uint64_t pow2_below(std::uint64_t n) {
-  std::uint64_t p = 2;
-  while (p * 2 <= n) p *= 2;
-  return p;
-}
-std::uint64_t pow2_above(std::uint64_t n) {
-  std::uint64_t p = 2;
-  while (p < n) p *= 2;
-  return p;
-}
-
 // The centred w2 x h2 part of the canvas W x H on which the source (w x h)
 // lies centred, border elsewhere: the part of what to_texture with expand
 // would give, without making the whole canvas.
@@ -160,8 +149,9 @@ void image::update_sg(std::ostream& out) {
   // The sides to_texture gives, known before anything is made, so that a
   // texture over the size limit is cut out at once and never made whole.
   const bool crop = !expand.value() && src.width() > 1 && src.height() > 1;
-  const std::uint64_t W = crop ? pow2_below(src.width()) : pow2_above(src.width());
-  const std::uint64_t H = crop ? pow2_below(src.height()) : pow2_above(src.height());
+  using texture = kolm::img<unsigned char>;
+  const std::uint64_t W = crop ? texture::pow2_below(src.width()) : texture::pow2_above(src.width());
+  const std::uint64_t H = crop ? texture::pow2_below(src.height()) : texture::pow2_above(src.height());
   if (W > UINT32_MAX || H > UINT32_MAX) {
     out << "tarn::sg::image::update_sg :"
         << " problem with kolm::image::to_texture." << std::endl;
