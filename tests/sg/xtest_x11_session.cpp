@@ -78,6 +78,30 @@ bool run_loop(session& s, int timeout_ms = 5000) {
   return false;
 }
 
+// A WM_PROTOCOLS client message to the window, sent from the display as a
+// window manager sends it.
+void send_wm_protocol(Display* d, Window w, const char* protocol) {
+  XEvent e;
+  std::memset(&e, 0, sizeof(e));
+  e.type = ClientMessage;
+  e.xclient.window = w;
+  e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = long(XInternAtom(d, protocol, False));
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(d, w, False, NoEventMask, &e);
+}
+
+// Real input through xdotool; the exit status, 0 when it worked.
+int xdotool_click(Window w, int x, int y) {
+  return pw::test::run_program(
+      {"xdotool", "mousemove", "--window", std::to_string(w), std::to_string(x), std::to_string(y), "click", "1"});
+}
+int xdotool_focus(Window w) { return pw::test::run_program({"xdotool", "windowfocus", "--sync", std::to_string(w)}); }
+int xdotool_key(Window w, const char* key) {
+  return pw::test::run_program({"xdotool", "key", "--window", std::to_string(w), key});
+}
+
 std::string atom_name(Display* d, Atom a) {
   char* n = XGetAtomName(d, a);
   std::string s = n ? n : "";
@@ -95,6 +119,12 @@ protected:
   }
   void TearDown() override {
     if (observer) XCloseDisplay(observer);
+  }
+  // Starts the session and makes a window of it, as most tests begin.
+  static void open_window(session& s, const char* title, unsigned width, unsigned height, Window& w) {
+    ASSERT_TRUE(s.initialize());
+    w = s.create_window(title, width, height);
+    ASSERT_NE(w, 0u);
   }
   Display* observer = nullptr;
 };
@@ -196,9 +226,8 @@ TEST_F(session_test, destructor_deletes_the_dispatchers_in_order_before_closing)
 TEST_F(session_test, window_carries_its_names_hints_protocol_and_attributes) {
   std::ostringstream out;
   session s(out);
-  ASSERT_TRUE(s.initialize());
-  Window w = s.create_window("pagewatch title", 210, 130);
-  ASSERT_NE(w, 0u);
+  Window w = 0;
+  ASSERT_NO_FATAL_FAILURE(open_window(s, "pagewatch title", 210, 130, w));
   XSync(s.display(), False);
 
   XTextProperty name;
@@ -252,9 +281,8 @@ TEST_F(session_test, window_carries_its_names_hints_protocol_and_attributes) {
 TEST_F(session_test, no_decorations_sets_the_motif_hints) {
   std::ostringstream out;
   session s(out);
-  ASSERT_TRUE(s.initialize());
-  Window w = s.create_window("deco", 50, 40);
-  ASSERT_NE(w, 0u);
+  Window w = 0;
+  ASSERT_NO_FATAL_FAILURE(open_window(s, "deco", 50, 40, w));
   s.set_wm_no_decorations(w);
   XSync(s.display(), False);
   Atom hints_atom = XInternAtom(observer, "_MOTIF_WM_HINTS", True);
@@ -278,9 +306,8 @@ TEST_F(session_test, no_decorations_sets_the_motif_hints) {
 TEST_F(session_test, override_redirect_show_and_resize) {
   std::ostringstream out;
   session s(out);
-  ASSERT_TRUE(s.initialize());
-  Window w = s.create_window("sizes", 80, 60);
-  ASSERT_NE(w, 0u);
+  Window w = 0;
+  ASSERT_NO_FATAL_FAILURE(open_window(s, "sizes", 80, 60, w));
   s.set_override_redirect(w);
   s.show_window(w);
   XEvent e;
@@ -316,9 +343,8 @@ TEST_F(session_test, exit_message_is_an_integer_client_message_that_ends_the_loo
   std::vector<std::string> log;
   std::ostringstream out;
   session s(out);
-  ASSERT_TRUE(s.initialize());
-  Window w = s.create_window("exit", 40, 30);
-  ASSERT_NE(w, 0u);
+  Window w = 0;
+  ASSERT_NO_FATAL_FAILURE(open_window(s, "exit", 40, 30, w));
   // this one would take every client message: the loop must end first
   auto* greedy = new recorder(log, "greedy", ClientMessage);
   s.dispatchers().push_back(greedy);
@@ -342,28 +368,16 @@ TEST_F(session_test, delete_window_request_ends_the_loop_through_the_exit_messag
   std::vector<std::string> log;
   std::ostringstream out;
   session s(out);
-  ASSERT_TRUE(s.initialize());
-  Window w = s.create_window("close me", 40, 30);
-  ASSERT_NE(w, 0u);
+  Window w = 0;
+  ASSERT_NO_FATAL_FAILURE(open_window(s, "close me", 40, 30, w));
   auto* first = new recorder(log, "first", 0);
   auto* close = new closer(s, w);
   s.dispatchers().push_back(first);
   s.dispatchers().push_back(close);
 
   // another client message goes to the dispatchers and does not end the loop
-  XEvent other;
-  std::memset(&other, 0, sizeof(other));
-  other.type = ClientMessage;
-  other.xclient.window = w;
-  other.xclient.message_type = XInternAtom(observer, "WM_PROTOCOLS", False);
-  other.xclient.format = 32;
-  other.xclient.data.l[0] = long(XInternAtom(observer, "WM_TAKE_FOCUS", False));
-  XSendEvent(observer, w, False, NoEventMask, &other);
-
-  XEvent request = other;
-  request.xclient.data.l[0] = long(XInternAtom(observer, "WM_DELETE_WINDOW", False));
-  request.xclient.data.l[1] = CurrentTime;
-  XSendEvent(observer, w, False, NoEventMask, &request);
+  send_wm_protocol(observer, w, "WM_TAKE_FOCUS");
+  send_wm_protocol(observer, w, "WM_DELETE_WINDOW");
   XFlush(observer);
 
   EXPECT_TRUE(run_loop(s));
@@ -378,9 +392,8 @@ TEST_F(session_test, xdotool_input_reaches_the_dispatchers_in_order) {
   std::vector<std::string> log;
   std::ostringstream out;
   session s(out);
-  ASSERT_TRUE(s.initialize());
-  Window w = s.create_window("input", 100, 80);
-  ASSERT_NE(w, 0u);
+  Window w = 0;
+  ASSERT_NO_FATAL_FAILURE(open_window(s, "input", 100, 80, w));
   s.show_window(w);
   XEvent e;
   ASSERT_TRUE(pw::test::wait_event(s.display(), w, MapNotify, e));
@@ -392,19 +405,11 @@ TEST_F(session_test, xdotool_input_reaches_the_dispatchers_in_order) {
   s.dispatchers().push_back(keys);
   s.dispatchers().push_back(new closer(s, w));
 
-  std::string id = std::to_string(w);
-  ASSERT_EQ(pw::test::run_program({"xdotool", "mousemove", "--window", id, "30", "20", "click", "1"}), 0);
-  ASSERT_EQ(pw::test::run_program({"xdotool", "windowfocus", "--sync", id}), 0);
-  ASSERT_EQ(pw::test::run_program({"xdotool", "key", "--window", id, "F1"}), 0);
+  ASSERT_EQ(xdotool_click(w, 30, 20), 0);
+  ASSERT_EQ(xdotool_focus(w), 0);
+  ASSERT_EQ(xdotool_key(w, "F1"), 0);
   // and the close request last, so the loop ends after all of them
-  XEvent request;
-  std::memset(&request, 0, sizeof(request));
-  request.type = ClientMessage;
-  request.xclient.window = w;
-  request.xclient.message_type = XInternAtom(observer, "WM_PROTOCOLS", False);
-  request.xclient.format = 32;
-  request.xclient.data.l[0] = long(XInternAtom(observer, "WM_DELETE_WINDOW", False));
-  XSendEvent(observer, w, False, NoEventMask, &request);
+  send_wm_protocol(observer, w, "WM_DELETE_WINDOW");
   XFlush(observer);
 
   ASSERT_TRUE(run_loop(s));
@@ -424,20 +429,18 @@ TEST_F(session_test, xdotool_input_reaches_the_dispatchers_in_order) {
 TEST_F(session_test, press_position_and_key_come_from_the_server) {
   std::ostringstream out;
   session s(out);
-  ASSERT_TRUE(s.initialize());
-  Window w = s.create_window("where", 100, 80);
-  ASSERT_NE(w, 0u);
+  Window w = 0;
+  ASSERT_NO_FATAL_FAILURE(open_window(s, "where", 100, 80, w));
   s.show_window(w);
   XEvent e;
   ASSERT_TRUE(pw::test::wait_event(s.display(), w, MapNotify, e));
-  std::string id = std::to_string(w);
-  ASSERT_EQ(pw::test::run_program({"xdotool", "mousemove", "--window", id, "30", "20", "click", "1"}), 0);
+  ASSERT_EQ(xdotool_click(w, 30, 20), 0);
   ASSERT_TRUE(pw::test::wait_event(s.display(), w, ButtonPress, e));
   EXPECT_EQ(e.xbutton.x, 30);
   EXPECT_EQ(e.xbutton.y, 20);
   EXPECT_EQ(e.xbutton.button, 1u);
-  ASSERT_EQ(pw::test::run_program({"xdotool", "windowfocus", "--sync", id}), 0);
-  ASSERT_EQ(pw::test::run_program({"xdotool", "key", "--window", id, "F1"}), 0);
+  ASSERT_EQ(xdotool_focus(w), 0);
+  ASSERT_EQ(xdotool_key(w, "F1"), 0);
   ASSERT_TRUE(pw::test::wait_event(s.display(), w, KeyPress, e));
   EXPECT_EQ(XLookupKeysym(&e.xkey, 0), KeySym(XK_F1));
   s.delete_window(w);
