@@ -11,11 +11,10 @@
 
 #include "sg/color.hpp"
 #include "sg/tarn/text_freetype.hpp"
-#include "sg/tarn/viewer.hpp"
 #include "sg/text_hershey.hpp"
 #include "support/fonts.hpp"
-#include "support/gl_window.hpp"
 #include "support/pixels.hpp"
+#include "support/viewer_window.hpp"
 
 namespace {
 
@@ -27,26 +26,16 @@ const unsigned H = 96;
 const pw::test::rgb black{0, 0, 0};
 const pw::test::rgb white{1, 1, 1};
 
-// clip space to the pixel that holds the point
-int col(float x) { return static_cast<int>((x + 1) * 0.5f * W); }
-int row(float y) { return static_cast<int>((y + 1) * 0.5f * H); }
-
-class text_window : public ::testing::Test {
+class text_window : public pw::test::viewer_window {
  protected:
+  text_window() : viewer_window(W, H, white) {}
   void SetUp() override {
-    ASSERT_TRUE(w.ok()) << w.messages();
-    v.clear_color() = kolm::colorf(1, 1, 1);
+    viewer_window::SetUp();
+    if (HasFatalFailure()) return;
     kolm::sg::color* c = new kolm::sg::color;
     c->rgb = kolm::colorf(0, 0, 0);
     v.root().add(c);
   }
-  pixels frame() {
-    v.render();
-    return pixels::from_gl(0, 0, W, H);
-  }
-  pw::test::gl_window w{W, H};
-  std::ostringstream out;
-  tarn::sg::viewer v{out, W, H};
 };
 
 }  // namespace

@@ -11,13 +11,11 @@
 #include <sstream>
 #include <string>
 
-#include "sg/camera.hpp"
 #include "sg/matrix.hpp"
 #include "sg/tarn/text_freetype.hpp"
-#include "sg/tarn/viewer.hpp"
 #include "support/fonts.hpp"
-#include "support/gl_window.hpp"
 #include "support/pixels.hpp"
+#include "support/viewer_window.hpp"
 #include "widgets/arrow_button.hpp"
 #include "widgets/tarn/text_button.hpp"
 
@@ -33,27 +31,14 @@ const pw::test::rgb white{1, 1, 1};
 const pw::test::rgb black{0, 0, 0};
 const pw::test::rgb grey{0.750011f, 0.750011f, 0.750011f};
 
-// scene x, y to the pixel that holds the point
-int col(float x) { return static_cast<int>((x + 1) * 0.5f * W); }
-int row(float y) { return static_cast<int>((y + 1) * 0.5f * H); }
-
-class button_window : public ::testing::Test {
+class button_window : public pw::test::viewer_window {
  protected:
+  button_window() : viewer_window(W, H, blue) {}
   void SetUp() override {
-    ASSERT_TRUE(w.ok()) << w.messages();
-    v.clear_color() = kolm::colorf(0, 0, 1);
-    kolm::sg::ortho* camera = new kolm::sg::ortho;
-    camera->height = 2.0f;
-    camera->position = kolm::vec3f(0, 0, 5);
-    v.root().add(camera);
+    viewer_window::SetUp();
+    if (HasFatalFailure()) return;
+    add_unit_camera();
   }
-  pixels frame() {
-    v.render();
-    return pixels::from_gl(0, 0, W, H);
-  }
-  pw::test::gl_window w{W, H};
-  std::ostringstream out;
-  tarn::sg::viewer v{out, W, H};
 };
 
 }  // namespace
