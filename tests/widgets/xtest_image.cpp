@@ -7,6 +7,7 @@
 #include <GL/gl.h>
 
 #include <cstring>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -193,3 +194,28 @@ TEST_F(image_window, frame_around_the_rectangle) {
 }
 
 }  // namespace
+
+// The image node queues its texture name when it goes; a viewer that goes
+// with it has no frame left to give the name back, so it does so itself
+// while its context is current, and leaves the names alone when it is not.
+TEST_F(image_window, a_destroyed_viewer_gives_the_queued_textures_back) {
+  for (bool current : {true, false}) {
+    SCOPED_TRACE(current ? "context current" : "no context current");
+    std::unique_ptr<tarn::sg::viewer> own(new tarn::sg::viewer(out, W, H));
+    tarn::sg::image* node = new tarn::sg::image;
+    node->img = quarters(64, 32);
+    own->root().add(node);
+    own->render();
+    const GLuint id = node->get_texture_id();
+    ASSERT_NE(id, 0u);
+    ASSERT_TRUE(glIsTexture(id));
+    if (!current) {
+      ASSERT_TRUE(glXMakeCurrent(w.display(), None, nullptr));
+    }
+    own.reset();
+    ASSERT_TRUE(w.make_current());
+    EXPECT_EQ(glIsTexture(id) == GL_TRUE, !current);
+    if (!current) glDeleteTextures(1, &id);
+  }
+  EXPECT_EQ(out.str(), "");
+}
