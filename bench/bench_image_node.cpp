@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -62,11 +63,12 @@ struct by_hand {
                          : kolm::img<unsigned char>::pow2_below(src.height()));
   }
   bool shared() const { return tw == src.width() && th == src.height(); }
-  // a new buffer of tw x th RGB pixels, or the source's own when it fits
-  const unsigned char* make(std::vector<unsigned char>& keep) const {
+  // a new buffer of tw x th RGB pixels (not cleared first: every byte is
+  // written), or the source's own when it fits
+  const unsigned char* make(std::unique_ptr<unsigned char[]>& keep) const {
     if (shared()) return src.buffer();
     const size_t row = size_t(tw) * 3, src_row = size_t(src.width()) * 3;
-    keep.resize(size_t(tw) * th * 3);
+    keep.reset(new unsigned char[size_t(tw) * th * 3]);
     if (expand) {
       // each canvas row: the border colour (the node's default back colour,
       // white) beside the source row, or the border alone
@@ -88,7 +90,7 @@ struct by_hand {
       const size_t x0 = (src.width() - tw) / 2, y0 = (src.height() - th) / 2;
       for (size_t y = 0; y < th; y++) std::memcpy(&keep[y * row], src.buffer() + (y0 + y) * src_row + x0 * 3, row);
     }
-    return keep.data();
+    return keep.get();
   }
 };
 
@@ -115,7 +117,7 @@ void bare_frame(const by_hand& texture, GLuint& id) {
   glLoadIdentity();
 
   if (id) glDeleteTextures(1, &id);
-  std::vector<unsigned char> keep;
+  std::unique_ptr<unsigned char[]> keep;
   const unsigned char* pixels = texture.make(keep);
   glGenTextures(1, &id);
   glBindTexture(GL_TEXTURE_2D, id);
