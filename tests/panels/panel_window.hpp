@@ -6,7 +6,7 @@
 // is armed on the press and, on the release, disarmed while a single-shot
 // copy of each of its callbacks is queued as a work; one pass of the work
 // queue then runs them. The camera shows x and y from -1 to 1; scene point
-// (x, y) lies in pixel (col(x), row(y)).
+// (x, y) lies in pixel (col(x), row(y)) of the square window.
 
 #include <gtest/gtest.h>
 
@@ -23,8 +23,8 @@ namespace pw::test {
 
 class panel_window : public viewer_window {
  protected:
-  panel_window(unsigned width, unsigned height, const char* title)
-      : viewer_window(width, height, rgb{0, 0, 1}, title) {}
+  // a square window: the camera shows the same range across and up
+  panel_window(unsigned side, const char* title) : viewer_window(side, side, rgb{0, 0, 1}, title) {}
 
   void SetUp() override {
     viewer_window::SetUp();

@@ -17,7 +17,7 @@ using pw::test::rgb;
 // y 0.75.
 class keypad_window : public pw::test::panel_window {
  protected:
-  keypad_window() : panel_window(240, 240, "numeric keypad") {}
+  keypad_window() : panel_window(240, "numeric keypad") {}
   void SetUp() override {
     panel_window::SetUp();
     if (HasFatalFailure()) return;
