@@ -74,6 +74,23 @@ void file_chooser::list_files(std::ostream& a_out, const std::string& a_pattern)
   items = listed;
 }
 
+void file_chooser::renew_owner_copies() {
+  std::vector<kolm::sg::list_item> renewed = items.values();
+  bool any = false;
+  for (kolm::sg::list_item& item : renewed) {
+    std::vector<kolm::sg::cbk*>& list = item.cbks.callbacks();
+    if (list.empty()) continue;
+    const _cbk* path = dynamic_cast<const _cbk*>(list[0]);
+    if (!path || path->code() != 1) continue;
+    kolm::sg::cbk* kept = list[0]->copy();
+    item.cbks.clear();
+    item.cbks.add(kept);
+    kolm::sg::append_copies(cbks, item.cbks);
+    any = true;
+  }
+  if (any) items = renewed;
+}
+
 int file_chooser::_cbk::action() {
   if (!chooser || !out) return 0;
   switch (code()) {

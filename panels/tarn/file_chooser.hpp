@@ -36,6 +36,9 @@ class file_chooser : public list {
   void initialize(std::ostream& a_out);
   // Lists the files of dirs that match the pattern (code 0).
   void list_files(std::ostream& a_out, const std::string& a_pattern);
+  // The listed files carry copies of the callbacks of cbks as they are now,
+  // in place of the copies taken when they were listed.
+  void renew_owner_copies();
 
   // 0 lists the files of a pattern, 1 sets value to a path, 2 starts again.
   class _cbk : public kolm::sg::acbk {
