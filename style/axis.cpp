@@ -81,6 +81,9 @@ bool calculate_ticks_hippo(float range, float& step, int& power) {
 bool compute_hippo_ticks(float min, float max, bool is_log, hippo_ticks& result) {
   result.values.clear();
   result.labels.clear();
+  // a linear axis has at most 11 ticks, a log one a few per decade
+  result.values.reserve(16);
+  result.labels.reserve(16);
   result.magnitude = 0;
   result.origin = 0;
   result.span = 0;
