@@ -31,9 +31,7 @@ class base_colormap {
   // 0 past the end
   float value_at(std::size_t index) const { return index < values.size() ? values[index] : 0.f; }
   // grey (0.5, 0.5, 0.5) past the end
-  colorf color_at(std::size_t index) const {
-    return index < colors.size() ? colors[index] : colorf(0.5f, 0.5f, 0.5f);
-  }
+  colorf color_at(std::size_t index) const { return index < colors.size() ? colors[index] : colorf(0.5f, 0.5f, 0.5f); }
 
   std::vector<float> values;
   std::vector<colorf> colors;

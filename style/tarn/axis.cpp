@@ -424,7 +424,8 @@ void axis::update_sg(std::ostream& a_out) {
   const kolm::sg::text_style& ms = mag_style;
   if (magnitude.value() != 0 && ms.visible.value()) {
     add_color(mag_sep, ms.color.value(), ms.transparency.value());
-    if (ms.font.value() == kolm::sg::font_hershey()) add_lines_style(mag_sep, ms.line_width.value(), ms.line_pattern.value());
+    if (ms.font.value() == kolm::sg::font_hershey())
+      add_lines_style(mag_sep, ms.line_width.value(), ms.line_pattern.value());
     char text[64];
     const long long mag = magnitude.value();
     if (mag > 0) {
@@ -516,7 +517,7 @@ void axis::compute_ticks_HPLOT(std::ostream& a_out) {
   double wmin = mn, wmax = mx;
   // codes beyond the int range are kept at its end
   int ndiv = divisions.value() > unsigned(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max()
-                                                                              : int(divisions.value());
+                                                                           : int(divisions.value());
   std::vector<float> grid;
   std::vector<kolm::hplot::_text> texts;
   painter.paint(0, 0, w, 0, wmin, wmax, ndiv, option, 0, false, tick_segments, grid, texts);

@@ -68,8 +68,10 @@ TEST(axis_node, defaults_and_class_name) {
   axis a;
   EXPECT_EQ(a.s_cls(), "tarn::sg::axis");
   EXPECT_EQ(axis::s_class(), "tarn::sg::axis");
-  struct { const char* name; bool answers; } names[] = {
-      {"kolm::sg::node", true}, {"tarn::sg::axis", false}, {"kolm::sg::group", false}};
+  struct {
+    const char* name;
+    bool answers;
+  } names[] = {{"kolm::sg::node", true}, {"tarn::sg::axis", false}, {"kolm::sg::group", false}};
   for (const auto& n : names) EXPECT_EQ(a.cast(n.name) != nullptr, n.answers) << n.name;
   ASSERT_EQ(a.fields().size(), 25u);
   EXPECT_EQ(a.fields()[0], &a.width);
@@ -184,7 +186,10 @@ TEST(axis_node, other_modeling_words_run_hippo) {
 }
 
 TEST(axis_node, magnitude_text) {
-  struct { int magnitude; const char* text; } cases[] = {{3, "x10+3"}, {-2, "x10-2"}, {0, ""}};
+  struct {
+    int magnitude;
+    const char* text;
+  } cases[] = {{3, "x10+3"}, {-2, "x10-2"}, {0, ""}};
   for (const auto& c : cases) {
     axis a;
     a.modeling = "none";
@@ -211,7 +216,10 @@ TEST(axis_node, magnitude_text) {
 }
 
 TEST(axis_node, title_placement) {
-  struct { ksg::hjust anchor; float x; } cases[] = {{ksg::left, 0}, {ksg::center, 1}, {ksg::right, 2}};
+  struct {
+    ksg::hjust anchor;
+    float x;
+  } cases[] = {{ksg::left, 0}, {ksg::center, 1}, {ksg::right, 2}};
   for (const auto& c : cases) {
     axis a;
     a.width = 2;
@@ -253,7 +261,8 @@ TEST(axis_node, set_from_style) {
   axis a;
   a.tick_up = false;
   std::ostringstream out;
-  EXPECT_FALSE(a.set_from_style(out, {{"tick_up", "yes"}, {"color", "red"}, {"title_hjust", "middle"}, {"title", "t"}}));
+  EXPECT_FALSE(
+      a.set_from_style(out, {{"tick_up", "yes"}, {"color", "red"}, {"title_hjust", "middle"}, {"title", "t"}}));
   EXPECT_TRUE(a.tick_up.value());
   EXPECT_EQ(a.title.value(), "");
   EXPECT_EQ(out.str(),
@@ -262,9 +271,15 @@ TEST(axis_node, set_from_style) {
 
   out.str("");
   EXPECT_TRUE(a.set_from_style(out, {}));
-  EXPECT_TRUE(a.set_from_style(out, {{"divisions", "1005"}, {"modeling", "hplot"}, {"is_log", "on"},
-                                     {"tick_length", "0.5"}, {"title", "a b"}, {"title_to_axis", "2"},
-                                     {"title_height", "3"}, {"title_hjust", "center"}, {"label_to_axis", "4"},
+  EXPECT_TRUE(a.set_from_style(out, {{"divisions", "1005"},
+                                     {"modeling", "hplot"},
+                                     {"is_log", "on"},
+                                     {"tick_length", "0.5"},
+                                     {"title", "a b"},
+                                     {"title_to_axis", "2"},
+                                     {"title_height", "3"},
+                                     {"title_hjust", "center"},
+                                     {"label_to_axis", "4"},
                                      {"label_height", "5"}}));
   EXPECT_EQ(out.str(), "");
   EXPECT_EQ(a.divisions.value(), 1005u);
@@ -362,8 +377,8 @@ TEST(axis_node, hplot_ticks) {
   render(a, out);
   EXPECT_EQ(out.str(), "");
   EXPECT_EQ(a.tick_number.value(), 11u);
-  EXPECT_EQ(a.labels.values(), (std::vector<std::string>{"0", "0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "0.7", "0.8",
-                                                         "0.9", "1"}));
+  EXPECT_EQ(a.labels.values(),
+            (std::vector<std::string>{"0", "0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "0.7", "0.8", "0.9", "1"}));
   ASSERT_EQ(a.values.values().size(), 11u);
   EXPECT_NEAR(a.values.values()[3], 0.3, 1e-6);
   EXPECT_EQ(a.tick_segments.size(), 52u * 4u);

@@ -50,8 +50,10 @@ TEST(by_value_colormap, value_colour_value) {
   std::ostringstream out;
   sg::by_value_colormap m(out, default_tables(), "0 red 1 green 2");
   EXPECT_EQ(m.values, (std::vector<float>{0, 1, 2}));
-  struct { float x; const char* colour; } cases[] = {{-1, "red"}, {0, "red"}, {0.5f, "red"}, {0.999f, "red"},
-                                                      {1, "green"}, {2, "green"}, {3, "green"}};
+  struct {
+    float x;
+    const char* colour;
+  } cases[] = {{-1, "red"}, {0, "red"}, {0.5f, "red"}, {0.999f, "red"}, {1, "green"}, {2, "green"}, {3, "green"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.x);
     expect_color(m.get_color(c.x), named(c.colour));
@@ -135,8 +137,8 @@ TEST(ramp_colormaps, violet_to_red) {
     float x;
     colorf c;
   };
-  const hue_case cases[] = {{-1, colorf(2.f / 3, 0, 1)}, {0, colorf(2.f / 3, 0, 1)}, {0.25f, colorf(0, 0.5f, 1)},
-                            {0.5f, colorf(0, 1, 1.f / 3)}, {1, colorf(1, 0, 0)},        {3, colorf(1, 0, 0)}};
+  const hue_case cases[] = {{-1, colorf(2.f / 3, 0, 1)},   {0, colorf(2.f / 3, 0, 1)}, {0.25f, colorf(0, 0.5f, 1)},
+                            {0.5f, colorf(0, 1, 1.f / 3)}, {1, colorf(1, 0, 0)},       {3, colorf(1, 0, 0)}};
   for (const hue_case& c : cases) {
     SCOPED_TRACE(c.x);
     expect_color(sg::violet_to_red_colormap::get_violet_to_red(c.x), c.c);

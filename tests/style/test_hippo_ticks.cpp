@@ -130,14 +130,10 @@ struct adjust_case {
 
 TEST(adjust_axis, table_of_ranges) {
   const adjust_case cases[] = {
-      {5, 5, false, 4, 6},
-      {9, 3, false, 3, 9},
-      {0.05f, 9.5f, false, 0, 9.5f},
-      {-9.5f, -0.05f, false, -9.5f, 0},
-      {-1, 100, true, 1, 111},
-      {0.05f, 9.3f, false, 0, 9.4f},  // 93 x 0.1f falls short of 9.3f: the step 0.2
-      {0, 0, true, -1, 1},
-      {3, 47, false, 3, 47},
+      {5, 5, false, 4, 6},           {9, 3, false, 3, 9},
+      {0.05f, 9.5f, false, 0, 9.5f}, {-9.5f, -0.05f, false, -9.5f, 0},
+      {-1, 100, true, 1, 111},       {0.05f, 9.3f, false, 0, 9.4f},  // 93 x 0.1f falls short of 9.3f: the step 0.2
+      {0, 0, true, -1, 1},           {3, 47, false, 3, 47},
       {-3, 7, false, -3, 7},
   };
   for (const adjust_case& c : cases) {

@@ -33,12 +33,12 @@ TEST(hplot_limits, table_of_ranges) {
       {-5, 5, 10, "", -5, 5, 1, 10},
       {0, 2.5, 10, "", 0, 2.5, 0.5, 5},
       {0, 40, 10, "", 0, 40, 5, 8},
-      {1, 0, 10, "", 0, 1, 0.1, 10},    // reversed ends
+      {1, 0, 10, "", 0, 1, 0.1, 10},  // reversed ends
       {5, -5, 10, "", -5, 5, 1, 10},
       {0, 7200, 10, "t", 0, 7200, 900, 8},
       {0, 3600, 10, "t", 0, 3600, 600, 6},
-      {0, 864000, 10, "t", 0, 864000, 86400, 10},      // ten days
-      {0, 5184000, 10, "t", 0, 4838400, 604800, 8},    // sixty days: weeks
+      {0, 864000, 10, "t", 0, 864000, 86400, 10},    // ten days
+      {0, 5184000, 10, "t", 0, 4838400, 604800, 8},  // sixty days: weeks
   };
   for (const limits_case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.a1 << " .. " << c.a2 << " option " << c.option);
@@ -126,12 +126,14 @@ TEST(hplot_paint, zero_to_one_gives_eleven_labels_and_fifty_one_ticks) {
   for (std::size_t i = 1; i < r.segments(); ++i) {
     EXPECT_EQ(r.segs[4 * i + 3], 0.f);  // the foot on the axis
     EXPECT_FLOAT_EQ(r.segs[4 * i], r.segs[4 * i + 2]);
-    if (std::fabs(r.segs[4 * i + 1] - 0.01875f) < 1e-6) primaries++;
-    else EXPECT_NEAR(r.segs[4 * i + 1], 0.01875f / 2, 1e-6);
+    if (std::fabs(r.segs[4 * i + 1] - 0.01875f) < 1e-6)
+      primaries++;
+    else
+      EXPECT_NEAR(r.segs[4 * i + 1], 0.01875f / 2, 1e-6);
   }
   EXPECT_EQ(primaries, 11);
-  EXPECT_EQ(r.labels(), (std::vector<std::string>{"0", "0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "0.7", "0.8", "0.9",
-                                                  "1"}));
+  EXPECT_EQ(r.labels(),
+            (std::vector<std::string>{"0", "0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "0.7", "0.8", "0.9", "1"}));
   for (std::size_t k = 0; k < r.texts.size(); ++k) EXPECT_NEAR(r.texts[k].x, 0.1 * k, 1e-12);
   EXPECT_EQ(r.messages, "");
 }
