@@ -32,11 +32,12 @@ float pow10_float(int p) {
   return s_table.v[p - s_low];
 }
 
-// A whole double as an int, kept inside the int range; not a number gives 0.
+// A whole double as an int kept within +-1e9, so that the small sums made
+// with it cannot overflow; not a number gives 0.
 int clamp_int(double v) {
   if (!(v == v)) return 0;
-  if (v >= 2147483647.0) return std::numeric_limits<int>::max();
-  if (v <= -2147483648.0) return std::numeric_limits<int>::min();
+  if (v >= 1e9) return 1000000000;
+  if (v <= -1e9) return -1000000000;
   return static_cast<int>(v);
 }
 int floor_int(double v) { return clamp_int(std::floor(v)); }

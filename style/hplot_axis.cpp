@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <limits>
 
 #include "core/strings.hpp"
 
@@ -14,13 +13,13 @@ namespace hplot {
 
 namespace {
 
-// Conversion toward zero that never leaves the int range: a value that is not
-// a number gives 0, one beyond the range its nearest end. Inside the range it
-// is the plain truncation.
+// Conversion toward zero kept within +-1e9, so that the small sums made with
+// the result cannot overflow: a value that is not a number gives 0, one beyond
+// the bounds the nearest bound. Inside them it is the plain truncation.
 int trunc_int(double v) {
   if (!(v == v)) return 0;
-  if (v >= 2147483647.0) return std::numeric_limits<int>::max();
-  if (v <= -2147483648.0) return std::numeric_limits<int>::min();
+  if (v >= 1e9) return 1000000000;
+  if (v <= -1e9) return -1000000000;
   return static_cast<int>(v);
 }
 

@@ -456,6 +456,36 @@ TEST(axis_node, hplot_time_labels) {
   EXPECT_EQ(a.labels.values().front(), "00");
 }
 
+TEST(axis_node, unusable_inputs_build_without_a_hang) {
+  const float nan = std::nanf("");
+  const float inf = HUGE_VALF;
+  struct input {
+    float width, min, max;
+    unsigned int divisions;
+  };
+  const input inputs[] = {{nan, 0, 1, 510},       {1, nan, 1, 510},     {1, 0, inf, 510},    {1, -inf, inf, 510},
+                          {1, 0, 1, 4294967295u}, {1, 0, 1, 99999999u}, {1e-30f, 0, 1, 510}, {1, 1e-38f, 2e-38f, 510}};
+  for (const input& in : inputs) {
+    for (const char* modeling : {"hippo", "hplot"}) {
+      for (bool log : {false, true}) {
+        SCOPED_TRACE(testing::Message() << modeling << " " << in.width << " " << in.min << " .. " << in.max << " "
+                                        << in.divisions << (log ? " log" : ""));
+        axis a;
+        a.modeling = modeling;
+        a.width = in.width;
+        a.minimum_value = in.min;
+        a.maximum_value = in.max;
+        a.divisions = in.divisions;
+        a.is_log = log;
+        std::ostringstream out;
+        render(a, out);
+        EXPECT_EQ(a.labels.values().size(), a.tick_number.value());
+        EXPECT_EQ(a.coords.values().size(), a.tick_number.value());
+      }
+    }
+  }
+}
+
 TEST(axis_node, random_ranges_through_both_algorithms) {
   std::mt19937 gen(7);
   std::uniform_real_distribution<float> exponent(-8, 8);
