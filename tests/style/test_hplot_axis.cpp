@@ -308,6 +308,10 @@ TEST(hplot_time, format_edge_cases) {
   r = paint(0, 7200, 510, "St", 1, std::string(220, 'x') + "%F1970-01-01 00:00:00 GMT");
   ASSERT_FALSE(r.texts.empty());
   for (const _text& t : r.texts) EXPECT_EQ(t.text, "#splitline{Format}{too long}");
+  // the label format goes to strftime only: printf conversions mean nothing there
+  r = paint(0, 7200, 510, "St", 1, "%%d%%s %H%F1970-01-01 00:00:00 GMT");
+  ASSERT_FALSE(r.texts.empty());
+  EXPECT_EQ(r.texts.front().text, "%d%s 00");
   r = paint(0, 7200, 510, "St", 1, "%H");
   EXPECT_EQ(r.messages, "PaintAxis : %F not found in fTimeFormat.\n");
   r = paint(0, 7200, 510, "St", 1, "%H%Fyesterday");
