@@ -159,7 +159,7 @@ void load_plotter_style(kolm::xml::styles& a_styles, const tree& a_tree) {
     if (is_plotter_style(*source)) {
       const std::string prefix = from + ".";
       for (const auto& s : a_styles.named_styles) {
-        if (s.second.empty() || s.first.size() <= prefix.size() || s.first.compare(0, prefix.size(), prefix) != 0)
+        if (s.second.empty() || s.first.compare(0, prefix.size(), prefix) != 0)
           continue;
         const std::string sub_name = name + "." + s.first.substr(prefix.size());
         bool replaced = false;
