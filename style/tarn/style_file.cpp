@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstddef>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -22,7 +23,11 @@ typedef kolm::xml::styles::style_t style_t;
 
 // Style files are a few kilobytes; the tree of a file of hundreds of
 // megabytes would take gigabytes.
-const off_t s_max_size = 16 * 1024 * 1024;
+const off_t s_max_size = 1024 * 1024;
+// What copies may make the database hold: a plotter style may copy one that
+// copied others, so a small file could otherwise ask for billions of styles.
+const std::size_t s_max_styles = 10000;
+const std::size_t s_max_pairs = 1000000;
 
 // the first attribute of that name; false when missing or empty
 bool non_empty_attribute(const attribute_list& a_atts, const char* a_name, std::string& a_value) {
@@ -138,6 +143,15 @@ void load_plotter_style(kolm::xml::styles& a_styles, const tree& a_tree) {
   style_t copied;
   style_t own;
   own.push_back(style_t::value_type("tag", "plotter_style"));
+  // P holds the copies as soon as there are some: a copy that abandons the
+  // plotter style leaves what the copies before it stored
+  bool stored = false;
+  std::size_t styles_count = 0;
+  std::size_t pairs_count = 0;
+  bool counted = false;
+  auto abandon = [&]() {
+    if (stored) a_styles.add_style(name, copied);
+  };
   std::string from;
   for (const element* e : a_tree.elements) {
     if (e->name != "copy") {
@@ -146,35 +160,59 @@ void load_plotter_style(kolm::xml::styles& a_styles, const tree& a_tree) {
     }
     if (!non_empty_attribute(e->attributes, "from", from)) {
       a_styles.out << s_load_plotter_style << " <copy> without from." << std::endl;
+      abandon();
       return;
     }
     const style_t* source = first_style(a_styles, from);
     if (!source) {
       a_styles.out << s_load_plotter_style << " <copy> : from " << kolm::sout(from) << " not found." << std::endl;
+      abandon();
       return;
     }
     if (source->empty()) continue;
-    // the sub-styles are taken from the database before any copy is added
+    if (!counted) {
+      styles_count = a_styles.named_styles.size();
+      for (const auto& s : a_styles.named_styles) pairs_count += s.second.size();
+      counted = true;
+    }
+    // the sub-styles are taken from the database before any copy is added;
+    // of several of one copy name, the last one's pairs
     std::vector<kolm::xml::styles::named_style> subs;
+    std::size_t sub_pairs = 0;
     if (is_plotter_style(*source)) {
       const std::string prefix = from + ".";
+      std::unordered_map<std::string, std::size_t> index;
       for (const auto& s : a_styles.named_styles) {
-        if (s.second.empty() || s.first.size() <= prefix.size() || s.first.compare(0, prefix.size(), prefix) != 0)
-          continue;
-        const std::string sub_name = name + "." + s.first.substr(prefix.size());
-        bool replaced = false;
-        for (auto& c : subs) {
-          if (c.first == sub_name) {
-            c.second = s.second;
-            replaced = true;
-            break;
-          }
+        if (s.second.empty() || s.first.compare(0, prefix.size(), prefix) != 0) continue;
+        std::string sub_name = name + "." + s.first.substr(prefix.size());
+        auto it = index.find(sub_name);
+        if (it != index.end()) {
+          sub_pairs -= subs[it->second].second.size();
+          subs[it->second].second = s.second;
+        } else {
+          index[sub_name] = subs.size();
+          subs.push_back(kolm::xml::styles::named_style(sub_name, s.second));
         }
-        if (!replaced) subs.push_back(kolm::xml::styles::named_style(sub_name, s.second));
+        sub_pairs += s.second.size();
+        // a file that copies copies of copies grows without end
+        if (styles_count + subs.size() > s_max_styles) break;
       }
     }
+    const std::size_t more_styles = subs.size() + (stored ? 0 : 1);
+    const std::size_t more_pairs = sub_pairs + source->size();
+    if (styles_count + more_styles > s_max_styles || pairs_count + more_pairs > s_max_pairs) {
+      a_styles.out << s_load_plotter_style << " <copy> : from " << kolm::sout(from) << " would pass "
+                   << s_max_styles << " styles or " << s_max_pairs << " keys." << std::endl;
+      abandon();
+      return;
+    }
+    styles_count += more_styles;
+    pairs_count += more_pairs;
     copied.insert(copied.end(), source->begin(), source->end());
-    a_styles.add_style(name, copied);
+    if (!stored) {
+      a_styles.add_style(name, copied);
+      stored = true;
+    }
     for (auto& c : subs) a_styles.named_styles.push_back(std::move(c));
   }
   style_t pairs = copied;

@@ -223,7 +223,35 @@ TEST_F(style_files, a_huge_file_is_refused_with_one_line) {
   ASSERT_EQ(::ftruncate(fd, 300L * 1024 * 1024), 0);  // sparse: no disk space taken
   ::close(fd);
   EXPECT_FALSE(tarn::xml::load_style_file(db, p));
-  EXPECT_EQ(out.str(), "tarn::xml::load_style_file : file " + kolm::sout(p) + " is larger than 16777216 bytes.\n");
+  EXPECT_EQ(out.str(), "tarn::xml::load_style_file : file " + kolm::sout(p) + " is larger than 1048576 bytes.\n");
+}
+
+TEST_F(style_files, copies_of_copies_stop_at_a_bound) {
+  // each round copies every "a." style into "a.q." and "a.r.": their count
+  // doubles, so that forty rounds would ask for more than 2^40 styles
+  std::string text = "<styles><plotter_style name=\"a\"><style name=\"x\"><k>1</k></style></plotter_style>";
+  for (int i = 0; i < 40; ++i)
+    text += "<plotter_style name=\"a.q\"><copy from=\"a\"/></plotter_style>"
+            "<plotter_style name=\"a.r\"><copy from=\"a\"/></plotter_style>";
+  text += "<style name=\"after\"><k>1</k></style></styles>";
+  ASSERT_TRUE(load(text));
+  EXPECT_LE(db.named_styles.size(), 10000u);
+  EXPECT_GT(db.named_styles.size(), 1000u);
+  EXPECT_NE(out.str().find("tarn::sg::gui_viewer::load_plotter_style : <copy> : from \"a\" would pass 10000 styles "
+                           "or 1000000 keys.\n"),
+            std::string::npos);
+  EXPECT_NE(style("after"), nullptr);  // the rest of the file is read
+}
+
+TEST_F(style_files, many_copies_of_one_style) {
+  std::string text = "<styles><style name=\"base\"><a>1</a><b>2</b></style><plotter_style name=\"P\">";
+  for (int i = 0; i < 5000; ++i) text += "<copy from=\"base\"/>";
+  text += "<c>3</c></plotter_style></styles>";
+  ASSERT_TRUE(load(text));
+  ASSERT_NE(style("P"), nullptr);
+  EXPECT_EQ(style("P")->size(), 2u * 5000 + 2);
+  EXPECT_EQ(style("P")->back(), (styles::style_item{"c", "3"}));
+  EXPECT_EQ(out.str(), "");
 }
 
 TEST_F(style_files, deep_nesting_ends_in_a_message) {
