@@ -2,12 +2,10 @@
 
 #include <vector>
 
-#include "core/mat4.hpp"
-#include "sg/matrix.hpp"
+#include "panels/input_panel.hpp"
+#include "panels/tarn/panel_keys.hpp"
 #include "sg/search_action.hpp"
-#include "sg/text_enums.hpp"
 #include "widgets/base_button.hpp"
-#include "widgets/tarn/text.hpp"
 #include "widgets/tarn/text_button.hpp"
 
 namespace tarn {
@@ -105,6 +103,11 @@ const std::string& s_abc() {
 const std::string& s_123() {
   static const std::string s("123");
   return s;
+}
+
+panel_look look_of(const keyboard& k) {
+  return {k.back_color.value(), k.front_color.value(),       k.border_color.value(),
+          k.arm_color.value(),  k.text_width_factor.value(), k.text_height_factor.value()};
 }
 
 }  // namespace
@@ -220,68 +223,17 @@ void keyboard::search(kolm::sg::search_action& action) {
   m_sep.search(action);
 }
 
-kolm::sg::separator* keyboard::create_key(const std::string& a_label, const std::string* a_cbk_text, float a_x,
-                                          float a_y, float a_width) const {
-  kolm::sg::separator* sep = new kolm::sg::separator;
-  kolm::sg::matrix* m = new kolm::sg::matrix;
-  kolm::mat4f t;
-  t.set_translate(a_x, a_y, 0.0f);
-  m->mtx = t;
-  sep->add(m);
-
-  text_button* b = new text_button;
-  b->width = a_width;
-  b->height = height.value() / 6.0f;
-  b->back_color = back_color.value();
-  b->border_color = border_color.value();
-  b->color = front_color.value();
-  b->arm_color = arm_color.value();
-  b->font = kolm::sg::font_arialbd_ttf();
-  b->front_face = kolm::sg::cw;
-  b->width_factor = text_width_factor.value();
-  b->height_factor = text_height_factor.value();
-  b->scale_to_fit = true;
-  b->hjust = kolm::sg::center;
-  b->strings.clear();
-  b->strings.add(a_label);
+void keyboard::create_key(const std::string& a_label, const std::string* a_cbk_text, float a_x, float a_y,
+                          float a_width) {
+  text_button& b = add_key(m_sep, look_of(*this), a_x, a_y, a_width, height.value() / 6.0f, a_label);
+  if (a_label.empty()) b.strings.add(a_label);  // the space key: one empty line
   if (a_cbk_text) {
     // the key refers to its keyboard only: a rebuild may delete the key
     // while copies of its callback wait in the work queue
-    b->cbks.add(new button_cbk(*const_cast<keyboard*>(this), *a_cbk_text));
+    b.cbks.add(new button_cbk(*this, *a_cbk_text));
   } else {
-    for (const kolm::sg::cbk* c : cbks.callbacks()) b->cbks.add(c->copy());
+    kolm::sg::append_copies(cbks, b.cbks);
   }
-  sep->add(b);
-  return sep;
-}
-
-kolm::sg::separator* keyboard::create_result() const {
-  const float W = width.value();
-  const float H = height.value();
-  const float v = H / 6.0f;
-  kolm::sg::separator* sep = new kolm::sg::separator;
-  kolm::sg::matrix* m = new kolm::sg::matrix;
-  kolm::mat4f t;
-  t.set_translate(0.0f, H / 2.0f - v / 2.0f, 0.0f);
-  m->mtx = t;
-  sep->add(m);
-
-  text* line = new text;
-  line->width = W;
-  line->height = v;
-  line->back_color = kolm::colorf(1.0f, 1.0f, 1.0f);
-  line->border_color = kolm::colorf(0.0f, 0.0f, 0.0f);
-  line->color = kolm::colorf(0.0f, 0.0f, 0.0f);
-  line->font = kolm::sg::font_arialbd_ttf();
-  line->front_face = kolm::sg::cw;
-  line->width_factor = text_width_factor.value();
-  line->height_factor = text_height_factor.value();
-  line->scale_to_fit = true;
-  const std::string& s = value.value();
-  line->strings.clear();
-  line->strings.add(s.size() > max_shown_size ? s.substr(s.size() - max_shown_size) : s);
-  sep->add(line);
-  return sep;
 }
 
 void keyboard::update_sg() {
@@ -316,14 +268,14 @@ void keyboard::update_sg() {
       continue;
     }
     const float x = u / 2.0f - W / 2.0f + static_cast<float>(key.col) * u + static_cast<float>(key.row) * u / 2.0f;
-    m_sep.add(create_key(text_label, &text_label, x, row_y(key.row), u));
+    create_key(text_label, &text_label, x, row_y(key.row), u);
   }
 
   auto add_special = [&](special which, const std::string& a_label, const std::string* a_cbk_text) {
     const span& s = lay.specials[which];
     if (s.row > 4) return;
     const float x = -W / 2.0f + (s.from + s.to) * u / 2.0f;
-    m_sep.add(create_key(a_label, a_cbk_text, x, row_y(s.row), (s.to - s.from) * u));
+    create_key(a_label, a_cbk_text, x, row_y(s.row), (s.to - s.from) * u);
   };
 
   const std::string empty;
@@ -346,7 +298,7 @@ void keyboard::update_sg() {
   add_special(k_kind, s_kind(), &s_kind());
   add_special(k_ok, s_enter(), nullptr);
 
-  m_sep.add(create_result());
+  add_result_line(m_sep, look_of(*this), 0.0f, H / 2.0f - v / 2.0f, W, v, value.value());
 }
 
 int keyboard::button_cbk::action() {

@@ -65,10 +65,6 @@ class keyboard : public kolm::sg::node {
   // Typing stops at this many bytes, so that the text stays bounded however
   // long a key is pressed; del and clear still work.
   static constexpr std::size_t max_value_size = 1024;
-  // The result line shows at most the last this many bytes: a line scaled
-  // down to the width costs its glyphs on every rebuild, and past this it is
-  // unreadable anyway.
-  static constexpr std::size_t max_shown_size = 64;
 
   keyboard();
   // same field values, every field touched, copies of the callbacks, and no
@@ -106,11 +102,9 @@ class keyboard : public kolm::sg::node {
     update_sg();
     reset_touched();
   }
-  // one key: a separator with its translation and the text button; the ok
-  // key (null callback text) carries copies of cbks
-  kolm::sg::separator* create_key(const std::string& a_label, const std::string* a_cbk_text, float a_x, float a_y,
-                                  float a_width) const;
-  kolm::sg::separator* create_result() const;
+  // one key appended: a separator with its translation and the text
+  // button; the ok key (null callback text) carries copies of cbks
+  void create_key(const std::string& a_label, const std::string* a_cbk_text, float a_x, float a_y, float a_width);
 
   kolm::sg::separator m_sep;
 };

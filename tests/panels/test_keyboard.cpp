@@ -11,9 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "panel_parts.hpp"
+#include "panels/input_panel.hpp"
 #include "panels/tarn/keyboard.hpp"
 #include "sg/matrix.hpp"
-#include "sg/search_action.hpp"
+#include "support/fonts.hpp"
 #include "widgets/tarn/text.hpp"
 #include "widgets/tarn/text_button.hpp"
 
@@ -39,14 +41,14 @@ class logging : public kolm::sg::cbk {
 
 class keyboard_test : public ::testing::Test {
  protected:
+  void SetUp() override { ASSERT_TRUE(fonts.ok()); }
+
   // the keys after the rebuild that a traversal makes, in build order
   std::vector<text_button*> keys(keyboard& k) {
-    kolm::sg::search_action a(out);
-    a.set_what(0);
-    a.set_class_name(text_button::s_class());
-    k.search(a);
+    pw::test::traverse(k, out);
     std::vector<text_button*> v;
-    for (kolm::sg::node* n : a.objs()) v.push_back(static_cast<text_button*>(n->cast(text_button::s_class())));
+    for (const pw::test::panel_part& p : pw::test::panel_parts(k.keys()))
+      if (p.button) v.push_back(p.button);
     return v;
   }
   static std::string label(const text_button* b) { return b->strings.values().empty() ? "" : b->strings.values()[0]; }
@@ -56,20 +58,11 @@ class keyboard_test : public ::testing::Test {
     return v;
   }
   text_button* find(keyboard& k, const std::string& l) {
-    for (text_button* b : keys(k))
-      if (label(b) == l) return b;
-    return nullptr;
+    pw::test::traverse(k, out);
+    return pw::test::key_of(k.keys(), l);
   }
   // what a release on the key does: a copy of each of its callbacks runs
-  int run(const text_button& b) {
-    int r = 0;
-    for (const kolm::sg::cbk* c : b.cbks.callbacks()) {
-      kolm::sg::cbk* w = c->copy();
-      r = w->action();
-      delete w;
-    }
-    return r;
-  }
+  static int run(const text_button& b) { return pw::test::run_copies(b.cbks); }
   int press(keyboard& k, const std::string& l) {
     text_button* b = find(k, l);
     EXPECT_NE(b, nullptr) << "no key " << l;
@@ -81,19 +74,17 @@ class keyboard_test : public ::testing::Test {
     auto* c = dynamic_cast<const keyboard::button_cbk*>(b->cbks.callbacks()[0]);
     return c ? c->label : "";
   }
-  static kolm::vec3f where(const kolm::sg::separator& sep) {
-    const kolm::mat4f& m = static_cast<const kolm::sg::matrix*>(sep.children()[0])->mtx.value();
-    return kolm::vec3f(m[12], m[13], m[14]);
+  // the result line, the keyboard's last part
+  pw::test::panel_part result_part(keyboard& k) {
+    pw::test::traverse(k, out);
+    std::vector<pw::test::panel_part> parts = pw::test::panel_parts(k.keys());
+    EXPECT_FALSE(parts.empty());
+    EXPECT_EQ(parts.empty() ? nullptr : parts.back().button, nullptr);
+    return parts.empty() ? pw::test::panel_part() : parts.back();
   }
-  // the text of the result line, the keyboard's last child
-  std::string result(keyboard& k) {
-    keys(k);
-    const auto* sep = static_cast<const kolm::sg::separator*>(k.keys().children().back());
-    const auto* t = dynamic_cast<const tarn::sg::text*>(sep->children().at(1));
-    EXPECT_NE(t, nullptr);
-    return t && !t->strings.values().empty() ? t->strings.values()[0] : "<none>";
-  }
+  std::string result(keyboard& k) { return result_part(k).line(); }
 
+  pw::test::build_fonts fonts;
   std::ostringstream out;
 };
 
@@ -261,30 +252,29 @@ TEST_F(keyboard_test, keys_in_their_bands_and_units) {
   k.height = 0.6f;
   const float u = 0.1f, v = 0.1f;
   std::vector<text_button*> b = keys(k);
-  const auto& kids = k.keys().children();
-  auto sep = [&](std::size_t i) { return *static_cast<const kolm::sg::separator*>(kids[i]); };
+  std::vector<pw::test::panel_part> p = pw::test::panel_parts(k.keys());
+  ASSERT_EQ(p.size(), 55u);
   // "`" at row 0, column 0; "Q" at row 1, column 1; "/" at row 3, column 10
-  EXPECT_NEAR(where(sep(0)).x(), u / 2 - 0.75f, 1e-6f);
-  EXPECT_NEAR(where(sep(0)).y(), 0.3f - 1.5f * v, 1e-6f);
-  EXPECT_NEAR(where(sep(13)).x(), u / 2 - 0.75f + u + u / 2, 1e-6f);
-  EXPECT_NEAR(where(sep(46)).x(), u / 2 - 0.75f + 10 * u + 3 * u / 2, 1e-6f);
-  EXPECT_NEAR(where(sep(46)).y(), 0.3f - 4.5f * v, 1e-6f);
+  EXPECT_NEAR(p[0].x, u / 2 - 0.75f, 1e-6f);
+  EXPECT_NEAR(p[0].y, 0.3f - 1.5f * v, 1e-6f);
+  EXPECT_NEAR(p[13].x, u / 2 - 0.75f + u + u / 2, 1e-6f);
+  EXPECT_NEAR(p[46].x, u / 2 - 0.75f + 10 * u + 3 * u / 2, 1e-6f);
+  EXPECT_NEAR(p[46].y, 0.3f - 4.5f * v, 1e-6f);
   EXPECT_NEAR(b[0]->width.value(), u, 1e-6f);
   EXPECT_NEAR(b[0]->height.value(), v, 1e-6f);
   // del 13 to 15 in row 0, ok 10.5 to 15 in row 4
   EXPECT_EQ(label(b[47]), "del");
-  EXPECT_NEAR(where(sep(47)).x(), -0.75f + 14 * u, 1e-6f);
+  EXPECT_NEAR(p[47].x, -0.75f + 14 * u, 1e-6f);
   EXPECT_NEAR(b[47]->width.value(), 2 * u, 1e-6f);
   EXPECT_EQ(label(b[53]), "ok");
-  EXPECT_NEAR(where(sep(53)).x(), -0.75f + 12.75f * u, 1e-6f);
-  EXPECT_NEAR(where(sep(53)).y(), 0.3f - 5.5f * v, 1e-6f);
+  EXPECT_NEAR(p[53].x, -0.75f + 12.75f * u, 1e-6f);
+  EXPECT_NEAR(p[53].y, 0.3f - 5.5f * v, 1e-6f);
   EXPECT_NEAR(b[53]->width.value(), 4.5f * u, 1e-6f);
   // the result line across the top band
-  const auto& line = sep(54);
-  EXPECT_NEAR(where(line).y(), 0.3f - v / 2, 1e-6f);
-  const auto* t = dynamic_cast<const tarn::sg::text*>(line.children()[1]);
+  EXPECT_NEAR(p[54].y, 0.3f - v / 2, 1e-6f);
+  const tarn::sg::text* t = p[54].widget;
   ASSERT_NE(t, nullptr);
-  EXPECT_EQ(dynamic_cast<const text_button*>(t), nullptr);
+  EXPECT_EQ(p[54].button, nullptr);
   EXPECT_NEAR(t->width.value(), 1.5f, 1e-6f);
   EXPECT_EQ(t->hjust.value(), kolm::sg::left);
   EXPECT_EQ(t->font.value(), "arialbd.ttf");
@@ -380,7 +370,7 @@ TEST_F(keyboard_test, long_typing_stays_bounded) {
   EXPECT_EQ(del.action(), 1);
   EXPECT_EQ(key_b.action(), 1);
   const std::string shown = result(k);
-  EXPECT_EQ(shown.size(), keyboard::max_shown_size);
-  EXPECT_EQ(shown, k.value.value().substr(k.value.value().size() - keyboard::max_shown_size));
+  EXPECT_EQ(shown, kolm::sg::result_line_text(k.value.value()));
+  EXPECT_LE(shown.size(), kolm::sg::result_line_max());
   EXPECT_EQ(shown.back(), 'b');
 }

@@ -20,7 +20,7 @@ using pw::test::pixels;
 // keys 0.4 x 0.2, row r and column c centred at (-0.4 + 0.4 c, 0.3 - 0.2 r).
 class form_window : public pw::test::panel_window {
  protected:
-  form_window() : panel_window("entries form", pw::test::rgb{0, 0, 1}) {}
+  form_window() : panel_window(300, 300, "entries form") {}
   void SetUp() override {
     panel_window::SetUp();
     if (HasFatalFailure()) return;
@@ -37,9 +37,19 @@ class form_window : public pw::test::panel_window {
     f->numeric_width = side * 2 / 3;
     f->numeric_height = side * 2 / 3;
   }
+  // pixels of the rectangle between the scene points darker than mid grey
+  int dark_pixels(const pixels& p, float x0, float y0, float x1, float y1) {
+    int n = 0;
+    for (int y = row(y0); y <= row(y1); y++)
+      for (int x = col(x0); x <= col(x1); x++) {
+        const pw::test::rgb c = p.at(x, y);
+        n += c.r + c.g + c.b < 1.5f ? 1 : 0;
+      }
+    return n;
+  }
   bool key(float side, int r, int c) {
     const float k = side / 3, h = side / 6;
-    return press(k / 2 - side / 2 + c * k, side / 2 - 1.5f * h - r * h) == 1;
+    return click(k / 2 - side / 2 + c * k, side / 2 - 1.5f * h - r * h);
   }
   tarn::sg::entries* f = nullptr;
 };
@@ -49,7 +59,7 @@ class form_window : public pw::test::panel_window {
 TEST_F(form_window, press_20_type_30_ok) {
   const int before = dark_pixels(frame(), 0.25f, 0.65f, 0.85f, 0.85f);
   EXPECT_GT(before, 20);  // "20" on the value button
-  ASSERT_EQ(press(0.54f, 0.75f), 1);
+  ASSERT_TRUE(click(0.54f, 0.75f));
   EXPECT_EQ(f->panel_switch.which.value(), 1);
   EXPECT_EQ(f->numeric.type.value(), kolm::sg::number_uint);
   ASSERT_TRUE(key(1.2f, 2, 2));  // "3"
@@ -66,7 +76,7 @@ TEST_F(form_window, press_20_type_30_ok) {
 }
 
 TEST_F(form_window, a_resize_while_the_keypad_is_open_keeps_the_typed_digits) {
-  ASSERT_EQ(press(0.54f, 0.75f), 1);
+  ASSERT_TRUE(click(0.54f, 0.75f));
   ASSERT_TRUE(key(1.2f, 2, 2));  // "3"
   size(1.5f);                    // the keypad becomes 1.0 x 1.0
   frame();
