@@ -203,6 +203,34 @@ TEST_F(editing, colour_and_file_rows_write_their_panels_values) {
   EXPECT_EQ(g.values.values(), strings{dir.path("only.png")});
 }
 
+// A resize while the file chooser shows its files: the files are listed with
+// a write-back for the rebuilt row, which the chosen file then reaches.
+TEST_F(editing, a_resize_keeps_the_file_chooser_writing_back) {
+  kolm_test::scratch_dir dir;
+  ASSERT_TRUE(dir.touch("a.png"));
+  f.labels.add("file");
+  f.types.add(entries::entry_file);
+  f.values.add("");
+  f.opts.add(strings());
+  f.file_chooser.exts.add(".png");
+  f.file_chooser.dirs.add(dir.dir());
+  press_row(0);
+  ASSERT_EQ(f.file_chooser.items.values().size(), 1u);
+  resize(1.2f, 1.0f);
+  draw();
+  EXPECT_EQ(f.panel_switch.which.value(), 5);
+  const kolm::sg::list_item item = f.file_chooser.items.values()[0];
+  ASSERT_EQ(item.cbks.callbacks().size(), 2u);
+  auto* back = dynamic_cast<const entries::_cbk*>(item.cbks.callbacks()[1]);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->code(), 9);
+  EXPECT_EQ(back->entry, f.page_rows.at(0));  // made for the rebuilt row
+  EXPECT_FLOAT_EQ(f.file_chooser.width.value(), 0.96f);
+  pw::test::run_copies(item.cbks);
+  EXPECT_EQ(f.values.values(), strings{dir.path("a.png")});
+  EXPECT_EQ(f.panel_switch.which.value(), 0);
+}
+
 // The viewer's resize rebuilds the form: each open panel stays open with what
 // was typed, and its Ok writes into the rebuilt row.
 TEST_F(editing, a_resize_keeps_every_open_panel_working) {
