@@ -6,7 +6,7 @@
 #include "support/files.hpp"
 #include "support/scripted_ftp.hpp"
 #include "support/vsftpd_server.hpp"
-#include "support/xvfb_env.hpp"
+#include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "support/files.hpp"
 #include "support/nginx_server.hpp"
 #include "support/scripted_server.hpp"
-#include "support/xvfb_env.hpp"
+#include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 

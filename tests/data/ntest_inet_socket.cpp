@@ -3,7 +3,7 @@
 #include "data/inet_socket.hpp"
 
 #include "support/scripted_server.hpp"
-#include "support/xvfb_env.hpp"
+#include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The FTP site list read from small XML files.
 #include "data/tarn/xml_ftp.hpp"
 
-#include "support/xvfb_env.hpp"
+#include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 

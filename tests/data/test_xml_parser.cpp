@@ -2,7 +2,7 @@
 #include "data/tarn/xml_parser.hpp"
 
 #include "support/files.hpp"
-#include "support/xvfb_env.hpp"
+#include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 
