@@ -185,6 +185,12 @@ void parser::start_element(void* user_data, const XML_Char* a_name, const XML_Ch
   std::string name(a_name);
   p.depth++;
   p.value.clear();
+  if (p.depth > max_depth()) {
+    p.out << prefix << " for element " << kolm::sout(name) << " nested deeper than " << max_depth() << " elements."
+          << std::endl;
+    p.abort = true;
+    return;
+  }
 
   bool is_tag = false;
   for (const std::string& t : p.tags) {

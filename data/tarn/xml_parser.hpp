@@ -58,6 +58,10 @@ class parser {
   // The most bytes one file may hold: a larger file is refused with a line
   // before its tree grows (a tree costs many times the bytes of its file).
   static std::uint64_t max_file_size() { return std::uint64_t(16) << 20; }
+  // The deepest nesting of elements read: a tag node costs about 340 bytes,
+  // so deeper files are refused with a line before they take more memory
+  // than the largest flat file does.
+  static int max_depth() { return 200000; }
 
  public:
   xml::factory& factory;

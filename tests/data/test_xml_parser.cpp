@@ -423,6 +423,17 @@ TEST_F(reader_fixture, a_deep_tree_built_by_hand_is_cleared_and_destroyed) {
   delete root;
 }
 
+TEST_F(reader_fixture, nesting_past_the_depth_limit_is_refused) {
+  const int limit = tarn::xml::parser::max_depth();
+  // limit tags, the key inside the last one a level deeper
+  std::string p = file("deeper.xml", nested("s", static_cast<std::size_t>(limit), true));
+  tarn::xml::parser parser(factory, out, false);
+  parser.tags = {"s"};
+  EXPECT_FALSE(parser.load_file(p, false, true, true));
+  EXPECT_EQ(parser.top_tree(), nullptr);
+  EXPECT_EQ(out.str(), "startelement : for element \"k\" nested deeper than " + std::to_string(limit) + " elements.\n");
+}
+
 // bytes without end: a root tag, then blanks
 struct endless_reader : kolm::file::reader {
   bool open(const std::string&) override {
