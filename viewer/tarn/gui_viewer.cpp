@@ -38,7 +38,7 @@ gui_viewer::gui_viewer(std::ostream& out, unsigned int width, unsigned int heigh
       cursor_visible(false),
       cursor_line_width(2.0f),
       cursor_kind(cursor_default),
-      //STYLE styles(out),
+      styles(out),
       file_finder(nullptr),
       verbose(a_verbose),
       camera(nullptr),

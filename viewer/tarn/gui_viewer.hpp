@@ -35,7 +35,7 @@
 #include "sg/alert.hpp"
 #include "sg/works.hpp"
 #include "sg/tarn/viewer.hpp"
-//STYLE #include "style/style_db.hpp"
+#include "style/styles.hpp"
 #include "viewer/gui_params.hpp"
 #include "widgets/base_button.hpp"
 #include "widgets/base_list.hpp"
@@ -300,7 +300,7 @@ class gui_viewer : public viewer, public kolm::sg::ui, public kolm::sg::alert {
   kolm::sg::sf<bool> cursor_visible;
   kolm::sg::sf<float> cursor_line_width;
   kolm::sg::sf_enum<cursor_shape> cursor_kind;
-  //STYLE kolm::xml::styles styles;
+  kolm::xml::styles styles;
   finder* file_finder;  // owned
   bool verbose;
   kolm::sg::selection scene_selection;

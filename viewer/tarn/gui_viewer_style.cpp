@@ -5,7 +5,28 @@
 namespace tarn {
 namespace sg {
 
-void gui_viewer::set_gui_style(const std::string&) {}
+void gui_viewer::set_gui_style(const std::string& style) {
+  // a value that is absent or unreadable leaves the member as it is
+  styles.res_color(style, "screen_color", params.gui_screen_color);
+  const std::pair<const char*, kolm::colorf*> colors[] = {
+      {"back_color", &back_color},
+      {"front_color", &front_color},
+      {"dir_color", &dir_color},
+      {"arm_color", &arm_color},
+      {"border_color", &border_color},
+      {"text_back_color", &text_back_color},
+      {"text_front_color", &text_front_color},
+      {"text_border_color", &text_border_color},
+      {"warn_back_color", &warn_back_color},
+      {"warn_ok_color", &warn_ok_color},
+      {"warn_front_color", &warn_front_color},
+      {"warn_border_color", &warn_border_color},
+  };
+  for (const auto& c : colors) styles.res_color(style, c.first, *c.second);
+  styles.res_value(style, "image_buttons", params.image_buttons);
+  styles.res_value(style, "list_visible_items", params.list_visible_items);
+  styles.res_color(style, "label_back_color", label_back_color);
+}
 
 void gui_viewer::set_colors(entries&) const {}
 
