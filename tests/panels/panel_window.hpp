@@ -1,0 +1,76 @@
+#pragma once
+// An input panel in a real window of the fixture's Xvfb, pressed with real
+// clicks: xdotool clicks the window, the press and release come back from
+// the server, and the release is handled as the viewer frame handles it on
+// the interface: the button under the pointer (picked at the release pixel)
+// is armed on the press and, on the release, disarmed while a single-shot
+// copy of each of its callbacks is queued as a work; one pass of the work
+// queue then runs them. The camera shows x and y from -1 to 1; scene point
+// (x, y) lies in pixel (col(x), row(y)).
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "sg/pick_action.hpp"
+#include "sg/ui.hpp"
+#include "support/fonts.hpp"
+#include "support/pixels.hpp"
+#include "support/viewer_window.hpp"
+#include "widgets/base_button.hpp"
+
+namespace pw::test {
+
+class panel_window : public viewer_window {
+ protected:
+  panel_window(unsigned width, unsigned height, const char* title)
+      : viewer_window(width, height, rgb{0, 0, 1}, title) {}
+
+  void SetUp() override {
+    viewer_window::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(fonts.ok());
+    add_unit_camera();
+  }
+
+  // The button under the window pixel (x, y), y from the bottom, or null.
+  kolm::sg::base_button* button_at(int x, int y) {
+    kolm::sg::pick_action a(out, w.width(), w.height(), x - 2.0f, x + 2.0f, y - 2.0f, y + 2.0f);
+    a.set_stop_at_first(true);
+    v.root().pick(a);
+    kolm::sg::node* n = a.picked_node();
+    if (!n) return nullptr;
+    return static_cast<kolm::sg::base_button*>(n->cast(kolm::sg::base_button::s_class()));
+  }
+
+  // A real click on scene point (x, y); true when it released a button,
+  // whose callbacks then ran as works.
+  bool click(float x, float y) {
+    frame();  // what is pressed is what was drawn
+    XEvent e;
+    while (XCheckWindowEvent(w.display(), w.window(), ButtonPressMask | ButtonReleaseMask, &e)) {
+    }
+    if (!w.click(col(x), row(y))) return false;
+    if (!wait_event(w.display(), w.window(), ButtonPress, e)) return false;
+    kolm::sg::base_button* pressed = button_at(e.xbutton.x, flip_y(w.height(), e.xbutton.y));
+    if (pressed) pressed->arm();
+    if (!wait_event(w.display(), w.window(), ButtonRelease, e)) return false;
+    if (pressed) pressed->disarm();
+    kolm::sg::base_button* released = button_at(e.xbutton.x, flip_y(w.height(), e.xbutton.y));
+    if (!released) return false;
+    works.add_work_cbks(released->cbks.callbacks(), true);
+    works.do_works();
+    return true;
+  }
+
+  class work_queue : public kolm::sg::ui {
+   public:
+    void win_render() override { ++redraws; }
+    int redraws = 0;
+  };
+
+  build_fonts fonts;
+  work_queue works;
+};
+
+}  // namespace pw::test
