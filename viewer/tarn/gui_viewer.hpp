@@ -398,6 +398,9 @@ bool gui_viewer::to(const std::string& text, T& value) {
   return false;
 }
 
+// Appends the rows of the parameters form, with the parameters' values.
+void params2entries(const kolm::sg::gui_params& params, entries& form, bool wall_screen_app);
+
 }  // namespace sg
 }  // namespace tarn
 
