@@ -163,6 +163,11 @@ TEST_F(GuiViewerWindow, CornerButtonsAndTheListWhereTheGeometrySays) {
   EXPECT_EQ(v.home_menus, 2);
   ASSERT_TRUE(click(595, corner_y));  // back with one panel: nothing
   EXPECT_EQ(v.panel_stack.size(), 1u);
+  ASSERT_TRUE(click(home_x, second_row_y));  // params: the parameters form on top
+  ASSERT_EQ(v.panel_stack.size(), 2u);
+  EXPECT_NE(v.panel_stack.back()->cast("tarn::sg::entries"), nullptr);
+  ASSERT_TRUE(click(595, corner_y));  // back: the home menu again
+  EXPECT_EQ(v.panel_stack.size(), 1u);
   ASSERT_TRUE(click(595, second_row_y));  // camera: menu hidden, camera panel shown
   EXPECT_EQ(v.menu_switch.which.value(), 1);
   EXPECT_EQ(v.camera_panel_switch.which.value(), 0);
