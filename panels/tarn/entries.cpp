@@ -608,8 +608,11 @@ void entries::_cbk::open(int a_child) {
   f.edit_index = static_cast<int>(index);
 }
 
-void entries::_cbk::write_back(const std::string& a_text) {
+void entries::_cbk::write_back(int a_child, const std::string& a_text) {
   entries& f = *form;
+  // Only the panel that is open writes, for the row it is open for: a copy
+  // queued before a rebuild closed it, or made for another row, does nothing.
+  if (f.panel_switch.which.value() != a_child || f.edit_index != static_cast<int>(index)) return;
   if (tarn::sg::entry* row = f.page_row(index)) row->value = a_text;
   if (index < f.values.values().size()) f.values.set_value(index, a_text);
   f.panel_switch.which = 0;
@@ -652,22 +655,22 @@ int entries::_cbk::action() {
       open(5);
       break;
     case 1:
-      write_back(f.numeric.value.value());
+      write_back(1, f.numeric.value.value());
       break;
     case 3:
-      write_back(f.keyboard.value.value());
+      write_back(2, f.keyboard.value.value());
       break;
     case 5:
-      write_back(f.colors.value.value());
+      write_back(3, f.colors.value.value());
       break;
     case 9:
-      write_back(f.file_chooser.value.value());
+      write_back(5, f.file_chooser.value.value());
       break;
     case 10:
       f.offer_choices(*out, index, choices);
       break;
     case 11:
-      write_back(choices.empty() ? std::string() : choices[0]);
+      write_back(6, choices.empty() ? std::string() : choices[0]);
       break;
     default:
       break;

@@ -163,7 +163,7 @@ class entries : public kolm::sg::base_list {
    private:
     _cbk& operator=(const _cbk&) = delete;
     void open(int a_child);
-    void write_back(const std::string& a_text);
+    void write_back(int a_child, const std::string& a_text);
   };
 
   kolm::sg::sf<float> text_width_factor;

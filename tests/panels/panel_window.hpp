@@ -1,18 +1,22 @@
 #pragma once
-// A 300 x 300 viewer window on the fixture's Xvfb whose orthographic camera
-// shows x and y from -1 to 1, with the build's fonts, for the window tests of
-// the input panels. press() is a real click: xdotool clicks at a scene point,
-// the release that the server reports is picked in the scene as the GUI
-// viewer picks it, and a copy of each callback of the picked button runs as
-// its works would. Scene point (x, y) lies in pixel (col(x), row(y)),
-// counted from the bottom left.
+// An input panel in a real window of the fixture's Xvfb, pressed with real
+// clicks: xdotool clicks the window, the press and release come back from
+// the server, and the release is handled as the viewer frame handles it on
+// the interface. click() arms the button under the press and, on the
+// release, disarms it while a single-shot copy of each callback of the
+// button under the release is queued as a work; one pass of the work queue
+// then runs them. press() runs a copy of each callback of the released
+// button at once and gives the last result. The camera shows x and y from
+// -1 to 1; scene point (x, y) lies in pixel (col(x), row(y)), counted from
+// the bottom left.
 
 #include <gtest/gtest.h>
 
-#include "sg/node.hpp"
+#include <string>
+
 #include "sg/pick_action.hpp"
+#include "sg/ui.hpp"
 #include "support/fonts.hpp"
-#include "support/gl_window.hpp"
 #include "support/pixels.hpp"
 #include "support/viewer_window.hpp"
 #include "widgets/base_button.hpp"
@@ -24,6 +28,8 @@ class panel_window : public viewer_window {
   static const unsigned W = 300;
   static const unsigned H = 300;
 
+  panel_window(unsigned width, unsigned height, const char* title)
+      : viewer_window(width, height, rgb{0, 0, 1}, title) {}
   panel_window(const char* title, const rgb& background) : viewer_window(W, H, background, title) {}
 
   void SetUp() override {
@@ -33,15 +39,34 @@ class panel_window : public viewer_window {
     add_unit_camera();
   }
 
-  // The button under the window pixel (x, y), or null: the nearest hit of a
-  // 4 x 4 pixel pick around it.
+  // The button under the window pixel (x, y), y from the bottom, or null.
   kolm::sg::base_button* button_at(int x, int y) {
-    kolm::sg::pick_action a(out, W, H, x - 2.0f, x + 2.0f, y - 2.0f, y + 2.0f);
+    kolm::sg::pick_action a(out, w.width(), w.height(), x - 2.0f, x + 2.0f, y - 2.0f, y + 2.0f);
     a.set_stop_at_first(true);
     v.root().pick(a);
     kolm::sg::node* n = a.picked_node();
     if (!n) return nullptr;
     return static_cast<kolm::sg::base_button*>(n->cast(kolm::sg::base_button::s_class()));
+  }
+
+  // A real click on scene point (x, y); true when it released a button,
+  // whose callbacks then ran as works.
+  bool click(float x, float y) {
+    frame();  // what is pressed is what was drawn
+    XEvent e;
+    while (XCheckWindowEvent(w.display(), w.window(), ButtonPressMask | ButtonReleaseMask, &e)) {
+    }
+    if (!w.click(col(x), row(y))) return false;
+    if (!wait_event(w.display(), w.window(), ButtonPress, e)) return false;
+    kolm::sg::base_button* pressed = button_at(e.xbutton.x, flip_y(w.height(), e.xbutton.y));
+    if (pressed) pressed->arm();
+    if (!wait_event(w.display(), w.window(), ButtonRelease, e)) return false;
+    if (pressed) pressed->disarm();
+    kolm::sg::base_button* released = button_at(e.xbutton.x, flip_y(w.height(), e.xbutton.y));
+    if (!released) return false;
+    works.add_work_cbks(released->cbks.callbacks(), true);
+    works.do_works();
+    return true;
   }
 
   // Clicks at the scene point; the result of the last callback run, or -1
@@ -57,7 +82,7 @@ class panel_window : public viewer_window {
       ADD_FAILURE() << "no release arrived";
       return -1;
     }
-    kolm::sg::base_button* b = button_at(e.xbutton.x, flip_y(H, e.xbutton.y));
+    kolm::sg::base_button* b = button_at(e.xbutton.x, flip_y(w.height(), e.xbutton.y));
     if (!b) {
       ADD_FAILURE() << "no button at " << e.xbutton.x << ", " << e.xbutton.y;
       return -1;
@@ -82,7 +107,14 @@ class panel_window : public viewer_window {
     return n;
   }
 
+  class work_queue : public kolm::sg::ui {
+   public:
+    void win_render() override { ++redraws; }
+    int redraws = 0;
+  };
+
   build_fonts fonts;
+  work_queue works;
 };
 
 }  // namespace pw::test
