@@ -14,6 +14,7 @@
 
 #include <string>
 
+#include "sg/node.hpp"
 #include "sg/pick_action.hpp"
 #include "sg/ui.hpp"
 #include "support/fonts.hpp"
