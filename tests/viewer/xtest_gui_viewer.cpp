@@ -202,7 +202,7 @@ TEST_F(GuiViewerWindow, TabOrderAndReturn) {
   ASSERT_TRUE(key("Tab"));
   EXPECT_TRUE(pw::test::color_near(v.frame, 10, corner_y, orange));
   EXPECT_TRUE(pw::test::color_near(v.frame, 690, corner_y, yellow));  // back
-  ASSERT_TRUE(key("shift+Tab"));  // Shift+Tab comes as ISO_Left_Tab
+  ASSERT_TRUE(key("shift+Tab"));                                      // Shift+Tab comes as ISO_Left_Tab
   EXPECT_EQ(v.focus, 0);
   ASSERT_TRUE(key("Return"));
   EXPECT_EQ(v.home_menus, 2);

@@ -99,8 +99,8 @@ class gui_viewer : public viewer, public kolm::sg::ui, public kolm::sg::alert {
     ~arm_work() override {}
     arm_work(gui_viewer& a_viewer, kolm::sg::base_button& a_button) : viewer(&a_viewer), button(&a_button) {}
     arm_work(const arm_work&) = default;
-    gui_viewer* viewer;                // not owned
-    kolm::sg::base_button* button;     // not owned, looked up before use
+    gui_viewer* viewer;             // not owned
+    kolm::sg::base_button* button;  // not owned, looked up before use
 
    private:
     arm_work& operator=(const arm_work&) = delete;
@@ -255,7 +255,7 @@ class gui_viewer : public viewer, public kolm::sg::ui, public kolm::sg::alert {
   // style and parameters
   void set_gui_style(const std::string& style);
   void set_colors(entries& form) const;
-  bool labs_vals_2_params(const std::vector<std::pair<std::string, std::string> >& values);
+  bool labs_vals_2_params(const std::vector<std::pair<std::string, std::string>>& values);
 
   // overlay cursor
   void create_cursor();
@@ -347,7 +347,7 @@ class gui_viewer : public viewer, public kolm::sg::ui, public kolm::sg::alert {
   kolm::colorf warn_front_color;
   kolm::colorf warn_border_color;
   kolm::colorf label_back_color;
-  int focus;  // index into base_buttons(), -1 for none
+  int focus;                                          // index into base_buttons(), -1 for none
   std::vector<kolm::sg::base_button*> armed_buttons;  // not owned
   bool dragging;
   int last_x;
