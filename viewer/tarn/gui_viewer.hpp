@@ -9,11 +9,13 @@
 // the panel stack of the main menu and the overlay cursor.
 //
 // The implementation is split by concern: gui_viewer.cpp (object, menu,
-// icons), gui_viewer_warn.cpp, gui_viewer_style.cpp, gui_viewer_capture.cpp
-// (overlay cursor and screen captures), gui_viewer_camera.cpp,
-// gui_viewer_layout.cpp (interface and sliders panel), gui_viewer_actions.cpp
-// (numbered actions, arming, keyboard focus), gui_viewer_input.cpp (pointer and
-// keys) and gui_viewer_motion.cpp (camera steps, animation, key repeat).
+// icons), gui_viewer_warn.cpp, gui_viewer_style.cpp (interface style and
+// parameters), gui_viewer_capture.cpp (overlay cursor and screen captures),
+// gui_viewer_camera.cpp, gui_viewer_layout.cpp (interface and sliders panel),
+// gui_viewer_actions.cpp (numbered actions, arming, keyboard focus),
+// gui_viewer_forms.cpp (the parameters and camera forms), gui_viewer_input.cpp
+// (pointer and keys) and gui_viewer_motion.cpp (camera steps, animation, key
+// repeat). The X11 dispatcher is gui_dispatcher.
 
 #include <ostream>
 #include <string>
