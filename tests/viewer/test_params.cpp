@@ -133,6 +133,9 @@ TEST(Params, FormValuesAreApplied) {
   EXPECT_TRUE(v.gui_changed.touched());
   EXPECT_TRUE(v.panel_stack.empty());
   EXPECT_TRUE(v.labs_vals_2_params({}));
+  v.scene_switch.which = 1;
+  v.labs_vals_2_params({{"ui_hide_scene", "false"}});  // the current value: the scene switch is left
+  EXPECT_EQ(v.scene_switch.which.value(), 1);
 
   // the clear colour follows at once while the menu is hidden
   v.menu_switch.which = 1;

@@ -125,12 +125,13 @@ class GuiViewerWindow : public ::testing::Test {
     all.insert(all.end(), args.begin(), args.end());
     return pw::test::run_program(all) == 0;
   }
-  // the pointer to (x, y) then the button; xdotool's --sync waits for a
-  // motion, so the pointer is moved only when it is elsewhere
+  // the pointer to (x, y) then the button, in one xdotool run: the server
+  // takes its requests in order. Without --sync, which would wait for a
+  // motion that does not come when the pointer is there already.
   bool button(int x, int y, const char* what, int type) {
     std::vector<std::string> args;
     if (x != m_x || y != m_y) {
-      args = {"mousemove", "--sync", "--window", id(), std::to_string(x), std::to_string(top(y))};
+      args = {"mousemove", "--window", id(), std::to_string(x), std::to_string(top(y))};
       m_x = x;
       m_y = y;
     }
