@@ -89,10 +89,11 @@ TEST_F(editing, every_row_kind_opens_its_panel) {
   };
   const row rows[] = {{entries::entry_uint, 1},   {entries::entry_int, 1},    {entries::entry_float, 1},
                       {entries::entry_ip, 1},     {entries::entry_string, 2}, {entries::entry_bool, 6},
-                      {entries::entry_color, 3},  {entries::entry_file, 5},   {entries::entry_opts, 6}};
+                      {entries::entry_color, 3},  {entries::entry_file, 5},   {entries::entry_opts, 6},
+                      {entries::entry_function, 4}};
   const kolm::sg::number_type modes[] = {kolm::sg::number_uint, kolm::sg::number_int, kolm::sg::number_real,
                                          kolm::sg::number_ip};
-  f.visible_items = 10;
+  f.visible_items = 12;
   for (const row& r : rows) {
     f.labels.add("row");
     f.types.add(r.type);
@@ -202,6 +203,34 @@ TEST_F(editing, colour_and_file_rows_write_their_panels_values) {
   EXPECT_EQ(g.values.values(), strings{dir.path("only.png")});
 }
 
+// A resize while the file chooser shows its files: the files are listed with
+// a write-back for the rebuilt row, which the chosen file then reaches.
+TEST_F(editing, a_resize_keeps_the_file_chooser_writing_back) {
+  kolm_test::scratch_dir dir;
+  ASSERT_TRUE(dir.touch("a.png"));
+  f.labels.add("file");
+  f.types.add(entries::entry_file);
+  f.values.add("");
+  f.opts.add(strings());
+  f.file_chooser.exts.add(".png");
+  f.file_chooser.dirs.add(dir.dir());
+  press_row(0);
+  ASSERT_EQ(f.file_chooser.items.values().size(), 1u);
+  resize(1.2f, 1.0f);
+  draw();
+  EXPECT_EQ(f.panel_switch.which.value(), 5);
+  const kolm::sg::list_item item = f.file_chooser.items.values()[0];
+  ASSERT_EQ(item.cbks.callbacks().size(), 2u);
+  auto* back = dynamic_cast<const entries::_cbk*>(item.cbks.callbacks()[1]);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->code(), 9);
+  EXPECT_EQ(back->entry, f.page_rows.at(0));  // made for the rebuilt row
+  EXPECT_FLOAT_EQ(f.file_chooser.width.value(), 0.96f);
+  pw::test::run_copies(item.cbks);
+  EXPECT_EQ(f.values.values(), strings{dir.path("a.png")});
+  EXPECT_EQ(f.panel_switch.which.value(), 0);
+}
+
 // The viewer's resize rebuilds the form: each open panel stays open with what
 // was typed, and its Ok writes into the rebuilt row.
 TEST_F(editing, a_resize_keeps_every_open_panel_working) {
@@ -301,6 +330,48 @@ TEST_F(editing, paged_forms_keep_the_edited_row_or_close_the_panel) {
   draw();
   EXPECT_EQ(f.panel_switch.which.value(), 0);
   EXPECT_EQ(f.edit_index, -1);
+}
+
+// The editor's Ok stores a deep copy of its tree in valops and writes the
+// tree's text, or "?" for a tree the writer cannot write; a resize keeps
+// the tree being edited.
+TEST_F(editing, a_function_row_stores_the_expression_and_its_text) {
+  f.labels = strings{"f", "g"};
+  f.types = std::vector<entries::entry_type>(2, entries::entry_function);
+  f.values = strings{"", ""};
+  f.opts = std::vector<strings>(2);
+  f.valops.assign(2, kolm::valop(kolm::valop::number_leaf, 0.0));
+  press_row(0);
+  ASSERT_EQ(f.panel_switch.which.value(), 4);
+  kolm::valop* sum = new kolm::valop(kolm::valop::plus, 0.0);
+  sum->children[0] = new kolm::valop(kolm::valop::number_leaf, 1.0);
+  sum->children[1] = new kolm::valop(kolm::valop::number_leaf, 2.0);
+  delete f.edvalop.root;
+  f.edvalop.root = sum;
+  f.edvalop.curop = sum;
+  f.edvalop.width.touch();
+  resize(1.3f, 1.0f);
+  draw();
+  EXPECT_EQ(f.panel_switch.which.value(), 4);
+  ASSERT_NE(f.edvalop.root, nullptr);
+  EXPECT_EQ(f.edvalop.root->type, kolm::valop::plus);
+  kolm::valop2s expected;
+  ASSERT_TRUE(expected.visit(*f.edvalop.root));
+  ASSERT_EQ(f.edvalop.cbks.callbacks().size(), 1u);
+  pw::test::run_copies(f.edvalop.cbks);
+  EXPECT_EQ(f.values.values()[0], expected.out());
+  EXPECT_EQ(f.valops[0].type, kolm::valop::plus);
+  ASSERT_NE(f.valops[0].children[1], nullptr);
+  EXPECT_NE(f.valops[0].children[1], f.edvalop.root->children[1]);  // a copy, not the editor's
+
+  press_row(1);
+  EXPECT_EQ(f.edvalop.root->type, kolm::valop::number_leaf);  // not the row's stored one
+  delete f.edvalop.root;
+  f.edvalop.root = new kolm::valop(kolm::valop::reserved_13, 0.0);
+  f.edvalop.curop = f.edvalop.root;
+  pw::test::run_copies(f.edvalop.cbks);
+  EXPECT_EQ(f.values.values()[1], "?");
+  EXPECT_EQ(f.valops[1].type, kolm::valop::reserved_13);
 }
 
 TEST_F(editing, a_copy_with_a_panel_open_shows_its_own_panel) {

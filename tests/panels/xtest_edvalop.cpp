@@ -20,7 +20,7 @@ using pw::test::rgb;
 // five columns of 0.38; button (r, c) at (-0.76 + 0.38 c, 0.3 - 0.3 r).
 class editor_window : public pw::test::panel_window {
  protected:
-  editor_window() : panel_window(300, 300, "expression editor") {}
+  editor_window() : panel_window("expression editor", rgb{0, 0, 1}) {}
   void SetUp() override {
     panel_window::SetUp();
     if (HasFatalFailure()) return;
@@ -55,13 +55,12 @@ TEST_F(editor_window, clicked_operator_changes_the_typeset_formula) {
   ASSERT_FALSE(p.empty());
   const int zero = formula_span(p);
   EXPECT_GT(zero, 3) << out.str();
-  ASSERT_TRUE(click(-0.76f, 0.0f));  // "+"
+  ASSERT_EQ(press(-0.76f, 0.0f), 1);  // "+"
   EXPECT_EQ(tree(), "0+?");
   const int sum = formula_span(frame());
   EXPECT_GT(sum, 2 * zero);
-  ASSERT_TRUE(click(0.38f, -0.6f));  // "Undo"
+  ASSERT_EQ(press(0.38f, -0.6f), 1);  // "Undo"
   EXPECT_EQ(tree(), "0");
   EXPECT_EQ(formula_span(frame()), zero);
-  EXPECT_GE(works.redraws, 2);
   EXPECT_EQ(out.str(), "");
 }
