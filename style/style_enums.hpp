@@ -38,7 +38,13 @@ enum area_style { area_solid = 0, area_hatched = 1, area_checker = 2, area_edged
 
 enum hatching_policy { hatching_none = 0, hatching_right = 1, hatching_left = 2, hatching_left_and_right = 3 };
 
-enum projection_type { projection_none = 0, projection_rz = 1, projection_phiz = 2, projection_zr = 3, projection_zphi = 4 };
+enum projection_type {
+  projection_none = 0,
+  projection_rz = 1,
+  projection_phiz = 2,
+  projection_zr = 3,
+  projection_zphi = 4
+};
 
 enum painting_policy {
   painting_uniform = 0,

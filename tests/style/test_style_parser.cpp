@@ -97,7 +97,11 @@ TEST(style_parser, texts_results_and_messages) {
   const row rows[] = {
       {"", true, "", same},
       {"\n\n", true, "", same},
-      {"color red", true, "", [](const style_parser& p) { EXPECT_FLOAT_EQ(p.color.r(), 1); EXPECT_FLOAT_EQ(p.color.g(), 0); }},
+      {"color red", true, "",
+       [](const style_parser& p) {
+         EXPECT_FLOAT_EQ(p.color.r(), 1);
+         EXPECT_FLOAT_EQ(p.color.g(), 0);
+       }},
       {"color 1 0 0", true, "", [](const style_parser& p) { EXPECT_FLOAT_EQ(p.color.r(), 1); }},
       {"color 1 0", false, fail_line("color 1 0", "color 1 0", " has a bad word count (two or four expected)."), same},
       {"color 1 x 0", false, fail_line("color 1 x 0", "x", " not a number."), same},
