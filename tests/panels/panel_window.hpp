@@ -1,14 +1,15 @@
 #pragma once
-// An input panel in a real window of the fixture's Xvfb, pressed with real
-// clicks: xdotool clicks the window, the press and release come back from
-// the server, and the release is handled as the viewer frame handles it on
-// the interface. click() arms the button under the press and, on the
-// release, disarms it while a single-shot copy of each callback of the
-// button under the release is queued as a work; one pass of the work queue
-// then runs them. press() runs a copy of each callback of the released
-// button at once and gives the last result. The camera shows x and y from
-// -1 to 1; scene point (x, y) lies in pixel (col(x), row(y)), counted from
-// the bottom left.
+// A viewer window on the fixture's Xvfb whose orthographic camera shows x and
+// y from -1 to 1 (300 x 300 unless given, square), with the build's fonts,
+// for the window tests of the input panels. Scene point (x, y) lies in pixel
+// (col(x), row(y)), counted from the bottom left.
+//
+// Both presses are real clicks: xdotool clicks at a scene point and the
+// release that the server reports is picked in the scene as the GUI viewer
+// picks it. press() runs a copy of each callback of the picked button and
+// gives the last result; click() also arms the button pressed and disarms it
+// on the release, and queues single-shot copies of the callbacks as works,
+// which one pass of the work queue then runs.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include "sg/pick_action.hpp"
 #include "sg/ui.hpp"
 #include "support/fonts.hpp"
+#include "support/gl_window.hpp"
 #include "support/pixels.hpp"
 #include "support/viewer_window.hpp"
 #include "widgets/base_button.hpp"
@@ -29,9 +31,9 @@ class panel_window : public viewer_window {
   static const unsigned W = 300;
   static const unsigned H = 300;
 
+  panel_window(const char* title, const rgb& background) : viewer_window(W, H, background, title) {}
   panel_window(unsigned width, unsigned height, const char* title)
       : viewer_window(width, height, rgb{0, 0, 1}, title) {}
-  panel_window(const char* title, const rgb& background) : viewer_window(W, H, background, title) {}
 
   void SetUp() override {
     viewer_window::SetUp();
@@ -40,7 +42,8 @@ class panel_window : public viewer_window {
     add_unit_camera();
   }
 
-  // The button under the window pixel (x, y), y from the bottom, or null.
+  // The button under the window pixel (x, y), y from the bottom, or null: the
+  // nearest hit of a 4 x 4 pixel pick around it.
   kolm::sg::base_button* button_at(int x, int y) {
     kolm::sg::pick_action a(out, w.width(), w.height(), x - 2.0f, x + 2.0f, y - 2.0f, y + 2.0f);
     a.set_stop_at_first(true);
@@ -48,26 +51,6 @@ class panel_window : public viewer_window {
     kolm::sg::node* n = a.picked_node();
     if (!n) return nullptr;
     return static_cast<kolm::sg::base_button*>(n->cast(kolm::sg::base_button::s_class()));
-  }
-
-  // A real click on scene point (x, y); true when it released a button,
-  // whose callbacks then ran as works.
-  bool click(float x, float y) {
-    frame();  // what is pressed is what was drawn
-    XEvent e;
-    while (XCheckWindowEvent(w.display(), w.window(), ButtonPressMask | ButtonReleaseMask, &e)) {
-    }
-    if (!w.click(col(x), row(y))) return false;
-    if (!wait_event(w.display(), w.window(), ButtonPress, e)) return false;
-    kolm::sg::base_button* pressed = button_at(e.xbutton.x, flip_y(w.height(), e.xbutton.y));
-    if (pressed) pressed->arm();
-    if (!wait_event(w.display(), w.window(), ButtonRelease, e)) return false;
-    if (pressed) pressed->disarm();
-    kolm::sg::base_button* released = button_at(e.xbutton.x, flip_y(w.height(), e.xbutton.y));
-    if (!released) return false;
-    works.add_work_cbks(released->cbks.callbacks(), true);
-    works.do_works();
-    return true;
   }
 
   // Clicks at the scene point; the result of the last callback run, or -1
@@ -95,6 +78,26 @@ class panel_window : public viewer_window {
       delete work;
     }
     return r;
+  }
+
+  // A real click on scene point (x, y); true when it released a button,
+  // whose callbacks then ran as works.
+  bool click(float x, float y) {
+    frame();  // what is pressed is what was drawn
+    XEvent e;
+    while (XCheckWindowEvent(w.display(), w.window(), ButtonPressMask | ButtonReleaseMask, &e)) {
+    }
+    if (!w.click(col(x), row(y))) return false;
+    if (!wait_event(w.display(), w.window(), ButtonPress, e)) return false;
+    kolm::sg::base_button* pressed = button_at(e.xbutton.x, flip_y(w.height(), e.xbutton.y));
+    if (pressed) pressed->arm();
+    if (!wait_event(w.display(), w.window(), ButtonRelease, e)) return false;
+    if (pressed) pressed->disarm();
+    kolm::sg::base_button* released = button_at(e.xbutton.x, flip_y(w.height(), e.xbutton.y));
+    if (!released) return false;
+    works.add_work_cbks(released->cbks.callbacks(), true);
+    works.do_works();
+    return true;
   }
 
   // pixels of the rectangle between the scene points darker than mid grey

@@ -37,16 +37,6 @@ class form_window : public pw::test::panel_window {
     f->numeric_width = side * 2 / 3;
     f->numeric_height = side * 2 / 3;
   }
-  // pixels of the rectangle between the scene points darker than mid grey
-  int dark_pixels(const pixels& p, float x0, float y0, float x1, float y1) {
-    int n = 0;
-    for (int y = row(y0); y <= row(y1); y++)
-      for (int x = col(x0); x <= col(x1); x++) {
-        const pw::test::rgb c = p.at(x, y);
-        n += c.r + c.g + c.b < 1.5f ? 1 : 0;
-      }
-    return n;
-  }
   bool key(float side, int r, int c) {
     const float k = side / 3, h = side / 6;
     return click(k / 2 - side / 2 + c * k, side / 2 - 1.5f * h - r * h);

@@ -125,12 +125,13 @@ class GuiViewerWindow : public ::testing::Test {
     all.insert(all.end(), args.begin(), args.end());
     return pw::test::run_program(all) == 0;
   }
-  // the pointer to (x, y) then the button; xdotool's --sync waits for a
-  // motion, so the pointer is moved only when it is elsewhere
+  // the pointer to (x, y) then the button, in one xdotool run: the server
+  // takes its requests in order. Without --sync, which would wait for a
+  // motion that does not come when the pointer is there already.
   bool button(int x, int y, const char* what, int type) {
     std::vector<std::string> args;
     if (x != m_x || y != m_y) {
-      args = {"mousemove", "--sync", "--window", id(), std::to_string(x), std::to_string(top(y))};
+      args = {"mousemove", "--window", id(), std::to_string(x), std::to_string(top(y))};
       m_x = x;
       m_y = y;
     }
@@ -162,6 +163,11 @@ TEST_F(GuiViewerWindow, CornerButtonsAndTheListWhereTheGeometrySays) {
   ASSERT_TRUE(click(home_x, corner_y));
   EXPECT_EQ(v.home_menus, 2);
   ASSERT_TRUE(click(595, corner_y));  // back with one panel: nothing
+  EXPECT_EQ(v.panel_stack.size(), 1u);
+  ASSERT_TRUE(click(home_x, second_row_y));  // params: the parameters form on top
+  ASSERT_EQ(v.panel_stack.size(), 2u);
+  EXPECT_NE(v.panel_stack.back()->cast("tarn::sg::entries"), nullptr);
+  ASSERT_TRUE(click(595, corner_y));  // back: the home menu again
   EXPECT_EQ(v.panel_stack.size(), 1u);
   ASSERT_TRUE(click(595, second_row_y));  // camera: menu hidden, camera panel shown
   EXPECT_EQ(v.menu_switch.which.value(), 1);
@@ -197,7 +203,7 @@ TEST_F(GuiViewerWindow, TabOrderAndReturn) {
   ASSERT_TRUE(key("Tab"));
   EXPECT_TRUE(pw::test::color_near(v.frame, 10, corner_y, orange));
   EXPECT_TRUE(pw::test::color_near(v.frame, 690, corner_y, yellow));  // back
-  ASSERT_TRUE(key("shift+Tab"));  // Shift+Tab comes as ISO_Left_Tab
+  ASSERT_TRUE(key("shift+Tab"));                                      // Shift+Tab comes as ISO_Left_Tab
   EXPECT_EQ(v.focus, 0);
   ASSERT_TRUE(key("Return"));
   EXPECT_EQ(v.home_menus, 2);

@@ -2,6 +2,11 @@
 
 #include <string>
 
+#include "panels/tarn/colors.hpp"
+#include "panels/tarn/edvalop.hpp"
+#include "panels/tarn/entries.hpp"
+#include "panels/tarn/keyboard.hpp"
+#include "panels/tarn/numeric.hpp"
 #include "sg/depth_test.hpp"
 #include "sg/noderef.hpp"
 #include "widgets/arrow_button.hpp"
@@ -197,13 +202,47 @@ void gui_viewer::create_gui() {
       float w = W - 1.2f * 0.08f * W - 2.0f * 0.01f * W;
       float h = H - 2.0f * bh - 2.0f * 0.01f * H;
       M->mtx.value().set_translate(0.01f * W - (W - w) / 2.0f, H / 2.0f - 0.01f * H - h / 2.0f, 0.0f);
+    } else if (numeric* nu = static_cast<numeric*>(top->cast(numeric::s_class()))) {
+      nu->width = 0.5f * W;
+      nu->height = 0.5f * H;
+    } else if (edvalop* ed = static_cast<edvalop*>(top->cast(edvalop::s_class()))) {
+      ed->width = 0.7f * W;
+      ed->height = 0.5f * H;
+      ed->numeric_width = W / 2;
+      ed->numeric_height = H / 2;
+      ed->list_width = W / 2;
+      ed->list_height = H / 2;
+      ed->list_arrow_width = 0.2f * H / 2;
+    } else if (colors* co = static_cast<colors*>(top->cast(colors::s_class()))) {
+      co->width = 0.8f * W;
+      co->height = 0.5f * H;
     } else if (top->cast(s_button_grid())) {
       // shown with its own size
+    } else if (keyboard* kb = static_cast<keyboard*>(top->cast(keyboard::s_class()))) {
+      kb->width = 0.98f * W;
+      kb->height = 0.5f * H;
+      kb->text_height_factor = 0.5f;
+    } else if (entry* en = static_cast<entry*>(top->cast(entry::s_class()))) {
+      en->width = 0.5f * W;
+      en->height = bh;
+    } else if (entries* form = static_cast<entries*>(top->cast(entries::s_class()))) {
+      set_base_list_layout(*form, W, H, bh, *M);
+      form->numeric_width = W / 2;
+      form->numeric_height = H / 2;
+      form->keyboard_width = 0.98f * W;
+      form->keyboard_height = H / 2;
+      form->colors_width = 0.8f * W;
+      form->colors_height = H / 2;
+      form->edvalop_width = 0.8f * W;
+      form->edvalop_height = H / 2;
+      form->file_chooser_width = 0.8f * W;
+      form->file_chooser_height = H / 2;
+      form->list_width = W / 2;
+      form->list_height = H / 2;
     } else if (kolm::sg::slider* sl = kolm::cast<kolm::sg::node, kolm::sg::slider>(*top)) {
       sl->width = 0.5f * W;
       sl->height = 0.05f * H;
-    } else if (kolm::sg::back_area* ba =
-                   static_cast<kolm::sg::back_area*>(top->cast(kolm::sg::back_area::s_class()))) {
+    } else if (kolm::sg::back_area* ba = static_cast<kolm::sg::back_area*>(top->cast(kolm::sg::back_area::s_class()))) {
       ba->width = 0.5f * W;
       ba->height = 0.5f * H;
     } else {

@@ -1,6 +1,7 @@
 #include "viewer/tarn/gui_viewer.hpp"
 
 #include "core/strings.hpp"
+#include "panels/tarn/entries.hpp"
 
 namespace tarn {
 namespace sg {
@@ -28,9 +29,30 @@ void gui_viewer::set_gui_style(const std::string& style) {
   styles.res_color(style, "label_back_color", label_back_color);
 }
 
-void gui_viewer::set_colors(entries&) const {}
+void gui_viewer::set_colors(entries& form) const {
+  form.back_color = back_color;
+  form.border_color = border_color;
+  form.front_color = front_color;
+  form.arm_color = arm_color;
+  form.label_back_color = label_back_color;
+  form.text_height_factor = 0.5f;
+}
 
-bool gui_viewer::labs_vals_2_params(const std::vector<std::pair<std::string, std::string> >& values) {
+void params2entries(const kolm::sg::gui_params& params, entries& form, bool wall_screen_app) {
+  typedef kolm::sg::gui_params P;
+  form.add_bool(P::s_auto_hide_scene(), params.auto_hide_scene);
+  form.add_bool(P::s_image_buttons(), params.image_buttons);
+  form.add_bool(P::s_plane_viewer(), params.plane_viewer);
+  form.add_bool(P::s_light_on(), params.light_on);
+  form.add_bool(P::s_solid(), params.solid);
+  form.add_bool(P::s_image_expand(), params.image_expand);
+  form.add_float(P::s_node_height(), params.node_height);
+  form.add_color(P::s_scene_screen_color(), params.scene_screen_color);
+  form.add_float(P::s_console_scale(), params.console_scale);
+  if (wall_screen_app) form.add_bool(P::s_camera_tiled(), params.camera_tiled);
+}
+
+bool gui_viewer::labs_vals_2_params(const std::vector<std::pair<std::string, std::string>>& values) {
   typedef kolm::sg::gui_params P;
   // a boolean of the form, else the warning "not a boolean"
   auto boolean = [this](const std::string& text, bool& value) {
