@@ -445,6 +445,7 @@ TEST_F(outline_font, infos_box_with_an_outline_font) {
   l.font = "arialbd.ttf";
   EXPECT_GT(draws(l), 3u);
   const kolm::sg::group& label = sub(l.content_sep, 1);
-  EXPECT_EQ(classes(label), (std::vector<std::string>{"kolm::sg::color", "kolm::sg::matrix", "tarn::sg::text_freetype"}));
+  EXPECT_EQ(classes(label),
+            (std::vector<std::string>{"kolm::sg::color", "kolm::sg::matrix", "tarn::sg::text_freetype"}));
   EXPECT_NEAR(bounds(text_at(label, 2)).width(), 0.9f, 1e-4f);
 }
