@@ -1,9 +1,10 @@
 #ifndef KOLM_PLOT_INFOS_HPP
 #define KOLM_PLOT_INFOS_HPP
 
-// A node that carries a list of strings and draws nothing. The plots viewer
-// puts one first in its event-display scene, holding the scene's title, and
-// recognises that scene by it.
+// A node that carries a list of strings and draws nothing. The event-display
+// scene keeps one as its first node, holding the scene's title, and knows its
+// own scene by it. (The framed statistics box of the plotter is another
+// class, tarn::sg::infos.)
 
 #include <string>
 
@@ -23,10 +24,8 @@ class infos : public node {
   ~infos() override {}
 
   infos() { add_field(&strings); }
-  infos(const infos& from) : node(from), strings(from.strings) {
-    add_field(&strings);
-    strings.touch();
-  }
+  // the same strings, the field touched
+  infos(const infos& from) : node(from), strings(from.strings) { add_field(&strings); }
   infos& operator=(const infos& from) {
     node::operator=(from);
     strings = from.strings;
