@@ -12,11 +12,13 @@
 // refresh into dynamic_sep.
 //
 // plots_viewer.cpp builds the scene; plots_viewer_plots.cpp holds the plots
-// grid's part and plots_viewer_popups.cpp the scene popup's registration.
+// grid's part, plots_viewer_styles.cpp the plotter styles of the database
+// and plots_viewer_popups.cpp the scene popup's registration.
 
 #include <string>
 
 #include "sg/camera.hpp"
+#include "sg/cbk.hpp"
 #include "sg/group.hpp"
 #include "sg/light.hpp"
 #include "sg/matrix.hpp"
@@ -25,10 +27,28 @@
 namespace tarn {
 namespace sg {
 
+class axis;
 class plots;
+class plotter;
 
 class plots_viewer : public gui_viewer {
  public:
+  // Fits its grid to each new window size and stops the size event there.
+  class plots_cbk : public kolm::sg::ecbk {
+   public:
+    int action() override;
+    kolm::sg::cbk* copy() const override { return new plots_cbk(*this); }
+    ~plots_cbk() override {}
+    plots_cbk(plots_viewer& a_viewer, plots& a_plots) : kolm::sg::ecbk(0), viewer(&a_viewer), grid(&a_plots) {}
+    plots_cbk(const plots_cbk&) = default;
+
+    plots_viewer* viewer;  // not owned, not used by the action
+    plots* grid;           // not owned; the callback leaves the scene with it
+
+   private:
+    plots_cbk& operator=(const plots_cbk&) = delete;
+  };
+
   void clear_scene() override;
   ~plots_viewer() override;
 
@@ -51,6 +71,33 @@ class plots_viewer : public gui_viewer {
 
   // the remembered grid; with check, forgotten when no longer in the scene
   plots* scene_plots(bool check);
+
+  // A named style of the database and its sub-styles applied; a missing
+  // plotter style is reported on the output stream, a missing axis style
+  // only in verbose mode, a missing sub-style not at all.
+  void style_from_res(const std::string& name, plotter& a_plotter);
+  void style_from_res(const std::string& name, axis& a_axis);
+
+  // What the plots dialogs hold by plain pointers, found again before use.
+  // true when the node is still under the scene selection root; the node is
+  // compared, never read
+  bool in_scene(const kolm::sg::node* node);
+  // the grid when still in the scene, the remembered grid for null; null
+  // when gone, forgetting it when it was the remembered one
+  plots* find_plots(plots* grid);
+  // true when the node is on the panel stack
+  bool on_panel_stack(const kolm::sg::node* node) const;
+  // deletes the size callbacks of the scene's event dispatchers that fit
+  // this grid, before the grid goes
+  void remove_plots_cbks(const plots& grid);
+
+  // the plotter of the grid's current region, the grid rebuilt when it has
+  // no region yet; null when there is none
+  static plotter* current_plotter(plots& grid);
+  // every data source of the plotter deleted
+  static void clear_plotter(plotter& a_plotter);
+  // marks the plotter for a rebuild at its next traversal
+  static void touch_plotter(plotter& a_plotter);
 
   kolm::sg::head_light head_light;
   kolm::sg::matrix scene_matrix;
