@@ -83,6 +83,8 @@ class ecbk : public cbk {
   explicit ecbk(int code) : m_code(code), m_cur_event(nullptr), m_cur_action(nullptr), m_cur_node(nullptr) {}
   ecbk(const ecbk& from);
   ecbk& operator=(const ecbk& from);
+  // for callbacks made outside an event traversal that act on a node later
+  void set_cur_node(node* a_node) { m_cur_node = a_node; }
 
  private:
   int m_code;
