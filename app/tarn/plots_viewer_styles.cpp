@@ -3,9 +3,9 @@
 #include "app/tarn/plots_viewer.hpp"
 #include "core/strings.hpp"
 #include "plot/tarn/plotter.hpp"
-#include "sg/search_action.hpp"
 #include "style/res_sg_style.hpp"
 #include "style/tarn/axis.hpp"
+#include "viewer/popup.hpp"
 
 namespace tarn {
 namespace sg {
@@ -70,11 +70,7 @@ void plots_viewer::style_from_res(const std::string& name, axis& a) {
 }
 
 bool plots_viewer::in_scene(const kolm::sg::node* node) {
-  if (!node) return false;
-  // with no trace lines find_path only compares the node, so a deleted one
-  // is never read
-  kolm::sg::search_action action(out());
-  return !kolm::sg::find_path(action, scene_selection, const_cast<kolm::sg::node*>(node), false).empty();
+  return kolm::cbk::popup::find_again(out(), scene_selection, node);
 }
 
 bool plots_viewer::on_panel_stack(const kolm::sg::node* node) const {
