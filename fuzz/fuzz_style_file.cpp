@@ -24,7 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // twice: the second load redefines in place and appends copies again
   for (int pass = 0; pass < 2; ++pass) tarn::xml::load_style_file(db, path);
 
+  // the first few styles are enough to reach every reader; all of them
+  // would make each input quadratic in the copies it asks for
+  std::size_t read = 0;
   for (const auto& named : db.named_styles) {
+    if (++read > 64) break;
     kolm::sg::style s;
     db.res_sg_style(named.first, s);
     kolm::sg::text_style t;

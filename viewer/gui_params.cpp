@@ -3,10 +3,10 @@
 namespace kolm {
 namespace sg {
 
-#define KOLM_GUI_PARAMS_TEXT(a_name, a_text)  \
-  const std::string& gui_params::a_name() {   \
-    static const std::string s_v(a_text);     \
-    return s_v;                               \
+#define KOLM_GUI_PARAMS_TEXT(a_name, a_text) \
+  const std::string& gui_params::a_name() {  \
+    static const std::string s_v(a_text);    \
+    return s_v;                              \
   }
 
 KOLM_GUI_PARAMS_TEXT(s_scene_screen_color, "background")

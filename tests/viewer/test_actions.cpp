@@ -260,7 +260,7 @@ TEST(Actions, WorksLookTheirButtonUpFirst) {
   v.create_gui();
   kolm::sg::base_button* item = v.base_buttons().back();
   tarn::sg::gui_viewer::arm_work arm(v, *item);
-  run(v, 0);     // the home menu is replaced: its buttons are gone
+  run(v, 0);  // the home menu is replaced: its buttons are gone
   v.create_gui();
   EXPECT_EQ(arm.action(), 1);  // the sanitizer would see a use after free
   tarn::sg::gui_viewer::disarm_work disarm(v, *item);

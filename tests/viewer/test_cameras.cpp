@@ -167,7 +167,7 @@ TEST(CameraSteps, LabelsOfTheShiftButton) {
     bool plane, shift;
     const char* label;
   } rows[] = {
-      {2, false, true, "nil"}, {0, true, true, "P/Z"}, {0, true, false, "P"},
+      {2, false, true, "nil"}, {0, true, true, "P/Z"},   {0, true, false, "P"},
       {1, false, true, "P"},   {1, false, false, "R/T"}, {0, false, false, "R/Z"},
   };
   for (const row& r : rows) {
@@ -239,8 +239,8 @@ TEST(CameraDrag, PanFollowsThePointerAndOrbitTurnsTenTimes) {
   float angles[2];
   for (int k = 0; k < 2; ++k) {
     gui_test_viewer w;
-    kolm::sg::base_camera* c = k == 0 ? static_cast<kolm::sg::base_camera*>(install<kolm::sg::ortho>(w))
-                                      : install<kolm::sg::perspective>(w);
+    kolm::sg::base_camera* c =
+        k == 0 ? static_cast<kolm::sg::base_camera*>(install<kolm::sg::ortho>(w)) : install<kolm::sg::perspective>(w);
     c->znear = 1;
     c->focal = 2;
     if (kolm::sg::ortho* oc = as_ortho(c)) oc->height = 2 * std::tan(0.7853982f / 2);
@@ -274,9 +274,9 @@ TEST(CameraSteps, StepCodes) {
     kolm::vec3f moved;
     float height;
   } rows[] = {
-      {1, {0.01f, 0, 0}, 2},  {3, {-0.01f, 0, 0}, 2}, {4, {0, 0.01f, 0}, 2},   {5, {0, -0.01f, 0}, 2},
-      {6, {0, 0, -0.01f}, 2}, {7, {0, 0, 0.01f}, 2},  {8, {0, 0, 0}, 1.98f},    {9, {0, 0, 0}, 2 / 0.99f},
-      {12, {0, 0, 0}, 2},
+      {1, {0.01f, 0, 0}, 2},  {3, {-0.01f, 0, 0}, 2},    {4, {0, 0.01f, 0}, 2},
+      {5, {0, -0.01f, 0}, 2}, {6, {0, 0, -0.01f}, 2},    {7, {0, 0, 0.01f}, 2},
+      {8, {0, 0, 0}, 1.98f},  {9, {0, 0, 0}, 2 / 0.99f}, {12, {0, 0, 0}, 2},
   };
   for (const row& r : rows) {
     gui_test_viewer v;

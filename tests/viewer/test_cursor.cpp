@@ -43,7 +43,8 @@ TEST(Cursor, GraphAndShapes) {
   EXPECT_FALSE(v.cursor_kind.touched());  // marked once
   v.cursor_kind.touch();
   v.render();
-  EXPECT_EQ(segments(v)->xyzs.values(), (std::vector<float>{-0.1f, 0.1f, 0, 0.1f, -0.1f, 0, -0.1f, -0.1f, 0, 0.1f, 0.1f, 0}));
+  EXPECT_EQ(segments(v)->xyzs.values(),
+            (std::vector<float>{-0.1f, 0.1f, 0, 0.1f, -0.1f, 0, -0.1f, -0.1f, 0, 0.1f, 0.1f, 0}));
   EXPECT_EQ(v.cursor_switch.which.value(), 1);
   v.cursor_visible = true;
   v.render();

@@ -65,9 +65,9 @@ TEST(Forms, ParametersFormRowsColoursAndOk) {
   run(v, 16);
   tarn::sg::entries* form = top_form(v);
   ASSERT_NE(form, nullptr);
-  EXPECT_EQ(form->labels.values(), (std::vector<std::string>{"ui_hide_scene", "icons", "plane_viewer", "light_on",
-                                                             "solid", "tex_expand", "node_height", "background",
-                                                             "console_scale"}));
+  EXPECT_EQ(form->labels.values(),
+            (std::vector<std::string>{"ui_hide_scene", "icons", "plane_viewer", "light_on", "solid", "tex_expand",
+                                      "node_height", "background", "console_scale"}));
   EXPECT_EQ(form->values.values()[0], "true");
   EXPECT_EQ(form->values.values()[1], "false");
   EXPECT_EQ(form->values.values()[6], "1");
@@ -155,8 +155,8 @@ TEST(Forms, CameraKindAndEditor) {
   EXPECT_EQ(v.camera, o);
   tarn::sg::entries* editor = top_form(v);
   ASSERT_NE(editor, kind);
-  EXPECT_EQ(editor->labels.values(), (std::vector<std::string>{"x", "y", "z", "near", "far", "focal", "dx",
-                                                               "da (deg)", "ds (for zoom)", "height"}));
+  EXPECT_EQ(editor->labels.values(), (std::vector<std::string>{"x", "y", "z", "near", "far", "focal", "dx", "da (deg)",
+                                                               "ds (for zoom)", "height"}));
 
   set_value(*editor, "x", "1");
   set_value(*editor, "near", "-1");

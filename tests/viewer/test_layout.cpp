@@ -73,7 +73,8 @@ TEST(Layout, CornerButtonsOfTheDefaultWindow) {
     kolm::vec3f t = translation_of(*child(sep, 0));
     EXPECT_NEAR(t[0], rows[i].x, 1e-5) << rows[i].label;
     EXPECT_NEAR(t[1], rows[i].y, 1e-5) << rows[i].label;
-    tarn::sg::text_button* b = static_cast<tarn::sg::text_button*>(child(sep, 1)->cast(tarn::sg::text_button::s_class()));
+    tarn::sg::text_button* b =
+        static_cast<tarn::sg::text_button*>(child(sep, 1)->cast(tarn::sg::text_button::s_class()));
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(gui_test_viewer::label(*b), rows[i].label);
     EXPECT_NEAR(b->width.value(), 0.424242f, 1e-5);
@@ -170,8 +171,9 @@ TEST(Layout, CameraPanelCells) {
     float x, y;
     const char* label;
   } rows[] = {
-      {0, s, ""}, {0, -s, ""}, {-s, 0, ""}, {s, 0, ""}, {0, 0, "nil"}, {-s, s, "anim"}, {s, -s, "hide"},
-      {s, s, "reset"}, {-s, -s, ""}, {-2 * s, s, "edit"}, {-2 * s, 0, "focal"}, {-2 * s, -s, "viewing"},
+      {0, s, ""},    {0, -s, ""},         {-s, 0, ""},          {s, 0, ""},
+      {0, 0, "nil"}, {-s, s, "anim"},     {s, -s, "hide"},      {s, s, "reset"},
+      {-s, -s, ""},  {-2 * s, s, "edit"}, {-2 * s, 0, "focal"}, {-2 * s, -s, "viewing"},
   };
   ASSERT_EQ(static_cast<kolm::sg::group*>(cam)->children().size(), 14u);
   for (int i = 0; i < 12; ++i) {
@@ -227,7 +229,8 @@ TEST(Layout, ConsoleProgressAndMetaZone) {
   EXPECT_EQ(deref(child(content(v.popup_switch), 1)), &v.popup_list);
 
   ASSERT_EQ(v.meta_zone_switch.children().size(), 2u);
-  kolm::sg::ghost* g = static_cast<kolm::sg::ghost*>(v.meta_zone_switch.children()[0]->cast(kolm::sg::ghost::s_class()));
+  kolm::sg::ghost* g =
+      static_cast<kolm::sg::ghost*>(v.meta_zone_switch.children()[0]->cast(kolm::sg::ghost::s_class()));
   ASSERT_NE(g, nullptr);
   EXPECT_NEAR(g->width.value(), W, 1e-5);
   EXPECT_FLOAT_EQ(g->height.value(), 0.2f);

@@ -12,7 +12,7 @@
 namespace {
 
 using pw::test::gui_test_viewer;
-typedef std::vector<std::pair<std::string, std::string> > pairs;
+typedef std::vector<std::pair<std::string, std::string>> pairs;
 
 std::string top_message(gui_test_viewer& v) {
   if (v.panel_stack.empty()) return "<empty>";
@@ -25,13 +25,20 @@ TEST(Params, LabelsAndDefaults) {
   struct row {
     std::string label, want;
   } rows[] = {
-      {P::s_scene_screen_color(), "background"}, {P::s_console_scale(), "console_scale"},
-      {P::s_auto_hide_scene(), "ui_hide_scene"}, {P::s_image_buttons(), "icons"},
-      {P::s_plane_viewer(), "plane_viewer"},     {P::s_light_on(), "light_on"},
-      {P::s_solid(), "solid"},                   {P::s_image_expand(), "tex_expand"},
-      {P::s_node_height(), "node_height"},       {P::s_camera_tiled(), "camera_tiled"},
-      {P::s_sliders_2b(), "2b"},                 {P::s_sliders_2b_2v(), "2b_2v"},
-      {P::s_camera_ortho(), "ortho"},            {P::s_camera_perspective(), "perspective"},
+      {P::s_scene_screen_color(), "background"},
+      {P::s_console_scale(), "console_scale"},
+      {P::s_auto_hide_scene(), "ui_hide_scene"},
+      {P::s_image_buttons(), "icons"},
+      {P::s_plane_viewer(), "plane_viewer"},
+      {P::s_light_on(), "light_on"},
+      {P::s_solid(), "solid"},
+      {P::s_image_expand(), "tex_expand"},
+      {P::s_node_height(), "node_height"},
+      {P::s_camera_tiled(), "camera_tiled"},
+      {P::s_sliders_2b(), "2b"},
+      {P::s_sliders_2b_2v(), "2b_2v"},
+      {P::s_camera_ortho(), "ortho"},
+      {P::s_camera_perspective(), "perspective"},
       {P::s_camera_none(), "none"},
   };
   for (const row& r : rows) EXPECT_EQ(r.label, r.want);
@@ -52,9 +59,9 @@ TEST(Params, LabelsAndDefaults) {
   EXPECT_FALSE(p.single_shoot);
   EXPECT_FALSE(p.rot90);
   EXPECT_FALSE(p.anim_shift);
-  for (std::pair<int, const char*> k : {std::make_pair(0, "ortho"), std::make_pair(1, "perspective"),
-                                        std::make_pair(2, "none"), std::make_pair(3, "none"),
-                                        std::make_pair(-1, "none")}) {
+  for (std::pair<int, const char*> k :
+       {std::make_pair(0, "ortho"), std::make_pair(1, "perspective"), std::make_pair(2, "none"),
+        std::make_pair(3, "none"), std::make_pair(-1, "none")}) {
     p.camera_kind = k.first;
     EXPECT_EQ(p.camera_kind_2s(), k.second);
   }
@@ -126,6 +133,9 @@ TEST(Params, FormValuesAreApplied) {
   EXPECT_TRUE(v.gui_changed.touched());
   EXPECT_TRUE(v.panel_stack.empty());
   EXPECT_TRUE(v.labs_vals_2_params({}));
+  v.scene_switch.which = 1;
+  v.labs_vals_2_params({{"ui_hide_scene", "false"}});  // the current value: the scene switch is left
+  EXPECT_EQ(v.scene_switch.which.value(), 1);
 
   // the clear colour follows at once while the menu is hidden
   v.menu_switch.which = 1;
@@ -144,12 +154,9 @@ TEST(Params, TheFirstBadValueStops) {
     pairs values;
     std::string warning;
   } rows[] = {
-      {{{"background", "1 2"}}, "get color failed"},
-      {{{"background", "1 2 3 4 5"}}, "get color failed"},
-      {{{"background", "1 x 3"}}, "get color failed"},
-      {{{"ui_hide_scene", "maybe"}}, "not a boolean"},
-      {{{"node_height", "1.5a"}}, "not a number"},
-      {{{"Icons", "true"}}, "unknow param Icons"},
+      {{{"background", "1 2"}}, "get color failed"},   {{{"background", "1 2 3 4 5"}}, "get color failed"},
+      {{{"background", "1 x 3"}}, "get color failed"}, {{{"ui_hide_scene", "maybe"}}, "not a boolean"},
+      {{{"node_height", "1.5a"}}, "not a number"},     {{{"Icons", "true"}}, "unknow param Icons"},
   };
   for (const row& r : rows) {
     gui_test_viewer v;

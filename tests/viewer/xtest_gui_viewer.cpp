@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <cstdio>
 #include <string>
@@ -125,12 +128,13 @@ class GuiViewerWindow : public ::testing::Test {
     all.insert(all.end(), args.begin(), args.end());
     return pw::test::run_program(all) == 0;
   }
-  // the pointer to (x, y) then the button; xdotool's --sync waits for a
-  // motion, so the pointer is moved only when it is elsewhere
+  // the pointer to (x, y) then the button, in one xdotool run: the server
+  // takes its requests in order. Without --sync, which would wait for a
+  // motion that does not come when the pointer is there already.
   bool button(int x, int y, const char* what, int type) {
     std::vector<std::string> args;
     if (x != m_x || y != m_y) {
-      args = {"mousemove", "--sync", "--window", id(), std::to_string(x), std::to_string(top(y))};
+      args = {"mousemove", "--window", id(), std::to_string(x), std::to_string(top(y))};
       m_x = x;
       m_y = y;
     }
@@ -162,6 +166,11 @@ TEST_F(GuiViewerWindow, CornerButtonsAndTheListWhereTheGeometrySays) {
   ASSERT_TRUE(click(home_x, corner_y));
   EXPECT_EQ(v.home_menus, 2);
   ASSERT_TRUE(click(595, corner_y));  // back with one panel: nothing
+  EXPECT_EQ(v.panel_stack.size(), 1u);
+  ASSERT_TRUE(click(home_x, second_row_y));  // params: the parameters form on top
+  ASSERT_EQ(v.panel_stack.size(), 2u);
+  EXPECT_NE(v.panel_stack.back()->cast("tarn::sg::entries"), nullptr);
+  ASSERT_TRUE(click(595, corner_y));  // back: the home menu again
   EXPECT_EQ(v.panel_stack.size(), 1u);
   ASSERT_TRUE(click(595, second_row_y));  // camera: menu hidden, camera panel shown
   EXPECT_EQ(v.menu_switch.which.value(), 1);
@@ -197,7 +206,7 @@ TEST_F(GuiViewerWindow, TabOrderAndReturn) {
   ASSERT_TRUE(key("Tab"));
   EXPECT_TRUE(pw::test::color_near(v.frame, 10, corner_y, orange));
   EXPECT_TRUE(pw::test::color_near(v.frame, 690, corner_y, yellow));  // back
-  ASSERT_TRUE(key("shift+Tab"));  // Shift+Tab comes as ISO_Left_Tab
+  ASSERT_TRUE(key("shift+Tab"));                                      // Shift+Tab comes as ISO_Left_Tab
   EXPECT_EQ(v.focus, 0);
   ASSERT_TRUE(key("Return"));
   EXPECT_EQ(v.home_menus, 2);
@@ -300,6 +309,28 @@ TEST_F(GuiViewerWindow, CapturesAreWrittenWholeAndReadBack) {
   // nothing but the two files: the temporary ones were renamed
   ASSERT_EQ(pw::test::run_program({"sh", "-c", "test $(ls -A " + dir.path() + " | wc -l) -eq 2"}), 0);
   EXPECT_FALSE(v.capture_jpg || v.capture_png);
+}
+
+// A write that fails half way (here the file size limit, as a full disk
+// would) leaves the image that was there and no temporary file.
+TEST_F(GuiViewerWindow, AFailedWriteKeepsThePreviousCapture) {
+  pw::test::temp_dir dir;
+  v.out_dir() = dir.path();
+  pw::test::write_file(dir.file("out.png"), "previous");
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  void (*old_handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  v.capture_png = true;
+  v.win_render();
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, old_handler);
+  EXPECT_NE(out.str().find("tarn::png::write : can't write file \"" + dir.file("out.png") + "\"."), std::string::npos)
+      << out.str();
+  EXPECT_EQ(pw::test::read_file(dir.file("out.png")), "previous");
+  ASSERT_EQ(pw::test::run_program({"sh", "-c", "test $(ls -A " + dir.path() + " | wc -l) -eq 1"}), 0);
 }
 
 TEST_F(GuiViewerWindow, ACaptureFailureWarnsAndQueuesAOneShotWork) {

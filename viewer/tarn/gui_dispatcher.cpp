@@ -33,9 +33,7 @@ void gui_dispatcher::key_press(XKeyEvent& event, bool& consumed) {
       // what X gives for Shift+Tab
       if (viewer->do_tab(true)) viewer->win_render();
       break;
-    case XK_Return:
-      viewer->do_return();
-      break;
+    case XK_Return: viewer->do_return(); break;
     case XK_Escape:
       if (shift) {
         viewer->toggle_param_viewing();
@@ -78,8 +76,7 @@ bool gui_dispatcher::dispatch(XEvent& event) {
       } else {
         // the pointer may lie outside the window while a grab lasts
         int y = wh - event.xmotion.y;
-        if (event.xmotion.x >= 0 && y >= 0 &&
-            viewer->mouse_motion(unsigned(event.xmotion.x), unsigned(y))) {
+        if (event.xmotion.x >= 0 && y >= 0 && viewer->mouse_motion(unsigned(event.xmotion.x), unsigned(y))) {
           viewer->win_render();
         }
       }
@@ -104,8 +101,7 @@ bool gui_dispatcher::dispatch(XEvent& event) {
       // the main loop ends when this comes back
       session->send_exit_steer(win);
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 

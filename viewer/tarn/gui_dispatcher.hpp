@@ -26,8 +26,8 @@ class gui_dispatcher : public virtual dispatcher {
       : session(&a_session), win(a_win), viewer(&a_viewer) {}
   gui_dispatcher(const gui_dispatcher&) = default;
 
-  X11::session* session;  // not owned
-  Window win;             // 0 serves nothing
+  X11::session* session;   // not owned
+  Window win;              // 0 serves nothing
   sg::gui_viewer* viewer;  // not owned
 
  private:

@@ -9,11 +9,13 @@
 // the panel stack of the main menu and the overlay cursor.
 //
 // The implementation is split by concern: gui_viewer.cpp (object, menu,
-// icons), gui_viewer_warn.cpp, gui_viewer_style.cpp, gui_viewer_capture.cpp
-// (overlay cursor and screen captures), gui_viewer_camera.cpp,
-// gui_viewer_layout.cpp (interface and sliders panel), gui_viewer_actions.cpp
-// (numbered actions, arming, keyboard focus), gui_viewer_input.cpp (pointer and
-// keys) and gui_viewer_motion.cpp (camera steps, animation, key repeat).
+// icons), gui_viewer_warn.cpp, gui_viewer_style.cpp (interface style and
+// parameters), gui_viewer_capture.cpp (overlay cursor and screen captures),
+// gui_viewer_camera.cpp, gui_viewer_layout.cpp (interface and sliders panel),
+// gui_viewer_actions.cpp (numbered actions, arming, keyboard focus),
+// gui_viewer_forms.cpp (the parameters and camera forms), gui_viewer_input.cpp
+// (pointer and keys) and gui_viewer_motion.cpp (camera steps, animation, key
+// repeat). The X11 dispatcher is gui_dispatcher.
 
 #include <ostream>
 #include <string>
@@ -99,8 +101,8 @@ class gui_viewer : public viewer, public kolm::sg::ui, public kolm::sg::alert {
     ~arm_work() override {}
     arm_work(gui_viewer& a_viewer, kolm::sg::base_button& a_button) : viewer(&a_viewer), button(&a_button) {}
     arm_work(const arm_work&) = default;
-    gui_viewer* viewer;                // not owned
-    kolm::sg::base_button* button;     // not owned, looked up before use
+    gui_viewer* viewer;             // not owned
+    kolm::sg::base_button* button;  // not owned, looked up before use
 
    private:
     arm_work& operator=(const arm_work&) = delete;
@@ -255,7 +257,7 @@ class gui_viewer : public viewer, public kolm::sg::ui, public kolm::sg::alert {
   // style and parameters
   void set_gui_style(const std::string& style);
   void set_colors(entries& form) const;
-  bool labs_vals_2_params(const std::vector<std::pair<std::string, std::string> >& values);
+  bool labs_vals_2_params(const std::vector<std::pair<std::string, std::string>>& values);
 
   // overlay cursor
   void create_cursor();
@@ -347,7 +349,7 @@ class gui_viewer : public viewer, public kolm::sg::ui, public kolm::sg::alert {
   kolm::colorf warn_front_color;
   kolm::colorf warn_border_color;
   kolm::colorf label_back_color;
-  int focus;  // index into base_buttons(), -1 for none
+  int focus;                                          // index into base_buttons(), -1 for none
   std::vector<kolm::sg::base_button*> armed_buttons;  // not owned
   bool dragging;
   int last_x;

@@ -33,16 +33,12 @@ int gui_viewer::gui_cbk::action() {
         v.gui_changed.touch();
       }
       return 1;
-    case 2:
-      v.activate_meta_zone();
-      return 1;
+    case 2: v.activate_meta_zone(); return 1;
     case 3:  // dismiss a warning
       if (!v.panel_stack.empty()) v.delete_top_panel();
       v.gui_changed.touch();
       return 1;
-    case 4:
-      v.toggle_param_single_shoot();
-      return 1;
+    case 4: v.toggle_param_single_shoot(); return 1;
     case 5: {  // quarter turns
       v.params.rot90 = !v.params.rot90;
       if (v.params.plane_viewer) v.params.rot90 = false;
@@ -56,49 +52,30 @@ int gui_viewer::gui_cbk::action() {
       }
       return 1;
     }
-    case 6:
-      v.set_param_anim_shift(!v.params.anim_shift);
-      return 1;
+    case 6: v.set_param_anim_shift(!v.params.anim_shift); return 1;
     case 7:
       v.focal_mode = !v.focal_mode;
       if (v.params.plane_viewer) v.focal_mode = false;
       v.focal_button.set_label(v.focal_mode ? "focal" : "camera");
       return 1;
-    case 8:
-      v.toggle_param_viewing();
-      return 1;
-    case 9:
-      v.reset_camera();
-      return 1;
-    case 10:
-      return arrow_step(kolm::sg::anim_left);
-    case 11:
-      return arrow_step(kolm::sg::anim_right);
-    case 12:
-      return arrow_step(kolm::sg::anim_up);
-    case 13:
-      return arrow_step(kolm::sg::anim_down);
-    case 14:
-      v.camera_panel_switch.which = 1;
-      return 1;
+    case 8: v.toggle_param_viewing(); return 1;
+    case 9: v.reset_camera(); return 1;
+    case 10: return arrow_step(kolm::sg::anim_left);
+    case 11: return arrow_step(kolm::sg::anim_right);
+    case 12: return arrow_step(kolm::sg::anim_up);
+    case 13: return arrow_step(kolm::sg::anim_down);
+    case 14: v.camera_panel_switch.which = 1; return 1;
     case 15:
       v.hide_main_menu();
       v.camera_panel_switch.which = 0;
       v.gui_changed.touch();
       return 1;
-    case 16:
-      return v.open_params_form();
-    case 17:
-      return v.apply_params_form(form);
-    case 18:
-      return v.open_camera_kind_form();
-    case 19:
-      return v.open_camera_editor(form);
-    case 20:
-      return v.apply_camera_editor(form);
-    case 21:
-      v.clear_scene();
-      return 1;
+    case 16: return v.open_params_form();
+    case 17: return v.apply_params_form(form);
+    case 18: return v.open_camera_kind_form();
+    case 19: return v.open_camera_editor(form);
+    case 20: return v.apply_camera_editor(form);
+    case 21: v.clear_scene(); return 1;
     case 23:
       if (!v.focal_mode) {
         for (unsigned int n : {7u, 11u}) {
@@ -108,15 +85,10 @@ int gui_viewer::gui_cbk::action() {
         }
       }
       return 1;
-    case 25:
-      return on_press();
-    case 26:
-      return on_release();
-    case 27:
-      return on_drag();
-    default:
-      v.map_warn("gui_cbk : unknow action", true);
-      return 1;
+    case 25: return on_press();
+    case 26: return on_release();
+    case 27: return on_drag();
+    default: v.map_warn("gui_cbk : unknow action", true); return 1;
   }
 }
 
@@ -127,18 +99,10 @@ int gui_viewer::gui_cbk::arrow_step(kolm::sg::anim_what a_what) {
     if (!v.camera) return 1;
     const float quarter = 1.5707964f;
     switch (a_what) {
-      case kolm::sg::anim_left:
-        v.camera->rotate_camera_around_y_at_focal(-quarter);
-        break;
-      case kolm::sg::anim_right:
-        v.camera->rotate_camera_around_y_at_focal(quarter);
-        break;
-      case kolm::sg::anim_up:
-        v.camera->rotate_camera_around_x_at_focal(-quarter);
-        break;
-      case kolm::sg::anim_down:
-        v.camera->rotate_camera_around_x_at_focal(quarter);
-        break;
+      case kolm::sg::anim_left: v.camera->rotate_camera_around_y_at_focal(-quarter); break;
+      case kolm::sg::anim_right: v.camera->rotate_camera_around_y_at_focal(quarter); break;
+      case kolm::sg::anim_up: v.camera->rotate_camera_around_x_at_focal(-quarter); break;
+      case kolm::sg::anim_down: v.camera->rotate_camera_around_x_at_focal(quarter); break;
     }
   } else if (v.params.single_shoot) {
     v.update_anim_motion(a_what, v.params.anim_shift);

@@ -13,9 +13,7 @@ const std::string& s_lrbt() {
   return s_v;
 }
 
-bool is_ortho(const kolm::sg::node& n) {
-  return n.cast(kolm::sg::ortho::s_class()) || n.cast(s_lrbt());
-}
+bool is_ortho(const kolm::sg::node& n) { return n.cast(kolm::sg::ortho::s_class()) || n.cast(s_lrbt()); }
 bool is_perspective(const kolm::sg::node& n) {
   return n.cast(kolm::sg::perspective::s_class()) || n.cast(kolm::sg::frustum::s_class());
 }
@@ -98,8 +96,7 @@ void gui_viewer::reset_camera() {
 bool gui_viewer::swap_camera_kind() {
   if (!camera) return false;
   kolm::sg::base_camera* c = nullptr;
-  if (kolm::sg::perspective* p =
-          static_cast<kolm::sg::perspective*>(camera->cast(kolm::sg::perspective::s_class()))) {
+  if (kolm::sg::perspective* p = static_cast<kolm::sg::perspective*>(camera->cast(kolm::sg::perspective::s_class()))) {
     kolm::sg::ortho* o = new kolm::sg::ortho;
     o->height = 2.0f * p->focal.value() * std::tan(p->height_angle.value() / 2.0f);
     c = o;

@@ -127,8 +127,7 @@ bool gui_viewer::capture(bool jpeg) {
     bool opened = false;
     ok = write_beside(m_out_dir, path, jpeg, pixels, m_ww, m_wh, opened);
     if (!ok) {
-      m_out << writer << (opened ? " can't write file " : " can't open file ") << kolm::sout(path) << "."
-            << std::endl;
+      m_out << writer << (opened ? " can't write file " : " can't open file ") << kolm::sout(path) << "." << std::endl;
     }
     delete[] pixels;
   }

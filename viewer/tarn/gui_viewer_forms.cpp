@@ -35,7 +35,7 @@ int gui_viewer::open_params_form() {
 
 int gui_viewer::apply_params_form(entries* form) {
   if (!form) return 1;
-  std::vector<std::pair<std::string, std::string> > pairs;
+  std::vector<std::pair<std::string, std::string>> pairs;
   const std::vector<std::string>& labels = form->labels.values();
   for (std::size_t i = 0; i < labels.size(); ++i) pairs.push_back(std::make_pair(labels[i], row_value(*form, i)));
   labs_vals_2_params(pairs);
@@ -112,8 +112,7 @@ int gui_viewer::open_camera_editor(entries* kind_form) {
     form->add_float("zoom out", 1.0f);
   } else if (kolm::sg::ortho* o = static_cast<kolm::sg::ortho*>(c.cast(kolm::sg::ortho::s_class()))) {
     form->add_float("height", o->height.value());
-  } else if (kolm::sg::perspective* p =
-                 static_cast<kolm::sg::perspective*>(c.cast(kolm::sg::perspective::s_class()))) {
+  } else if (kolm::sg::perspective* p = static_cast<kolm::sg::perspective*>(c.cast(kolm::sg::perspective::s_class()))) {
     form->add_float("height angle (deg)", p->height_angle.value() / deg);
   } else {
     delete form;

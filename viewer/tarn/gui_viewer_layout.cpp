@@ -242,8 +242,7 @@ void gui_viewer::create_gui() {
     } else if (kolm::sg::slider* sl = kolm::cast<kolm::sg::node, kolm::sg::slider>(*top)) {
       sl->width = 0.5f * W;
       sl->height = 0.05f * H;
-    } else if (kolm::sg::back_area* ba =
-                   static_cast<kolm::sg::back_area*>(top->cast(kolm::sg::back_area::s_class()))) {
+    } else if (kolm::sg::back_area* ba = static_cast<kolm::sg::back_area*>(top->cast(kolm::sg::back_area::s_class()))) {
       ba->width = 0.5f * W;
       ba->height = 0.5f * H;
     } else {

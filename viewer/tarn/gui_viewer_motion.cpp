@@ -32,18 +32,10 @@ void gui_viewer::update_anim_motion(kolm::sg::anim_what direction, bool shift) {
   bool plane = params.plane_viewer;
   int code = -1;
   switch (direction) {
-    case kolm::sg::anim_left:
-      code = (plane || shift) ? 3 : (focal_mode ? 11 : 2);
-      break;
-    case kolm::sg::anim_right:
-      code = (plane || shift) ? 1 : (focal_mode ? 10 : 0);
-      break;
-    case kolm::sg::anim_up:
-      code = plane ? (shift ? 8 : 4) : shift ? 4 : (params.camera_kind == 0 ? 8 : 6);
-      break;
-    case kolm::sg::anim_down:
-      code = plane ? (shift ? 9 : 5) : shift ? 5 : (params.camera_kind == 0 ? 9 : 7);
-      break;
+    case kolm::sg::anim_left: code = (plane || shift) ? 3 : (focal_mode ? 11 : 2); break;
+    case kolm::sg::anim_right: code = (plane || shift) ? 1 : (focal_mode ? 10 : 0); break;
+    case kolm::sg::anim_up: code = plane ? (shift ? 8 : 4) : shift ? 4 : (params.camera_kind == 0 ? 8 : 6); break;
+    case kolm::sg::anim_down: code = plane ? (shift ? 9 : 5) : shift ? 5 : (params.camera_kind == 0 ? 9 : 7); break;
   }
   if (code >= 0) update_motion(code);
   // moving the camera takes the meta-zone hint away

@@ -52,7 +52,7 @@ void params2entries(const kolm::sg::gui_params& params, entries& form, bool wall
   if (wall_screen_app) form.add_bool(P::s_camera_tiled(), params.camera_tiled);
 }
 
-bool gui_viewer::labs_vals_2_params(const std::vector<std::pair<std::string, std::string> >& values) {
+bool gui_viewer::labs_vals_2_params(const std::vector<std::pair<std::string, std::string>>& values) {
   typedef kolm::sg::gui_params P;
   // a boolean of the form, else the warning "not a boolean"
   auto boolean = [this](const std::string& text, bool& value) {
