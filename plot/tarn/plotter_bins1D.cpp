@@ -52,12 +52,17 @@ kolm::sg::draw_style* lines_style(const kolm::sg::style& a_style) {
   return ds;
 }
 
-// one drawn bin: its own separator with its colour and its primitive
-void add_bin(kolm::sg::separator& a_sep, const kolm::colorf& a_rgb, float a_transparency,
-             kolm::sg::vertices* a_vertices) {
+// one drawn bin: its own separator with its colour and a primitive of the
+// mode through the vertices
+void add_bin(kolm::sg::separator& a_sep, const kolm::colorf& a_rgb, float a_transparency, unsigned char a_mode,
+             const std::vector<float>& a_xyzs) {
   kolm::sg::separator* s = new kolm::sg::separator;
+  s->children().reserve(2);
   s->add(color_node(a_rgb, a_transparency));
-  s->add(a_vertices);
+  kolm::sg::vertices* v = new kolm::sg::vertices;
+  v->mode = a_mode;
+  v->xyzs = a_xyzs;
+  s->add(v);
   a_sep.add(s);
 }
 
@@ -182,14 +187,13 @@ void plotter::rep_bins1D_xy_boxes(const kolm::sg::style& a_style, const kolm::sg
   kolm::sg::separator* sep = new kolm::sg::separator;
   sep->add(new kolm::sg::normal);
   bool drawn = false;
+  std::vector<float> xyzs;
   for (const rep_bin1D& b : a_bins) {
     float x0 = a_box_x.normalized(b.x_min), x1 = a_box_x.normalized(b.x_max);
     float y0 = a_box_y.normalized(std::min(b.base, b.val)), y1 = a_box_y.normalized(std::max(b.base, b.val));
     if (!box_in_frame(x0, x1, y0, y1)) continue;
-    kolm::sg::vertices* v = new kolm::sg::vertices;
-    v->mode = 6;
-    v->xyzs = std::vector<float>{x0, y0, a_zz, x1, y0, a_zz, x1, y1, a_zz, x0, y1, a_zz};
-    add_bin(*sep, bin_color(a_style, a_cmap, b.val, b.ratio), a_style.transparency.value(), v);
+    xyzs.assign({x0, y0, a_zz, x1, y0, a_zz, x1, y1, a_zz, x0, y1, a_zz});
+    add_bin(*sep, bin_color(a_style, a_cmap, b.val, b.ratio), a_style.transparency.value(), 6, xyzs);
     drawn = true;
   }
   keep_if_drawn(bins_sep, sep, drawn);
@@ -200,6 +204,7 @@ void plotter::rep_bins1D_xy_wire_boxes(const kolm::sg::style& a_style, const kol
                                        const rep_box& a_box_y, float a_zz, bool a_bar_chart) {
   kolm::sg::separator* sep = new kolm::sg::separator;
   bool drawn = false;
+  std::vector<float> xyzs;
   for (const rep_bin1D& b : a_bins) {
     float xa = b.x_min, xb = b.x_max;
     if (a_bar_chart) {
@@ -210,10 +215,8 @@ void plotter::rep_bins1D_xy_wire_boxes(const kolm::sg::style& a_style, const kol
     float x0 = a_box_x.normalized(xa), x1 = a_box_x.normalized(xb);
     float y0 = a_box_y.normalized(std::min(b.base, b.val)), y1 = a_box_y.normalized(std::max(b.base, b.val));
     if (!box_in_frame(x0, x1, y0, y1)) continue;
-    kolm::sg::vertices* v = new kolm::sg::vertices;
-    v->mode = 3;
-    v->xyzs = std::vector<float>{x0, y0, a_zz, x1, y0, a_zz, x1, y1, a_zz, x0, y1, a_zz, x0, y0, a_zz};
-    add_bin(*sep, bin_color(a_style, a_cmap, b.val, b.ratio), a_style.transparency.value(), v);
+    xyzs.assign({x0, y0, a_zz, x1, y0, a_zz, x1, y1, a_zz, x0, y1, a_zz, x0, y0, a_zz});
+    add_bin(*sep, bin_color(a_style, a_cmap, b.val, b.ratio), a_style.transparency.value(), 3, xyzs);
     drawn = true;
   }
   keep_if_drawn(bins_sep, sep, drawn);
@@ -227,6 +230,7 @@ void plotter::rep_bins1D_xy_top_lines(const kolm::sg::style& a_style, const kolm
   const float baseline = a_box_y.log ? 0.0f : std::min(1.0f, std::max(0.0f, a_box_y.normalized(0)));
   float prev = 0;
   bool drawn = false;
+  std::vector<float> xyzs;
   for (std::size_t i = 0; i < a_bins.size(); ++i) {
     const rep_bin1D& b = a_bins[i];
     float x0 = a_box_x.normalized(b.x_min), x1 = a_box_x.normalized(b.x_max);
@@ -234,12 +238,9 @@ void plotter::rep_bins1D_xy_top_lines(const kolm::sg::style& a_style, const kolm
     x0 = std::max(x0, 0.0f);
     x1 = std::min(x1, 1.0f);
     const float y = std::min(1.0f, std::max(0.0f, a_box_y.normalized(b.val)));
-    kolm::sg::vertices* v = new kolm::sg::vertices;
-    v->mode = 3;
-    std::vector<float> xyzs{x0, prev, a_zz, x0, y, a_zz, x1, y, a_zz};
+    xyzs.assign({x0, prev, a_zz, x0, y, a_zz, x1, y, a_zz});
     if (i + 1 == a_bins.size()) xyzs.insert(xyzs.end(), {x1, baseline, a_zz});
-    v->xyzs = xyzs;
-    add_bin(*sep, bin_color(a_style, a_cmap, b.val, b.ratio), a_style.transparency.value(), v);
+    add_bin(*sep, bin_color(a_style, a_cmap, b.val, b.ratio), a_style.transparency.value(), 3, xyzs);
     prev = y;
     drawn = true;
   }
@@ -255,14 +256,13 @@ void plotter::rep_bins1D_xy_points(const kolm::sg::style& a_style, const kolm::s
   ds->point_size = a_style.marker_size.value();
   sep->add(ds);
   bool drawn = false;
+  std::vector<float> xyzs;
   for (const rep_bin1D& b : a_bins) {
     const float x = a_box_x.normalized((b.x_min + b.x_max) / 2);
     const float y = a_box_y.normalized(b.val);
     if (x < 0 || x > 1 || y < 0 || y > 1) continue;
-    kolm::sg::vertices* v = new kolm::sg::vertices;
-    v->mode = 0;
-    v->add(x, y, a_zz);
-    add_bin(*sep, bin_color(a_style, a_cmap, b.val, b.ratio), a_style.transparency.value(), v);
+    xyzs.assign({x, y, a_zz});
+    add_bin(*sep, bin_color(a_style, a_cmap, b.val, b.ratio), a_style.transparency.value(), 0, xyzs);
     drawn = true;
   }
   keep_if_drawn(bins_sep, sep, drawn);

@@ -343,6 +343,11 @@ TEST(plotter_mends, degenerate_ranges_draw_nothing) {
          p.x_axis_max = 4;
          p.plottables.push_back(new test_func1D([](float x) { return x; }, 0, 1, 10));
        }},
+      {"function over an infinite range",
+       [inf](plotter& p) {
+         fix_axes(p, 0, 1, 0, 1);
+         p.plottables.push_back(new test_func1D([](float x) { return x; }, 0, inf, 10));
+       }},
       {"log axis of one value",
        [](plotter& p) {
          fix_axes(p, 0, 1, 5, 5);
