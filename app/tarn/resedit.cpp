@@ -4,6 +4,7 @@
 #include "app/tarn/plots_viewer.hpp"
 #include "core/strings.hpp"
 #include "panels/tarn/entries.hpp"
+#include "plot/tarn/plots.hpp"
 #include "plot/tarn/plotter.hpp"
 
 namespace tarn {
