@@ -65,8 +65,9 @@ int plots_popup::action() {
     case 6:
       if (viewer->scene_plots(false) == grid) viewer->plots_node = nullptr;
       // its size callback leaves the scene with it
-      viewer->remove_plots_cbks(*grid);
-      kolm::cbk::move_manip::delete_maniped(*viewer, viewer->out(), viewer->scene_selection, *grid, viewer->verbose);
+      if (kolm::cbk::move_manip::delete_maniped(*viewer, viewer->out(), viewer->scene_selection, *grid,
+                                                viewer->verbose))
+        viewer->remove_plots_cbks(grid);
       node = nullptr;
       break;
   }

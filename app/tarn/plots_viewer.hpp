@@ -88,8 +88,8 @@ class plots_viewer : public gui_viewer {
   // true when the node is on the panel stack
   bool on_panel_stack(const kolm::sg::node* node) const;
   // deletes the size callbacks of the scene's event dispatchers that fit
-  // this grid, before the grid goes
-  void remove_plots_cbks(const plots& grid);
+  // this grid, once it is gone; the grid is compared, never read
+  void remove_plots_cbks(const plots* grid);
 
   // the plotter of the grid's current region, the grid rebuilt when it has
   // no region yet; null when there is none

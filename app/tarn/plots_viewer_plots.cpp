@@ -87,7 +87,7 @@ plots* plots_viewer::find_plots(plots* grid) {
   return nullptr;
 }
 
-void plots_viewer::remove_plots_cbks(const plots& grid) {
+void plots_viewer::remove_plots_cbks(const plots* grid) {
   kolm::sg::search_action action(out());
   action.set_what(0);
   action.set_class_name(kolm::sg::event_dispatcher::s_class());
@@ -99,7 +99,7 @@ void plots_viewer::remove_plots_cbks(const plots& grid) {
     std::vector<kolm::sg::cbk*>& list = d->cbks().callbacks();
     for (std::vector<kolm::sg::cbk*>::iterator it = list.begin(); it != list.end();) {
       plots_cbk* c = dynamic_cast<plots_cbk*>(*it);
-      if (c && c->grid == &grid) {
+      if (c && c->grid == grid) {
         delete c;
         it = list.erase(it);
       } else {

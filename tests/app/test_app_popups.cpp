@@ -1,0 +1,23 @@
+// The popup providers the application registers.
+
+#include <gtest/gtest.h>
+
+#include "app/tarn/plots_popup.hpp"
+#include "pagewatch_test_app.hpp"
+
+namespace {
+
+TEST(AppPopups, ThePlotsPopupServesTheGridFirst) {
+  pw::test::pagewatch_test_app a;
+  ASSERT_FALSE(a.popups.empty());
+  const tarn::cbk::plots_popup* p = dynamic_cast<const tarn::cbk::plots_popup*>(a.popups.callbacks()[0]);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->class_name, "tarn::sg::plots");
+  EXPECT_EQ(p->code(), 0);
+  EXPECT_EQ(p->viewer, &a);
+  EXPECT_EQ(p->node, nullptr);
+  EXPECT_TRUE(p->active());
+  EXPECT_FALSE(p->single_shot());
+}
+
+}  // namespace
