@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/class_name.hpp"
 #include "sg/field.hpp"
 #include "sg/node.hpp"
 
@@ -17,10 +18,10 @@ namespace sg {
 
 class group : public node {
  public:
-  static const std::string& s_class();
-  virtual void* cast(const std::string& a_class) const;
+  KOLM_CLASS_NAME("kolm::sg::group")
+  KOLM_CLASS_CAST(group, node)
   virtual node* copy() const { return new group(*this); }
-  virtual const std::string& s_cls() const { return s_class(); }
+  KOLM_CLASS_CLS()
   virtual void render(render_action& action);
   // children until one leaves the action done
   virtual void pick(pick_action& action);
@@ -61,10 +62,10 @@ class group : public node {
 
 class separator : public group {
  public:
-  static const std::string& s_class();
-  virtual void* cast(const std::string& a_class) const;
+  KOLM_CLASS_NAME("kolm::sg::separator")
+  KOLM_CLASS_CAST(separator, group)
   virtual node* copy() const { return new separator(*this); }
-  virtual const std::string& s_cls() const { return s_class(); }
+  KOLM_CLASS_CLS()
   virtual void render(render_action& action);
   virtual void pick(pick_action& action);
   // the matrices only are saved
@@ -83,10 +84,10 @@ class separator : public group {
 
 class _switch : public group {
  public:
-  static const std::string& s_class();
-  virtual void* cast(const std::string& a_class) const;
+  KOLM_CLASS_NAME("kolm::sg::_switch")
+  KOLM_CLASS_CAST(_switch, group)
   virtual node* copy() const { return new _switch(*this); }
-  virtual const std::string& s_cls() const { return s_class(); }
+  KOLM_CLASS_CLS()
   virtual void render(render_action& action);
   virtual void pick(pick_action& action);
   virtual void bbox(bbox_action& action);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/class_name.hpp"
 #include "sg/node.hpp"
 
 namespace kolm {

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "core/class_name.hpp"
 #include "core/mat4.hpp"
 #include "sg/field.hpp"
 #include "sg/node.hpp"
@@ -15,10 +16,10 @@ namespace sg {
 
 class matrix : public node {
  public:
-  static const std::string& s_class();
-  virtual void* cast(const std::string& a_class) const;
+  KOLM_CLASS_NAME("kolm::sg::matrix")
+  KOLM_CLASS_CAST(matrix, node)
   virtual node* copy() const { return new matrix(*this); }
-  virtual const std::string& s_cls() const { return s_class(); }
+  KOLM_CLASS_CLS()
   virtual void render(render_action& action);
   virtual void pick(pick_action& action);
   virtual void bbox(bbox_action& action);

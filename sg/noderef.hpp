@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "core/class_name.hpp"
 #include "sg/node.hpp"
 
 namespace kolm {
@@ -13,10 +14,10 @@ namespace sg {
 
 class noderef : public node {
  public:
-  static const std::string& s_class();
-  virtual void* cast(const std::string& a_class) const;
+  KOLM_CLASS_NAME("kolm::sg::noderef")
+  KOLM_CLASS_CAST(noderef, node)
   virtual node* copy() const { return new noderef(*m_node); }
-  virtual const std::string& s_cls() const { return s_class(); }
+  KOLM_CLASS_CLS()
   virtual void render(render_action& action) { m_node->render(action); }
   virtual void pick(pick_action& action) { m_node->pick(action); }
   virtual void bbox(bbox_action& action) { m_node->bbox(action); }
