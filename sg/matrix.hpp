@@ -18,14 +18,14 @@ class matrix : public node {
  public:
   KOLM_CLASS_NAME("kolm::sg::matrix")
   KOLM_CLASS_CAST(matrix, node)
-  virtual node* copy() const { return new matrix(*this); }
+  node* copy() const override { return new matrix(*this); }
   KOLM_CLASS_CLS()
-  virtual void render(render_action& action);
-  virtual void pick(pick_action& action);
-  virtual void bbox(bbox_action& action);
-  virtual bool write(write_action& action);
-  virtual void event(event_action& action);
-  virtual ~matrix() {}
+  void render(render_action& action) override;
+  void pick(pick_action& action) override;
+  void bbox(bbox_action& action) override;
+  bool write(write_action& action) override;
+  void event(event_action& action) override;
+  ~matrix() override {}
 
   matrix();
   matrix(const matrix& from) : node(from), mtx(from.mtx) { add_field(&mtx); }

@@ -16,16 +16,16 @@ class noderef : public node {
  public:
   KOLM_CLASS_NAME("kolm::sg::noderef")
   KOLM_CLASS_CAST(noderef, node)
-  virtual node* copy() const { return new noderef(*m_node); }
+  node* copy() const override { return new noderef(*m_node); }
   KOLM_CLASS_CLS()
-  virtual void render(render_action& action) { m_node->render(action); }
-  virtual void pick(pick_action& action) { m_node->pick(action); }
-  virtual void bbox(bbox_action& action) { m_node->bbox(action); }
+  void render(render_action& action) override { m_node->render(action); }
+  void pick(pick_action& action) override { m_node->pick(action); }
+  void bbox(bbox_action& action) override { m_node->bbox(action); }
   // In the path searches the reference is on the path.
-  virtual void search(search_action& action);
-  virtual bool write(write_action& action) { return m_node->write(action); }
-  virtual void event(event_action& action) { m_node->event(action); }
-  virtual ~noderef() {}
+  void search(search_action& action) override;
+  bool write(write_action& action) override { return m_node->write(action); }
+  void event(event_action& action) override { m_node->event(action); }
+  ~noderef() override {}
 
   explicit noderef(node& a_node) : m_node(&a_node) {}
   noderef(const noderef& from) : node(from), m_node(from.m_node) {}
