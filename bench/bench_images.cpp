@@ -1,11 +1,15 @@
 // Reading a 4096 x 4096 RGB PNG and JPEG through tarn::png::read and
-// tarn::jpeg::read, against the floor: a bare libpng / libjpeg decode of the
-// same file into a new buffer, which is what every read must give. The
-// *_vs_floor runs time both alternately in one loop and report read / floor
-// as "ratio". The *_reused runs decode into a buffer that is already there,
+// tarn::jpeg::read, and through tarn::read_image_file as the program reads
+// pictures, against the floor: a bare libpng / libjpeg decode of the same
+// file into a new buffer, which is what every read must give. Each run times
+// the floor and the read alternately in one loop, reports read / floor as
+// "ratio", and first checks that both give the same pixels (the reads bottom
+// row first). The *_reused runs decode into a buffer that is already there,
 // to show what the fresh 48 MB of memory itself costs (the kernel zeroes
 // every page on first touch).
 
+#include "core/img.hpp"
+#include "data/tarn/image_file.hpp"
 #include "data/tarn/jpeg.hpp"
 #include "data/tarn/png.hpp"
 
@@ -18,6 +22,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -156,20 +161,37 @@ unsigned char* jpeg_floor(const std::string& path, std::vector<unsigned char>& r
   return reuse ? nullptr : out;
 }
 
-unsigned char* png_read(const std::string& path) {
+kolm::img<unsigned char> png_read(const std::string& path) {
   std::ostringstream out;
   unsigned w = 0, h = 0, bpp = 0;
   unsigned char* b = tarn::png::read(out, path, w, h, bpp);
   if (!b || w != kSide || h != kSide || bpp != 3) std::abort();
-  return b;
+  return kolm::img<unsigned char>(w, h, bpp, b, true);
 }
 
-unsigned char* jpeg_read(const std::string& path) {
+kolm::img<unsigned char> jpeg_read(const std::string& path) {
   std::ostringstream out;
   unsigned w = 0, h = 0, bpp = 0;
   unsigned char* b = tarn::jpeg::read(out, path, w, h, bpp);
   if (!b || w != kSide || h != kSide || bpp != 3) std::abort();
-  return b;
+  return kolm::img<unsigned char>(w, h, bpp, b, true);
+}
+
+kolm::img<unsigned char> image_file_read(const std::string& path) {
+  std::ostringstream out;
+  kolm::img<unsigned char> image;
+  if (!tarn::read_image_file(out, path, tarn::shown_image_max_pixels, image) || image.width() != kSide ||
+      image.height() != kSide || image.bpp() != 3 || !image.owner())
+    std::abort();
+  return image;
+}
+
+// the floor's rows (top first) are the read's (bottom first) turned over
+bool same_pixels(const unsigned char* floor, const unsigned char* read) {
+  const size_t row = size_t(kSide) * 3;
+  for (size_t y = 0; y < kSide; y++)
+    if (std::memcmp(floor + y * row, read + (kSide - 1 - y) * row, row) != 0) return false;
+  return true;
 }
 
 template <class Floor>
@@ -179,15 +201,6 @@ void floor_loop(benchmark::State& state, const std::string& path, Floor floor, b
     unsigned char* b = floor(path, reused, reuse);
     benchmark::DoNotOptimize(b);
     benchmark::DoNotOptimize(reused.data());
-    delete[] b;
-  }
-}
-
-template <class Read>
-void read_loop(benchmark::State& state, const std::string& path, Read read) {
-  for (auto _ : state) {
-    unsigned char* b = read(path);
-    benchmark::DoNotOptimize(b);
     delete[] b;
   }
 }
@@ -210,7 +223,13 @@ template <class Floor, class Read>
 void paired(benchmark::State& state, const std::string& path, Floor floor, Read read) {
   using clock = std::chrono::steady_clock;
   std::vector<unsigned char> unused;
-  delete[] floor(path, unused, false);
+  unsigned char* want = floor(path, unused, false);
+  const bool same = same_pixels(want, read(path).buffer());
+  delete[] want;
+  if (!same) {
+    state.SkipWithError("the read gives other pixels than the bare decode");
+    return;
+  }
   std::vector<double> floors, reads, floors_cpu, reads_cpu;
   for (auto _ : state) {
     const double c0 = thread_cpu_ms();
@@ -220,9 +239,10 @@ void paired(benchmark::State& state, const std::string& path, Floor floor, Read 
     delete[] a;
     const double c1 = thread_cpu_ms();
     auto t1 = clock::now();
-    unsigned char* b = read(path);
-    benchmark::DoNotOptimize(b);
-    delete[] b;
+    {
+      kolm::img<unsigned char> b = read(path);
+      benchmark::DoNotOptimize(b.buffer());
+    }
     const double c2 = thread_cpu_ms();
     auto t2 = clock::now();
     floors.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
@@ -240,22 +260,18 @@ void paired(benchmark::State& state, const std::string& path, Floor floor, Read 
   state.counters["ratio_cpu"] = fc > 0 ? rc / fc : 0;
 }
 
-void BM_png_floor(benchmark::State& s) { floor_loop(s, files().png, png_floor, false); }
 void BM_png_floor_reused(benchmark::State& s) { floor_loop(s, files().png, png_floor, true); }
-void BM_png_read(benchmark::State& s) { read_loop(s, files().png, png_read); }
 void BM_png_read_vs_floor(benchmark::State& s) { paired(s, files().png, png_floor, png_read); }
-void BM_jpeg_floor(benchmark::State& s) { floor_loop(s, files().jpg, jpeg_floor, false); }
+void BM_png_image_file_vs_floor(benchmark::State& s) { paired(s, files().png, png_floor, image_file_read); }
 void BM_jpeg_floor_reused(benchmark::State& s) { floor_loop(s, files().jpg, jpeg_floor, true); }
-void BM_jpeg_read(benchmark::State& s) { read_loop(s, files().jpg, jpeg_read); }
 void BM_jpeg_read_vs_floor(benchmark::State& s) { paired(s, files().jpg, jpeg_floor, jpeg_read); }
+void BM_jpeg_image_file_vs_floor(benchmark::State& s) { paired(s, files().jpg, jpeg_floor, image_file_read); }
 
 }  // namespace
 
-BENCHMARK(BM_png_floor)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_png_floor_reused)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_png_read)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_png_read_vs_floor)->Unit(benchmark::kMillisecond)->Iterations(21);
-BENCHMARK(BM_jpeg_floor)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_jpeg_floor_reused)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_jpeg_read)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_png_image_file_vs_floor)->Unit(benchmark::kMillisecond)->Iterations(21);
+BENCHMARK(BM_png_floor_reused)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_jpeg_read_vs_floor)->Unit(benchmark::kMillisecond)->Iterations(21);
+BENCHMARK(BM_jpeg_image_file_vs_floor)->Unit(benchmark::kMillisecond)->Iterations(21);
+BENCHMARK(BM_jpeg_floor_reused)->Unit(benchmark::kMillisecond)->MinTime(2);

@@ -1,10 +1,14 @@
 // Scene traversal cost per node for growing scenes, and the costs of the
 // structural operations (adding and removing children, registering fields,
-// copying nodes) over sizes, to see that none of them goes quadratic.
+// copying nodes) over sizes, to see that none of them goes quadratic. The
+// *_vs_floor runs time a traversal and the floor alternately in one loop over
+// one scene and check what each saw.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
@@ -41,6 +45,7 @@ class noop_render : public sg::render_action {
   void draw_normal_vertex_array(unsigned char, unsigned int count, const float* xyzs, const float*) override {
     sink(count, xyzs);
   }
+  unsigned long drawn() const { return m_sum; }
   void color4f(float, float, float, float) override {}
   void line_width(float) override {}
   void point_size(float) override {}
@@ -200,6 +205,51 @@ void BM_visit_floor(benchmark::State& state) {
   set_per_node(state, nodes);
 }
 
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+// The render traversal and the floor, alternately on the same scene: the
+// floor must meet every node built, and every render must draw as much as
+// the first.
+void BM_render_vs_floor(benchmark::State& state) {
+  using clock = std::chrono::steady_clock;
+  sg::group root;
+  std::size_t nodes = build_scene(root, std::size_t(state.range(0)));
+  std::vector<sg::node*> all;
+  for (sg::node* c : root.children()) collect(c, all);
+  std::ostringstream out;
+  unsigned long first_drawn = 0;
+  bool same = true;
+  std::vector<double> floor_ns, render_ns;
+  for (auto _ : state) {
+    const auto t0 = clock::now();
+    std::size_t touched = 0;
+    for (sg::node* n : all) touched += n->touched() ? 1 : 0;
+    benchmark::DoNotOptimize(touched);
+    const auto t1 = clock::now();
+    noop_render a(out, 700, 990);
+    for (sg::node* child : root.children()) child->render(a);
+    benchmark::DoNotOptimize(a.cur());
+    const auto t2 = clock::now();
+    if (!first_drawn) first_drawn = a.drawn();
+    same = same && a.drawn() == first_drawn;
+    floor_ns.push_back(std::chrono::duration<double, std::nano>(t1 - t0).count() / double(nodes));
+    render_ns.push_back(std::chrono::duration<double, std::nano>(t2 - t1).count() / double(nodes));
+  }
+  if (all.size() != nodes || !same || !first_drawn || !out.str().empty()) {
+    state.SkipWithError("the traversals did not see the whole scene");
+    return;
+  }
+  const double f = median(floor_ns), r = median(render_ns);
+  state.counters["nodes"] = double(nodes);
+  state.counters["floor_ns_per_node"] = f;
+  state.counters["render_ns_per_node"] = r;
+  state.counters["ratio"] = f > 0 ? r / f : 0;
+}
+
+BENCHMARK(BM_render_vs_floor)->Arg(100)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_visit_floor)->Arg(100)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)->Complexity();
 BENCHMARK(BM_render)->Arg(100)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)->Complexity();
 BENCHMARK(BM_pick)->Arg(100)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)->Complexity();

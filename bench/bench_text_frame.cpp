@@ -6,7 +6,8 @@
 // that node keeps nothing). The target is a steady frame at least 5 times
 // faster than the first: "ratio" is first / steady in wall time, "cpu_ratio"
 // the same in processor time of the whole process, "thread_ratio" in that of
-// the drawing thread.
+// the drawing thread. Every steady frame must draw the pixels of the first,
+// and the first must hold text.
 //
 // Needs DISPLAY (the bench command gives each benchmark a private Xvfb).
 
@@ -21,6 +22,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "sg/color.hpp"
 #include "sg/group.hpp"
@@ -28,7 +30,8 @@
 #include "sg/tarn/text_freetype.hpp"
 #include "sg/tarn/viewer.hpp"
 #include "sg/text_hershey.hpp"
-#include "support/x11_gl_window.hpp"
+#include "support/gl_window.hpp"
+#include "support/pixels.hpp"
 
 namespace {
 
@@ -48,9 +51,18 @@ std::string res_dir() {
 }
 
 // The window and its current GLX context, for the whole run.
-pw::bench::x11_gl_window& the_window() {
-  static pw::bench::x11_gl_window w("bench_text_frame", W, H);
+pw::test::gl_window& the_window() {
+  static pw::test::gl_window w(W, H, "bench_text_frame", pw::test::display_from::environment);
   return w;
+}
+
+// the frame just drawn, and how many of its pixels are dark (text)
+std::vector<unsigned char> drawn(std::size_t& dark) {
+  const pw::test::pixels p = pw::test::pixels::from_gl(0, 0, W, H);
+  dark = 0;
+  for (std::size_t i = 0; i + 2 < p.bytes().size(); i += 3)
+    dark += p.bytes()[i] < 100 && p.bytes()[i + 1] < 100 && p.bytes()[i + 2] < 100 ? 1 : 0;
+  return p.bytes();
 }
 
 kolm::sg::matrix* at(float x, float y) {
@@ -148,11 +160,19 @@ void BM_text_frame_first_then_steady(benchmark::State& state) {
   const int steady_frames = 10;
   cost first_total, steady_total;
   std::ostringstream out;
+  bool same = true;
+  std::size_t dark = 0, steady_dark = 0;
   for (auto _ : state) {
     std::unique_ptr<tarn::sg::viewer> v = scene(out);
     cost first = cost_of([&] { v->render(); });
+    state.PauseTiming();
+    const std::vector<unsigned char> first_pixels = drawn(dark);
+    state.ResumeTiming();
     cost steady;
     for (int k = 0; k < steady_frames; k++) steady += cost_of([&] { v->render(); });
+    state.PauseTiming();
+    same = same && drawn(steady_dark) == first_pixels;
+    state.ResumeTiming();
     first_total += first;
     steady /= steady_frames;
     steady_total += steady;
@@ -162,6 +182,11 @@ void BM_text_frame_first_then_steady(benchmark::State& state) {
     state.SkipWithError(("the scene wrote: " + out.str()).c_str());
     return;
   }
+  if (!same || dark < 1000) {
+    state.SkipWithError(same ? "the first frame shows no text" : "a steady frame differs from the first");
+    return;
+  }
+  state.counters["dark_pixels"] = double(dark);
   const double n = static_cast<double>(state.iterations());
   state.counters["first_ms"] = first_total.wall_ms / n;
   state.counters["steady_ms"] = steady_total.wall_ms / n;

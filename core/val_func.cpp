@@ -331,7 +331,9 @@ val_funcs::val_funcs() {
   m_funcs.push_back(new val_func_cfunc("", kolm_identity, in_domain_all));
 }
 
-val_funcs::~val_funcs() {
+val_funcs::~val_funcs() { clear(); }
+
+void val_funcs::clear() {
   // the last first, each taken out of the list before it is deleted
   while (!m_funcs.empty()) {
     ival_func* f = m_funcs.back();

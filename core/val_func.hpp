@@ -134,6 +134,11 @@ class val_funcs {
   // the first function of that exact name, or null
   ival_func* find(const std::string& name) const;
   const std::vector<ival_func*>& funcs() const { return m_funcs; }
+  // Deletes every function, the last first: an owner that keeps a table of
+  // its own empties this one and appends its functions.
+  void clear();
+  // Appended last; the table owns it from then on.
+  void add(ival_func* a_func) { m_funcs.push_back(a_func); }
 
  protected:
   std::vector<ival_func*> m_funcs;

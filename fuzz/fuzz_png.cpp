@@ -1,9 +1,12 @@
-// Feeds any bytes to the PNG reader through a private file, as the status
-// image arrives: header query, whole read, and a write of what was read that
-// must read back to the same bytes. Inputs with an odd last byte get their
-// chunk CRCs repaired first, so that mutations reach the chunk contents and
-// the compressed data instead of stopping at the CRC test.
+// Feeds any bytes to the PNG reader through a private file, as a picture
+// file is opened: the whole read through the picture-file function with a
+// small pixel limit, so that every size a header claims meets the check
+// before anything is allocated; the header queries; and a write of what was
+// read that must read back to the same bytes. Inputs with an odd last byte
+// get their chunk CRCs repaired first, so that mutations reach the chunk
+// contents and the compressed data instead of stopping at the CRC test.
 
+#include "data/tarn/image_file.hpp"
 #include "data/tarn/png.hpp"
 #include "fuzz/private_dir.hpp"
 
@@ -22,8 +25,7 @@
 
 namespace {
 
-// decoding takes time and memory in proportion to what the header claims;
-// a few kB of input may claim gigapixels
+// decoding takes time and memory in proportion to what the header claims
 const uint64_t kMaxPixels = 1u << 16;
 
 void repair_crcs(std::vector<uint8_t>& file) {
@@ -52,24 +54,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   std::ostringstream out;
+  kolm::img<unsigned char> image;
+  const bool read = tarn::read_image_file(out, in, kMaxPixels, image);
+  if (read == image.is_empty()) std::abort();
+  if (!read && out.str().empty()) std::abort();  // every failure says why
+  if (size >= 4 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) return 0;  // the JPEG reader's case
+
+  // the header alone: cheap whatever it claims
   unsigned w = 0, h = 0, bpp = 0;
   FILE* f = std::fopen(in.c_str(), "rb");
   if (!f) std::abort();
   const bool known = tarn::png::infos_file(f, w, h, bpp);
   std::fclose(f);
   if (!known && (w || h || bpp)) std::abort();
-  if (known && uint64_t(w) * h > kMaxPixels) return 0;
-
   unsigned iw = 0, ih = 0, ibpp = 0;
-  tarn::png::infos(out, in, iw, ih, ibpp);
-
-  unsigned char* buf = tarn::png::read(out, in, w, h, bpp);
-  if (!buf) {
-    if (w || h || bpp) std::abort();
-    return 0;
-  }
+  if (tarn::png::infos(out, in, iw, ih, ibpp) != known) std::abort();
+  if (!read) return 0;
+  w = image.width();
+  h = image.height();
+  bpp = image.bpp();
+  const unsigned char* buf = image.buffer();
+  if (uint64_t(w) * h > kMaxPixels) std::abort();
   if (bpp != 1 && bpp != 3 && bpp != 4) std::abort();
-  if (w != iw || h != ih || bpp != ibpp) std::abort();
+  if (!known || w != iw || h != ih || bpp != ibpp) std::abort();
 
   if (bpp != 1) {
     const std::string copy = tmp.dir + "/out.png";
@@ -84,6 +91,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::abort();
     delete[] back;
   }
-  delete[] buf;
   return 0;
 }

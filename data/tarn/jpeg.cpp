@@ -6,6 +6,7 @@
 #include <new>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 namespace tarn {
 namespace jpeg {
@@ -24,6 +25,27 @@ void jump_back(j_common_ptr cinfo) {
   longjmp(err->jump, 1);
 }
 
+// The library's messages would go to the process's standard error: the
+// readers write their own lines instead.
+void say_nothing(j_common_ptr) {}
+
+// Warnings are counted and kept quiet, but data cut short is an error: at
+// the end of the file, or where a scan's data stops before the picture does
+// (a header that claims more rows than the data holds), libjpeg would fill
+// the missing rows with grey and call it a picture.
+void on_message(j_common_ptr cinfo, int level) {
+  if (level >= 0) return;  // traces
+  const int code = cinfo->err->msg_code;
+  if (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER) jump_back(cinfo);
+  cinfo->err->num_warnings++;
+}
+
+void quiet(error_mgr& err) {
+  err.pub.error_exit = jump_back;
+  err.pub.output_message = say_nothing;
+  err.pub.emit_message = on_message;
+}
+
 // Everything a decode owns. It lives in the frame of the function that calls
 // the one holding setjmp, so its members are reliable after a jump back, and
 // release() frees whatever the jump left behind.
@@ -38,7 +60,7 @@ struct decoder {
 
   void init() {
     cinfo.err = jpeg_std_error(&err.pub);
-    err.pub.error_exit = jump_back;
+    quiet(err);
   }
   void release() {
     // safe in any state, also when jpeg_CreateDecompress failed: the record
@@ -57,22 +79,35 @@ bool mul(size_t a, size_t b, size_t& r) {
   return true;
 }
 
-// Header and start of the decompression. Only grey and RGB output are given:
-// libjpeg cannot turn CMYK or YCCK (or unknown spaces) into either.
-bool start(decoder& d, FILE* file) {
+// The header and the output sizes, which nothing has been allocated for yet.
+// Only grey and RGB output are given: libjpeg cannot turn CMYK or YCCK (or
+// unknown spaces) into either. A picture of more than limit pixels is
+// refused here: decoding costs time and memory in proportion to what the
+// header claims, and a few hundred bytes may claim gigapixels.
+bool header(decoder& d, FILE* file, std::uint64_t limit) {
   jpeg_CreateDecompress(&d.cinfo, JPEG_LIB_VERSION, sizeof(d.cinfo));
   jpeg_stdio_src(&d.cinfo, file);
   if (jpeg_read_header(&d.cinfo, TRUE) != JPEG_HEADER_OK) return false;
   if (d.cinfo.out_color_space != JCS_GRAYSCALE && d.cinfo.out_color_space != JCS_RGB)
     return false;
-  if (!jpeg_start_decompress(&d.cinfo)) return false;
+  jpeg_calc_output_dimensions(&d.cinfo);
   if (d.cinfo.output_components != 1 && d.cinfo.output_components != 3) return false;
+  if (std::uint64_t(d.cinfo.output_width) * d.cinfo.output_height > limit) return false;
   return true;
 }
 
-__attribute__((noinline)) bool decode_all(decoder* d, FILE* file) {
+// The header, then the start of the decompression (a progressive file is
+// read whole here).
+bool start(decoder& d, FILE* file, std::uint64_t limit) {
+  if (!header(d, file, limit)) return false;
+  return jpeg_start_decompress(&d.cinfo) == TRUE;
+}
+
+std::uint64_t capped(std::uint64_t limit) { return limit < max_pixels ? limit : max_pixels; }
+
+__attribute__((noinline)) bool decode_all(decoder* d, FILE* file, std::uint64_t limit) {
   if (setjmp(d->err.jump)) return false;
-  if (!start(*d, file)) return false;
+  if (!start(*d, file, limit)) return false;
   const size_t w = d->cinfo.output_width;
   const size_t h = d->cinfo.output_height;
   const size_t comps = static_cast<size_t>(d->cinfo.output_components);
@@ -94,9 +129,11 @@ __attribute__((noinline)) bool decode_all(decoder* d, FILE* file) {
   return true;
 }
 
+// The header alone: starting the decompression would read a progressive file
+// whole.
 __attribute__((noinline)) bool decode_infos(decoder* d, FILE* file) {
   if (setjmp(d->err.jump)) return false;
-  if (!start(*d, file)) return false;
+  if (!header(*d, file, max_pixels)) return false;
   d->width = d->cinfo.output_width;
   d->height = d->cinfo.output_height;
   d->bpp = static_cast<unsigned int>(d->cinfo.output_components);
@@ -107,7 +144,7 @@ __attribute__((noinline)) bool decode_infos(decoder* d, FILE* file) {
 __attribute__((noinline)) bool decode_part(decoder* d, FILE* file, unsigned int x,
                                            unsigned int y, unsigned int w, unsigned int h) {
   if (setjmp(d->err.jump)) return false;
-  if (!start(*d, file)) return false;
+  if (!start(*d, file, max_pixels)) return false;
   const unsigned int pw = d->cinfo.output_width;
   const unsigned int ph = d->cinfo.output_height;
   if (y >= ph || x >= pw) return false;
@@ -214,21 +251,31 @@ unsigned char* take(decoder& d, bool ok, unsigned int& width, unsigned int& heig
 
 }  // namespace
 
-unsigned char* read_file(FILE* file, unsigned int& width, unsigned int& height,
+unsigned char* read_file(FILE* file, std::uint64_t limit, unsigned int& width, unsigned int& height,
                          unsigned int& bpp) {
   zero(width, height, bpp);
   decoder d{};
   d.init();
-  const bool ok = decode_all(&d, file);
+  const bool ok = decode_all(&d, file, capped(limit));
   return take(d, ok, width, height, bpp);
+}
+
+unsigned char* read_file(FILE* file, unsigned int& width, unsigned int& height,
+                         unsigned int& bpp) {
+  return read_file(file, max_pixels, width, height, bpp);
 }
 
 unsigned char* read(std::ostream& out, const std::string& path, unsigned int& width,
                     unsigned int& height, unsigned int& bpp) {
+  return read(out, path, max_pixels, width, height, bpp);
+}
+
+unsigned char* read(std::ostream& out, const std::string& path, std::uint64_t limit, unsigned int& width,
+                    unsigned int& height, unsigned int& bpp) {
   zero(width, height, bpp);
   FILE* file = open_jpeg(out, "tarn::jpeg::read :", path);
   if (!file) return nullptr;
-  unsigned char* buffer = read_file(file, width, height, bpp);
+  unsigned char* buffer = read_file(file, limit, width, height, bpp);
   std::fclose(file);
   if (!buffer) out << "tarn::jpeg::read :" << " problem reading " << path << std::endl;
   return buffer;
@@ -277,7 +324,7 @@ bool write_file(FILE* file, int quality, const unsigned char* buffer, unsigned i
   if (bpp != 3) return false;
   encoder e{};
   e.cinfo.err = jpeg_std_error(&e.err.pub);
-  e.err.pub.error_exit = jump_back;
+  quiet(e.err);
   const bool ok = encode(&e, file, quality, buffer, width, height);
   jpeg_destroy_compress(&e.cinfo);
   return ok;

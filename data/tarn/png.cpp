@@ -112,7 +112,13 @@ __attribute__((noinline)) bool write_rows(writer* w, FILE* file, const unsigned 
 
 unsigned char* read(std::ostream& out, const std::string& path, unsigned int& width,
                     unsigned int& height, unsigned int& bpp) {
+  return read(out, path, max_pixels, width, height, bpp);
+}
+
+unsigned char* read(std::ostream& out, const std::string& path, std::uint64_t limit, unsigned int& width,
+                    unsigned int& height, unsigned int& bpp) {
   zero(width, height, bpp);
+  if (limit > max_pixels) limit = max_pixels;
   FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return nullptr;
   reader r{};
@@ -135,11 +141,20 @@ unsigned char* read(std::ostream& out, const std::string& path, unsigned int& wi
   r.info = png_create_info_struct(r.png);
   if (!r.info) return fail(" png_create_info_struct failed.");
   if (!read_header(&r, file)) return fail(" error during init_io.");
+  // nothing is allocated for a picture larger than the limit: a header of a
+  // few bytes may claim gigapixels
+  if (std::uint64_t(r.width) * r.height > limit) {
+    out << "tarn::png::read :" << " image too large (" << r.width << " x " << r.height << ")." << std::endl;
+    return fail(nullptr);
+  }
   size_t size = 0;
   if (r.height == 0 || !mul(r.row_size, r.height, size) || size == 0 ||
       !(r.buffer = new (std::nothrow) unsigned char[size]) ||
-      !(r.rows = new (std::nothrow) png_bytep[r.height]))
+      !(r.rows = new (std::nothrow) png_bytep[r.height])) {
+    out << "tarn::png::read :" << " can't allocate the image (" << r.width << " x " << r.height << ")."
+        << std::endl;
     return fail(nullptr);
+  }
   // the top row of the picture lands in the last row of the buffer
   for (png_uint_32 i = 0; i < r.height; i++) r.rows[i] = r.buffer + (r.height - 1 - i) * r.row_size;
   if (!read_rows(&r)) return fail(" error during read_image.");
@@ -161,7 +176,7 @@ bool infos_file(FILE* file, unsigned int& width, unsigned int& height, unsigned 
   r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (!r.png) return false;
   r.info = png_create_info_struct(r.png);
-  const bool ok = r.info && read_header(&r, file);
+  const bool ok = r.info && read_header(&r, file) && std::uint64_t(r.width) * r.height <= max_pixels;
   if (ok) {
     width = r.width;
     height = r.height;

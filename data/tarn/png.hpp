@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <ostream>
 #include <string>
@@ -10,11 +11,20 @@
 namespace tarn {
 namespace png {
 
+// The most pixels a header may claim (16384 x 16384): larger pictures are
+// refused from the header, before anything is allocated.
+constexpr std::uint64_t max_pixels = std::uint64_t(1) << 28;
+
 // Everything is given as 8-bit samples the image node can show: palette images
 // as RGB (RGBA when the palette has transparency), grey below 8 bits as 8-bit
 // grey, 16-bit samples as 8-bit ones, grey with alpha as RGBA. So bytes per
 // pixel are 1, 3 or 4.
 unsigned char* read(std::ostream& out, const std::string& path, unsigned int& width,
+                    unsigned int& height, unsigned int& bpp);
+// The same with a smaller limit than max_pixels (a larger one is max_pixels).
+// A claim above it writes " image too large (W x H).", a buffer that cannot
+// be had " can't allocate the image (W x H).".
+unsigned char* read(std::ostream& out, const std::string& path, std::uint64_t limit, unsigned int& width,
                     unsigned int& height, unsigned int& bpp);
 
 bool infos(std::ostream& out, const std::string& path, unsigned int& width,

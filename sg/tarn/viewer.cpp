@@ -1,6 +1,7 @@
 #include "sg/tarn/viewer.hpp"
 
 #include <GL/gl.h>
+#include <GL/glx.h>
 
 #include "sg/event.hpp"
 #include "sg/event_action.hpp"
@@ -10,7 +11,12 @@ namespace tarn {
 namespace sg {
 
 viewer::viewer(std::ostream& out, unsigned int ww, unsigned int wh)
-    : m_out(out), m_clear_color(1.0f, 1.0f, 1.0f), m_ww(ww), m_wh(wh), m_gen_textures(false) {}
+    : m_out(out),
+      m_clear_color(1.0f, 1.0f, 1.0f),
+      m_ww(ww),
+      m_wh(wh),
+      m_gen_textures(false),
+      m_context(nullptr) {}
 
 viewer::~viewer() {
   std::vector<kolm::sg::node*>& nodes = m_root.children();
@@ -19,6 +25,18 @@ viewer::~viewer() {
     nodes.erase(nodes.begin());
     delete n;
   }
+  // the image nodes just deleted queued their names: no frame follows to
+  // give them back
+  if (m_context && glXGetCurrentContext() == m_context) delete_queued_textures();
+}
+
+void viewer::delete_queued_textures() {
+  std::vector<unsigned int>& queued = m_texture_manager.to_delete();
+  for (std::size_t i = 0; i < queued.size(); ++i) {
+    GLuint name = queued[i];
+    glDeleteTextures(1, &name);
+  }
+  queued.clear();
 }
 
 bool viewer::set_cursor_shape(cursor_shape) { return false; }
@@ -39,6 +57,7 @@ void viewer::set_size(unsigned int w, unsigned int h) {
 
 void viewer::render() {
   if (!m_ww || !m_wh) return;
+  m_context = glXGetCurrentContext();
   // errors of earlier code are not this frame's
   gl::drop_errors();
 
@@ -74,13 +93,7 @@ void viewer::render() {
   m_gen_textures = false;
 
   after_render();
-
-  std::vector<unsigned int>& queued = m_texture_manager.to_delete();
-  for (std::size_t i = 0; i < queued.size(); ++i) {
-    GLuint name = queued[i];
-    glDeleteTextures(1, &name);
-  }
-  queued.clear();
+  delete_queued_textures();
 
   glFinish();
   gl::dump_errors(m_out, "tarn::sg::viewer::render :");

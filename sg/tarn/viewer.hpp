@@ -30,7 +30,9 @@ class viewer {
   virtual void set_size(unsigned int w, unsigned int h);
   // nothing in the base
   virtual bool set_cursor_shape(cursor_shape shape);
-  // deletes the top-level nodes, first to last
+  // deletes the top-level nodes, first to last, then gives OpenGL back the
+  // texture names they queued when the context of the last frame is current
+  // (another context's names are not the viewer's to delete)
   virtual ~viewer();
   // one frame; nothing while the width or the height is 0
   virtual void render();
@@ -61,6 +63,11 @@ class viewer {
   std::string m_out_dir;
   gl::manager m_texture_manager;
   bool m_gen_textures;
+
+ private:
+  // the names queued in the texture manager, given back and forgotten
+  void delete_queued_textures();
+  const void* m_context;  // the GLX context current at the last frame
 };
 
 }  // namespace sg

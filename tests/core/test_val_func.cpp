@@ -332,3 +332,23 @@ TEST_F(val_func_test, editor_helpers) {
 }
 
 }  // namespace
+
+// An owner keeps a table of its own: the built-in functions go, its own
+// copies come in its order and are found by name.
+TEST(val_funcs_owned, emptied_and_refilled_by_its_owner) {
+  kolm::val_funcs funcs;
+  std::unique_ptr<kolm::ival_func> sqrt_copy(funcs.find("sqrt")->copy());
+  std::unique_ptr<kolm::ival_func> identity(funcs.find("")->copy());
+  funcs.clear();
+  EXPECT_TRUE(funcs.funcs().empty());
+  EXPECT_EQ(funcs.find("sqrt"), nullptr);
+  funcs.add(identity.release());
+  funcs.add(sqrt_copy.release());
+  ASSERT_EQ(funcs.funcs().size(), 2u);
+  EXPECT_EQ(funcs.funcs()[0]->name(), "");
+  EXPECT_EQ(funcs.find("sqrt"), funcs.funcs()[1]);
+  kolm::value r;
+  std::string error;
+  EXPECT_TRUE(funcs.find("sqrt")->eval({kolm::value(16.0)}, r, error));
+  EXPECT_EQ(r.data.u_double, 4.0);
+}

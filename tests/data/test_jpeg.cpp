@@ -328,11 +328,31 @@ TEST_P(jpeg_kinds, truncated_and_corrupted_copies_fail_cleanly) {
     EXPECT_EQ(part.out, "");
   }
 
-  // cut or damaged inside the compressed data: libjpeg may fill in what is
-  // missing or give up; either a whole picture or a clean failure
+  // cut inside the compressed data: libjpeg would only warn and fill the
+  // missing rows with grey; the readers fail, the reader with its line
+  for (size_t cut : {sos + 2, sos + (file.size() - sos) / 3, file.size() - 3}) {
+    SCOPED_TRACE("cut at " + std::to_string(cut));
+    pw::test::write_bytes(bad, bytes(file.begin(), file.begin() + long(cut)));
+    testing::internal::CaptureStderr();
+    result r = read_jpeg(bad);
+    result part = read_part(bad, 2, 2, 30, 30);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(r.image.buffer(), nullptr);
+    EXPECT_EQ(r.out, problem);
+    EXPECT_EQ(part.image.buffer(), nullptr);
+    EXPECT_EQ(part.out, "");
+    FILE* f = std::fopen(bad.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    unsigned w = 1, h = 1, bpp = 1;
+    EXPECT_EQ(tarn::jpeg::read_file(f, w, h, bpp), nullptr);
+    std::fclose(f);
+    EXPECT_EQ(w + h + bpp, 0u);
+  }
+
+  // damaged inside the compressed data: libjpeg may decode other pixels or
+  // give up; either a whole picture or a clean failure, and nothing on the
+  // standard error either way
   std::vector<bytes> damaged;
-  for (size_t cut : {sos + 2, sos + (file.size() - sos) / 3, file.size() - 3})
-    damaged.emplace_back(file.begin(), file.begin() + long(cut));
   std::mt19937 rng(11);
   for (int round = 0; round < 20; round++) {
     bytes d = file;
@@ -342,6 +362,7 @@ TEST_P(jpeg_kinds, truncated_and_corrupted_copies_fail_cleanly) {
   for (size_t i = 0; i < damaged.size(); i++) {
     SCOPED_TRACE("damaged copy " + std::to_string(i));
     pw::test::write_bytes(bad, damaged[i]);
+    testing::internal::CaptureStderr();
     result r = read_jpeg(bad);
     if (r.image.buffer()) {
       EXPECT_NE(k.bpp, 0u);
@@ -353,6 +374,7 @@ TEST_P(jpeg_kinds, truncated_and_corrupted_copies_fail_cleanly) {
       EXPECT_EQ(r.out, problem);
     }
     result part = read_part(bad, 2, 2, 30, 30);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     if (part.image.buffer()) {
       EXPECT_EQ(part.image.width(), W - 2);
       EXPECT_EQ(part.image.height(), H - 2);
@@ -490,6 +512,94 @@ TEST(jpeg, write_file_fails_instead_of_ending_the_program) {
   EXPECT_TRUE(tarn::jpeg::write_file(f, 90, buf.data(), W, H, 3));
   std::fclose(f);
   EXPECT_EQ(read_jpeg(ok).image.width(), W);
+}
+
+// 65500 x 65500 over 639 bytes used to decode for half a minute into 12 GB of
+// made-up pixels, and a progressive file cost as much for infos alone. Claims
+// above 16384 x 16384 are refused from the header, by every reader.
+TEST(jpeg, headers_claiming_more_than_the_limit_are_refused_before_decoding) {
+  pw::test::temp_dir dir;
+  struct row {
+    const char* name;
+    bool progressive;
+    unsigned w, h;
+  } rows[] = {
+      {"baseline 65500 x 65500", false, 65500, 65500},
+      {"progressive 65500 x 65500", true, 65500, 65500},
+      {"baseline 16385 x 16384", false, 16385, 16384},
+      {"progressive 16384 x 16385", true, 16384, 16385},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    jpeg_options o;
+    o.progressive = r.progressive;
+    const std::string src = dir.file("src.jpg");
+    ASSERT_TRUE(write_with_libjpeg(src, W, H, pattern(kQuadRgb, 3), o));
+    const std::string path = dir.file("claim.jpg");
+    pw::test::write_bytes(path, pw::test::jpeg_claiming(pw::test::read_bytes(src), r.w, r.h));
+    testing::internal::CaptureStderr();
+    result whole = read_jpeg(path);
+    result part = read_part(path, 0, 0, 8, 8);
+    std::ostringstream out;
+    unsigned w = 1, h = 1, bpp = 1;
+    EXPECT_FALSE(tarn::jpeg::infos(out, path, w, h, bpp));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(whole.image.buffer(), nullptr);
+    EXPECT_EQ(whole.out, "tarn::jpeg::read : problem reading " + path + "\n");
+    EXPECT_EQ(part.image.buffer(), nullptr);
+    EXPECT_EQ(part.out, "");
+    EXPECT_EQ(out.str(), "tarn::jpeg::infos : problem reading " + path + "\n");
+    EXPECT_EQ(w + h + bpp, 0u);
+  }
+}
+
+// Up to the limit the header is believed: infos answers from it alone, and
+// the read finds the data cut short.
+TEST(jpeg, a_claim_within_the_limit_over_too_little_data_is_cut_short) {
+  pw::test::temp_dir dir;
+  for (bool progressive : {false, true}) {
+    SCOPED_TRACE(progressive ? "progressive" : "baseline");
+    jpeg_options o;
+    o.progressive = progressive;
+    const std::string src = dir.file("src.jpg");
+    ASSERT_TRUE(write_with_libjpeg(src, W, H, pattern(kQuadRgb, 3), o));
+    const std::string path = dir.file("claim.jpg");
+    pw::test::write_bytes(path, pw::test::jpeg_claiming(pw::test::read_bytes(src), 2048, 1024));
+    std::ostringstream out;
+    unsigned w = 0, h = 0, bpp = 0;
+    EXPECT_TRUE(tarn::jpeg::infos(out, path, w, h, bpp));
+    EXPECT_EQ(w, 2048u);
+    EXPECT_EQ(h, 1024u);
+    EXPECT_EQ(bpp, 3u);
+    testing::internal::CaptureStderr();
+    result r = read_jpeg(path);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(r.image.buffer(), nullptr);
+    EXPECT_EQ(r.out, "tarn::jpeg::read : problem reading " + path + "\n");
+  }
+}
+
+// The readers with a limit of their own: the whole picture at the limit, a
+// failure one pixel below it.
+TEST(jpeg, a_smaller_limit_is_checked_from_the_header) {
+  pw::test::temp_dir dir;
+  const std::string path = dir.file("q.jpg");
+  ASSERT_TRUE(write_with_libjpeg(path, W, H, pattern(kQuadRgb, 3), jpeg_options{}));
+  result whole = read_jpeg(path);
+  ASSERT_NE(whole.image.buffer(), nullptr);
+  std::ostringstream out;
+  unsigned w = 0, h = 0, bpp = 0;
+  unsigned char* at_limit = tarn::jpeg::read(out, path, W * H, w, h, bpp);
+  kolm::img<unsigned char> image(w, h, bpp, at_limit, true);
+  EXPECT_TRUE(image == whole.image);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(tarn::jpeg::read(out, path, W * H - 1, w, h, bpp), nullptr);
+  EXPECT_EQ(w + h + bpp, 0u);
+  EXPECT_EQ(out.str(), "tarn::jpeg::read : problem reading " + path + "\n");
+  FILE* f = std::fopen(path.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(tarn::jpeg::read_file(f, W * H - 1, w, h, bpp), nullptr);
+  std::fclose(f);
 }
 
 }  // namespace

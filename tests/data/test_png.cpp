@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 #include <png.h>
 #include <zlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -540,56 +542,86 @@ TEST(png, write_file_refuses_what_it_cannot_write) {
   std::fclose(f);
 }
 
-// A valid header that claims 1000000 x 1000000 RGBA (4 TB of pixels) over a
-// few bytes of data: the allocation fails and the read fails with it, with no
-// line. The sanitizers end the process on an allocation they cannot give
-// unless told to return null, so the check runs in a child that is.
-bytes huge_png() {
-  bytes file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  auto chunk = [&file](const char* type, const bytes& data) {
-    const size_t n = data.size();
-    for (int i = 3; i >= 0; i--) file.push_back(static_cast<unsigned char>(n >> (8 * i)));
-    const size_t start = file.size();
-    file.insert(file.end(), type, type + 4);
-    file.insert(file.end(), data.begin(), data.end());
-    const uLong crc = crc32(0, &file[start], uInt(n + 4));
-    for (int i = 3; i >= 0; i--) file.push_back(static_cast<unsigned char>(crc >> (8 * i)));
-  };
-  chunk("IHDR", bytes{0x00, 0x0F, 0x42, 0x40, 0x00, 0x0F, 0x42, 0x40, 8, 6, 0, 0, 0});
-  bytes z(64);
-  uLongf zlen = z.size();
-  const bytes raw(16, 0);
-  compress(z.data(), &zlen, raw.data(), raw.size());
-  z.resize(zlen);
-  chunk("IDAT", z);
-  chunk("IEND", bytes{});
-  return file;
+// A header of a few bytes may claim gigapixels: 65500 x 65500 RGBA used to
+// reserve 17 GB before the first row was read. Claims above 16384 x 16384 are
+// refused from the header, with a line; infos refuses them too.
+TEST(png, headers_claiming_more_than_the_limit_are_refused_before_allocating) {
+  pw::test::temp_dir dir;
+  struct row {
+    unsigned w, h;
+    int type, depth;
+  } rows[] = {{65500, 65500, PNG_COLOR_TYPE_RGB_ALPHA, 8},
+              {1000000, 1000000, PNG_COLOR_TYPE_RGB_ALPHA, 16},
+              {16385, 16384, PNG_COLOR_TYPE_GRAY, 1},
+              {16384, 16385, PNG_COLOR_TYPE_GRAY_ALPHA, 16}};
+  for (const row& r : rows) {
+    const std::string size = std::to_string(r.w) + " x " + std::to_string(r.h);
+    SCOPED_TRACE(size);
+    const std::string path = dir.file("claim.png");
+    pw::test::write_bytes(path, pw::test::png_claiming(r.w, r.h, r.type, r.depth));
+    read_result got = read_png(path);
+    EXPECT_EQ(got.image.buffer(), nullptr);
+    EXPECT_EQ(got.out, "tarn::png::read : image too large (" + size + ").\n");
+    std::ostringstream out;
+    unsigned w = 1, h = 1, bpp = 1;
+    EXPECT_FALSE(tarn::png::infos(out, path, w, h, bpp));
+    EXPECT_EQ(out.str(), "tarn::png::infos : problem reading " + path + "\n");
+    EXPECT_EQ(w + h + bpp, 0u);
+  }
 }
 
-TEST(png, an_allocation_that_fails_is_a_read_failure) {
+// The readers with a limit of their own: at the limit the picture is read,
+// one pixel more is refused.
+TEST(png, a_smaller_limit_is_checked_from_the_header) {
   pw::test::temp_dir dir;
-  const std::string path = dir.file("huge.png");
-  pw::test::write_bytes(path, huge_png());
+  const std::string path = dir.file("in.png");
+  ASSERT_TRUE(pw::test::convert({"-size", "12x10", "xc:red", "-type", "TrueColor", "PNG24:" + path}));
+  std::ostringstream out;
+  unsigned w = 0, h = 0, bpp = 0;
+  kolm::img<unsigned char> image;
+  unsigned char* b = tarn::png::read(out, path, 120, w, h, bpp);
+  image.set(w, h, bpp, b, true);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(image.width(), 12u);
+  EXPECT_EQ(image.height(), 10u);
+  EXPECT_EQ(tarn::png::read(out, path, 119, w, h, bpp), nullptr);
+  EXPECT_EQ(w + h + bpp, 0u);
+  EXPECT_EQ(out.str(), "tarn::png::read : image too large (12 x 10).\n");
+}
+
+// A claim within the limit whose buffer cannot be had: the read fails with a
+// line. The child that reads it is allowed less memory than the 1 GB asked
+// for (the sanitizers' allocator is told to return null instead of ending the
+// process; without them the address space is limited).
+TEST(png, an_allocation_that_fails_is_a_read_failure_with_a_line) {
+  pw::test::temp_dir dir;
+  const std::string path = dir.file("big.png");
+  pw::test::write_bytes(path, pw::test::png_claiming(16384, 16384, PNG_COLOR_TYPE_RGB_ALPHA, 8));
   if (std::getenv("PW_PNG_ALLOC_CHILD")) {
+#ifndef __SANITIZE_ADDRESS__
+    rlimit limit{};
+    limit.rlim_cur = limit.rlim_max = 512u << 20;
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &limit), 0);
+#endif
     std::ostringstream out;
     unsigned w = 1, h = 1, bpp = 1;
     EXPECT_TRUE(tarn::png::infos(out, path, w, h, bpp));
-    EXPECT_EQ(w, 1000000u);
-    EXPECT_EQ(h, 1000000u);
+    EXPECT_EQ(w, 16384u);
+    EXPECT_EQ(h, 16384u);
     EXPECT_EQ(bpp, 4u);
     read_result r = read_png(path);
     EXPECT_EQ(r.image.buffer(), nullptr);
-    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.out, "tarn::png::read : can't allocate the image (16384 x 16384).\n");
     return;
   }
-  std::string asan = "allocator_may_return_null=1";
+  std::string asan = "allocator_may_return_null=1:max_allocation_size_mb=512";
   if (const char* a = std::getenv("ASAN_OPTIONS")) asan = std::string(a) + ":" + asan;
   pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     setenv("ASAN_OPTIONS", asan.c_str(), 1);
     setenv("PW_PNG_ALLOC_CHILD", "1", 1);
-    execl("/proc/self/exe", "test_png", "--gtest_filter=png.an_allocation_that_fails_is_a_read_failure",
+    execl("/proc/self/exe", "test_png", "--gtest_filter=png.an_allocation_that_fails_is_a_read_failure_with_a_line",
           static_cast<char*>(nullptr));
     _exit(127);
   }

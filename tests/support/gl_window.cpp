@@ -77,9 +77,9 @@ bool next_event(Display* display, XEvent& event, int timeout_ms) {
   }
 }
 
-gl_window::gl_window(unsigned width, unsigned height, const std::string& title)
+gl_window::gl_window(unsigned width, unsigned height, const std::string& title, display_from from)
     : m_session(m_out), m_width(width), m_height(height) {
-  if (use_fixture_display().empty()) {
+  if (from == display_from::fixture && use_fixture_display().empty()) {
     m_out << "no fixture display (PAGEWATCH_XVFB_DIR)" << std::endl;
     return;
   }

@@ -1,6 +1,6 @@
 #pragma once
 // A real window on the fixture's Xvfb with the session's GLX context current
-// on it, for tests that draw and read pixels back.
+// on it, for tests that draw and read pixels back (and benchmarks that draw).
 //
 //   pw::test::gl_window w(64, 48);
 //   ASSERT_TRUE(w.ok()) << w.messages();
@@ -33,9 +33,15 @@ kolm::mat4f pixel_projection(unsigned width, unsigned height);
 // glIsEnabled as a bool
 bool gl_enabled(GLenum cap);
 
+// Where the window goes: the fixture's Xvfb (the tests, which must never
+// draw on a display of the user's), or DISPLAY as it is (the benchmarks, run
+// by the bench command on a private Xvfb when there is no display).
+enum class display_from { fixture, environment };
+
 class gl_window {
 public:
-  gl_window(unsigned width, unsigned height, const std::string& title = "pagewatch test");
+  gl_window(unsigned width, unsigned height, const std::string& title = "pagewatch test",
+            display_from from = display_from::fixture);
   ~gl_window();
   gl_window(const gl_window&) = delete;
   gl_window& operator=(const gl_window&) = delete;

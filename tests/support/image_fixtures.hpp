@@ -16,4 +16,11 @@ void write_ppm(const std::string& path, unsigned w, unsigned h, const std::funct
 // runs /usr/bin/convert with args (no shell); true when it exits 0
 bool convert(const std::vector<std::string>& args);
 
+// A valid PNG whose header claims w x h pixels of the colour type and bit
+// depth over a few bytes of image data, as a lying file would.
+bytes png_claiming(unsigned w, unsigned h, int color_type = 6, int bit_depth = 8);
+// The JPEG file with its frame header changed to claim w x h pixels (each
+// below 65536) over the same data; empty when it has no frame header.
+bytes jpeg_claiming(const bytes& jpeg, unsigned w, unsigned h);
+
 }

@@ -18,6 +18,7 @@
 #include "sg/matrix.hpp"
 #include "sg/pick_action.hpp"
 #include "support/recording_render.hpp"
+#include "support/memory_images.hpp"
 #include "widgets/selection.hpp"
 #include "widgets/tarn/image.hpp"
 
@@ -30,15 +31,10 @@ namespace {
 // An owning image whose pixel (x, y) has the bytes (x, y, x + y, 255) cut to
 // bpp, each modulo 256.
 img<unsigned char> pattern(unsigned w, unsigned h, unsigned bpp) {
-  unsigned char* b = new unsigned char[std::size_t(w) * h * bpp];
-  for (unsigned y = 0; y < h; ++y) {
-    for (unsigned x = 0; x < w; ++x) {
-      unsigned char v[4] = {static_cast<unsigned char>(x), static_cast<unsigned char>(y),
-                            static_cast<unsigned char>(x + y), 255};
-      for (unsigned k = 0; k < bpp; ++k) b[(std::size_t(y) * w + x) * bpp + k] = v[k];
-    }
-  }
-  return img<unsigned char>(w, h, bpp, b, true);
+  return pw::test::make_image(w, h, bpp, [](unsigned x, unsigned y) {
+    return pw::test::pixel{static_cast<unsigned char>(x), static_cast<unsigned char>(y),
+                           static_cast<unsigned char>(x + y), 255};
+  });
 }
 
 const unsigned char* px(const img<unsigned char>& i, unsigned x, unsigned y) {

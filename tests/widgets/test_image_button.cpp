@@ -18,6 +18,7 @@
 #include "sg/normal.hpp"
 #include "sg/search_action.hpp"
 #include "support/fonts.hpp"
+#include "support/memory_images.hpp"
 #include "support/recording_render.hpp"
 #include "widgets/tarn/image.hpp"
 #include "widgets/tarn/image_button.hpp"
@@ -31,17 +32,8 @@ using tarn::sg::image_text_button;
 
 namespace {
 
-// An owning RGB image of w x h pixels, every pixel (r, g, b).
-kolm::img<unsigned char> rgb_image(unsigned w, unsigned h, unsigned char r = 200, unsigned char g = 10,
-                                   unsigned char b = 20) {
-  unsigned char* p = new unsigned char[w * h * 3];
-  for (unsigned i = 0; i < w * h; i++) {
-    p[3 * i] = r;
-    p[3 * i + 1] = g;
-    p[3 * i + 2] = b;
-  }
-  return kolm::img<unsigned char>(w, h, 3, p, true);
-}
+// An owning RGB image of w x h pixels, every pixel (200, 10, 20).
+kolm::img<unsigned char> rgb_image(unsigned w, unsigned h) { return pw::test::filled_image(w, h, 3, {200, 10, 20}); }
 
 // the node picked at scene point (x, y) of a 200 x 200 window showing -1..1
 kolm::sg::node* picked(kolm::sg::node& n, float x, float y) {

@@ -19,6 +19,7 @@
 #include "sg/search_action.hpp"
 #include "sg/vertices.hpp"
 #include "support/fonts.hpp"
+#include "support/memory_images.hpp"
 #include "support/recording_render.hpp"
 #include "widgets/arrow_button.hpp"
 #include "widgets/tarn/image_button.hpp"
@@ -527,7 +528,7 @@ TEST_F(list_test, icon_items_become_image_text_buttons) {
   item.labels = {"with", "icon"};
   item.cbks.add(new counting_cbk(&runs));
   item.marked = true;
-  item.icon = kolm::img<unsigned char>(2, 2, 3, new unsigned char[12](), true);
+  item.icon = pw::test::filled_image(2, 2, 3, {0, 0, 0});
   l.items.add(item);
   draw(l);
   std::vector<image_text_button*> icons = nodes_of<image_text_button>(l);
@@ -563,7 +564,7 @@ TEST_F(list_test, common_text_height_joins_the_plain_items_only) {
   l.add("a much longer label that must shrink", new counting_cbk(&runs), false);
   kolm::sg::list_item item;
   item.labels = {"caption"};
-  item.icon = kolm::img<unsigned char>(2, 2, 3, new unsigned char[12](), true);
+  item.icon = pw::test::filled_image(2, 2, 3, {0, 0, 0});
   l.items.add(item);
   draw(l);
   std::vector<text_button*> plain = nodes_of<text_button>(l);

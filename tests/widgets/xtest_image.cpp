@@ -6,7 +6,7 @@
 
 #include <GL/gl.h>
 
-#include <cstring>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -17,6 +17,7 @@
 #include "sg/matrix.hpp"
 #include "sg/tarn/viewer.hpp"
 #include "support/gl_window.hpp"
+#include "support/memory_images.hpp"
 #include "support/pixels.hpp"
 #include "widgets/tarn/image.hpp"
 
@@ -43,14 +44,12 @@ void put(unsigned char* p, const rgb& c) {
 // RGB, in quarters: red bottom left, green bottom right, blue top left,
 // yellow top right
 kolm::img<unsigned char> quarters(unsigned w, unsigned h) {
-  unsigned char* b = new unsigned char[std::size_t(w) * h * 3];
-  for (unsigned y = 0; y < h; ++y) {
-    for (unsigned x = 0; x < w; ++x) {
-      bool right = x >= w / 2, top = y >= h / 2;
-      put(b + (std::size_t(y) * w + x) * 3, top ? (right ? yellow : blue) : (right ? green : red));
-    }
-  }
-  return kolm::img<unsigned char>(w, h, 3, b, true);
+  return pw::test::make_image(w, h, 3, [w, h](unsigned x, unsigned y) {
+    bool right = x >= w / 2, top = y >= h / 2;
+    pw::test::pixel p{};
+    put(p.data(), top ? (right ? yellow : blue) : (right ? green : red));
+    return p;
+  });
 }
 
 class image_window : public ::testing::Test {
@@ -142,12 +141,11 @@ TEST_F(image_window, seen_from_behind_only_the_back_face_shows) {
 // alignment the second row would start 2 bytes late.
 TEST_F(image_window, rows_of_odd_byte_length_are_not_sheared) {
   tarn::sg::image* node = show();
-  unsigned char* b = new unsigned char[2 * 2 * 3];
-  put(b + 0, red);
-  put(b + 3, green);
-  put(b + 6, blue);
-  put(b + 9, white);
-  node->img = kolm::img<unsigned char>(2, 2, 3, b, true);
+  node->img = pw::test::make_image(2, 2, 3, [](unsigned x, unsigned y) {
+    pw::test::pixel p{};
+    put(p.data(), y ? (x ? white : blue) : (x ? green : red));
+    return p;
+  });
   pixels p = frame();
   EXPECT_EQ(out.str(), "");
   // square texture: columns 96 ... 159, texel centres at 112 and 144 (the
@@ -166,10 +164,8 @@ TEST_F(image_window, texture_wider_than_the_context_allows_is_reduced) {
   ASSERT_GT(max, 0);
   EXPECT_EQ(tarn::sg::image::max_texture_size(), unsigned(max));
   const unsigned w2 = 2 * unsigned(max), h2 = 4;
-  unsigned char* b = new unsigned char[std::size_t(w2) * h2];
-  std::memset(b, 200, std::size_t(w2) * h2);
   tarn::sg::image* node = show();
-  node->img = kolm::img<unsigned char>(w2, h2, 1, b, true);
+  node->img = pw::test::filled_image(w2, h2, 1, {200});
   node->limit = 0;
   pixels p = frame();
   EXPECT_EQ(out.str(), "");
@@ -193,3 +189,28 @@ TEST_F(image_window, frame_around_the_rectangle) {
 }
 
 }  // namespace
+
+// The image node queues its texture name when it goes; a viewer that goes
+// with it has no frame left to give the name back, so it does so itself
+// while its context is current, and leaves the names alone when it is not.
+TEST_F(image_window, a_destroyed_viewer_gives_the_queued_textures_back) {
+  for (bool current : {true, false}) {
+    SCOPED_TRACE(current ? "context current" : "no context current");
+    std::unique_ptr<tarn::sg::viewer> own(new tarn::sg::viewer(out, W, H));
+    tarn::sg::image* node = new tarn::sg::image;
+    node->img = quarters(64, 32);
+    own->root().add(node);
+    own->render();
+    const GLuint id = node->get_texture_id();
+    ASSERT_NE(id, 0u);
+    ASSERT_TRUE(glIsTexture(id));
+    if (!current) {
+      ASSERT_TRUE(glXMakeCurrent(w.display(), None, nullptr));
+    }
+    own.reset();
+    ASSERT_TRUE(w.make_current());
+    EXPECT_EQ(glIsTexture(id) == GL_TRUE, !current);
+    if (!current) glDeleteTextures(1, &id);
+  }
+  EXPECT_EQ(out.str(), "");
+}

@@ -10,8 +10,7 @@
 #include <vector>
 
 #include "core/img.hpp"
-#include "data/tarn/jpeg.hpp"
-#include "data/tarn/png.hpp"
+#include "data/tarn/image_file.hpp"
 #include "support/image_fixtures.hpp"
 #include "support/xvfb_env.hpp"
 #include "widget_window.hpp"
@@ -30,12 +29,6 @@ const rgb white{1, 1, 1};
 const rgb black{0, 0, 0};
 const rgb red{1, 0, 0}, lime{0, 1, 0}, blue{0, 0, 1}, yellow{1, 1, 0};
 
-// an owning image of what the reader gave, or an empty one
-kolm::img<unsigned char> owned(unsigned char* buffer, unsigned w, unsigned h, unsigned bpp) {
-  if (!buffer) return kolm::img<unsigned char>();
-  return kolm::img<unsigned char>(w, h, bpp, buffer, true);
-}
-
 class image_button_window : public pw::test::widget_window {
  protected:
   image_button_window() : widget_window("image buttons", background) {}
@@ -46,9 +39,9 @@ class image_button_window : public pw::test::widget_window {
     if (!convert({"(", "-size", "32x32", "xc:red", "xc:lime", "+append", ")", "(", "-size", "32x32", "xc:blue",
                   "xc:yellow", "+append", ")", "-append", "-type", "TrueColor", "PNG24:" + path}))
       return kolm::img<unsigned char>();
-    unsigned iw = 0, ih = 0, bpp = 0;
-    unsigned char* b = tarn::png::read(out, path, iw, ih, bpp);
-    return owned(b, iw, ih, bpp);
+    kolm::img<unsigned char> icon;
+    tarn::read_image_file(out, path, tarn::shown_image_max_pixels, icon);
+    return icon;
   }
 
   pw::test::temp_dir dir;
@@ -116,16 +109,15 @@ TEST_F(image_button_window, image_factor_sets_the_icon_height) {
 TEST_F(image_button_window, jpeg_icon_with_its_caption_in_the_band_below) {
   const std::string path = dir.file("icon.jpg");
   ASSERT_TRUE(convert({"-size", "48x48", "xc:rgb(40,160,200)", "-quality", "95", path}));
-  unsigned iw = 0, ih = 0, bpp = 0;
-  unsigned char* buffer = tarn::jpeg::read(out, path, iw, ih, bpp);
-  ASSERT_NE(buffer, nullptr) << out.str();
-  ASSERT_EQ(bpp, 3u);
+  kolm::img<unsigned char> icon;
+  ASSERT_TRUE(tarn::read_image_file(out, path, tarn::shown_image_max_pixels, icon)) << out.str();
+  ASSERT_EQ(icon.bpp(), 3u);
 
   tarn::sg::image_text_button* b = new tarn::sg::image_text_button;
   b->width = 1.6f;
   b->height = 1.6f;
   b->image_factor = 0.6f;  // icon 0.96 high; band (1.6 - 0.96) / 2 = 0.32 below it
-  b->img = owned(buffer, iw, ih, bpp);
+  b->img = icon;
   b->caption.strings.add("HH");
   b->caption.font = kolm::sg::font_arialbd_ttf();
   b->caption.front_face = kolm::sg::cw;

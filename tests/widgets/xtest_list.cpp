@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "support/memory_images.hpp"
 #include "widget_window.hpp"
 #include "widgets/arrow_button.hpp"
 #include "widgets/tarn/list.hpp"
@@ -136,13 +137,7 @@ TEST_F(list_window, icon_item_shows_its_icon_centred_on_its_row) {
   l->add("first", new nothing, false);
   kolm::sg::list_item item;
   item.labels = {"icon"};
-  unsigned char* red = new unsigned char[8 * 8 * 3];
-  for (int i = 0; i < 64; i++) {
-    red[3 * i] = 255;
-    red[3 * i + 1] = 0;
-    red[3 * i + 2] = 0;
-  }
-  item.icon = kolm::img<unsigned char>(8, 8, 3, red, true);
+  item.icon = pw::test::filled_image(8, 8, 3, {255, 0, 0});
   l->items.add(item);
   l->add("third", new nothing, false);
   pixels p = frame();
