@@ -9,11 +9,14 @@ namespace {
 using pw::test::class_row;
 using pw::test::class_row_of;
 
+kolm::val_func_cfunc* identity() {
+  return new kolm::val_func_cfunc(
+      "id", [](double x) { return x; }, [](double) { return true; });
+}
+
 const class_row rows[] = {
     // an expression function answers its own name only
-    class_row_of<kolm::val_func_cfunc, kolm::val_func>("kolm::val_func", [] {
-      return new kolm::val_func_cfunc("id", [](double x) { return x; }, [](double) { return true; });
-    }),
+    class_row_of<kolm::val_func_cfunc, kolm::val_func>("kolm::val_func", identity),
 };
 
 }  // namespace

@@ -93,8 +93,7 @@ const class_row rows[] = {
     // concrete events answer their own name only
     class_row_of<size_event>("kolm::sg::size_event", [] { return new size_event(1, 2, 3, 4); })
         .refusing({"kolm::sg::event"}),
-    class_row_of<down_event>("kolm::sg::down_event", [] { return new down_event(1, 2); })
-        .refusing({"kolm::sg::event"}),
+    class_row_of<down_event>("kolm::sg::down_event", [] { return new down_event(1, 2); }).refusing({"kolm::sg::event"}),
     class_row_of<up_event>("kolm::sg::up_event", [] { return new up_event(1, 2); }).refusing({"kolm::sg::event"}),
     class_row_of<move_event>("kolm::sg::move_event", [] { return new move_event(1, 2, 3, 4, true); })
         .refusing({"kolm::sg::event"}),
@@ -102,7 +101,7 @@ const class_row rows[] = {
     class_row_of<idle_timer>("kolm::event_timer").refusing({"kolm::base_timer"}),
     class_name_row<kolm::base_timer>("kolm::base_timer"),
     class_row_of<kolm::cbk::timer, acbk, cbk>("kolm::cbk::timer",
-                                             [] { return new kolm::cbk::timer(0, a_ui(), a_timer()); }),
+                                              [] { return new kolm::cbk::timer(0, a_ui(), a_timer()); }),
     class_name_row<cbk>("kolm::sg::cbk"),
     class_name_row<acbk>("kolm::sg::acbk"),
     class_name_row<ecbk>("kolm::sg::ecbk"),
