@@ -1,24 +1,31 @@
 // One HTTP GET of a 64 MiB document from a local nginx into a file: our
-// client against curl on the same server and file. Runs in a private network
+// client against curl on the same server and file, in pairs within one run
+// (the order alternating), each download checked against the document. Time,
+// CPU and peak memory are reported for both. Runs in a private network
 // namespace (nginx takes port 80 of its loopback).
 #include "data/http.hpp"
 
-// the test fixture's nginx, compiled in here: benchmarks do not link the
-// test helpers
+// the test fixture's nginx and folder, compiled in here: benchmarks do not
+// link the test helpers
 #include "tests/support/nginx_server.cpp"
 #include "tests/support/server_process.cpp"
+#include "tests/support/temp_dir.hpp"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -27,43 +34,67 @@ namespace {
 
 const std::size_t kSize = 64u << 20;
 
+std::uint64_t fnv1a(const char* p, std::size_t n, std::uint64_t h = 1469598103934665603ull) {
+  for (std::size_t i = 0; i < n; i++) h = (h ^ static_cast<unsigned char>(p[i])) * 1099511628211ull;
+  return h;
+}
+
+// the hash of a file's bytes and its size; false when it cannot be read
+bool hash_file(const std::string& path, std::uint64_t& hash, std::uint64_t& size) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  std::vector<char> block(1 << 20);
+  hash = 1469598103934665603ull;
+  size = 0;
+  std::size_t n;
+  while ((n = std::fread(block.data(), 1, block.size(), f)) > 0) {
+    hash = fnv1a(block.data(), n, hash);
+    size += n;
+  }
+  std::fclose(f);
+  return true;
+}
+
 struct site {
+  std::unique_ptr<pw::test::temp_dir> dir;
   std::string root;
   std::string local;
   std::unique_ptr<pw::test::nginx_server> server;
+  std::uint64_t hash = 0;
   bool ok = false;
 
   site() {
     // in memory when there is a tmpfs: the disk's writeback, shared with
     // everything else on the machine, would decide the race, not the clients
     const char* base = std::getenv("PAGEWATCH_BENCH_DIR");
-    if (!base || !*base) base = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : std::getenv("TMPDIR");
-    std::string t = std::string(base && *base ? base : "/tmp") + "/bench-net-XXXXXX";
-    if (!::mkdtemp(&t[0])) return;
-    root = t + "/root";
-    local = t + "/local";
+    std::string head = base && *base ? base : (::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "");
+    dir.reset(new pw::test::temp_dir("bench-net", head));
+    root = dir->file("root");
+    local = dir->file("local");
     ::mkdir(root.c_str(), 0755);
     ::mkdir(local.c_str(), 0700);
-    std::string doc(kSize, '\0');
-    unsigned int x = 1;
-    for (std::size_t i = 0; i < kSize; i++) {
-      x = x * 1103515245u + 12345u;
-      doc[i] = static_cast<char>(x >> 24);
-    }
-    FILE* f = std::fopen((root + "/big.bin").c_str(), "wb");
-    if (!f) return;
-    bool written = std::fwrite(doc.data(), doc.size(), 1, f) == 1;
-    if (std::fclose(f) != 0 || !written) return;
+    {
+      std::string doc(kSize, '\0');
+      unsigned int x = 1;
+      for (std::size_t i = 0; i < kSize; i++) {
+        x = x * 1103515245u + 12345u;
+        doc[i] = static_cast<char>(x >> 24);
+      }
+      hash = fnv1a(doc.data(), doc.size());
+      if (!dir->write("root/big.bin", doc)) return;
+    }  // the document leaves memory before anything is measured
     server.reset(new pw::test::nginx_server(root));
     ok = server->running();
     if (!ok) std::cerr << "bench_net_fetch: " << server->error() << std::endl;
   }
-  ~site() {
-    server.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(std::filesystem::path(root).parent_path(), ec);
-  }
+  ~site() { server.reset(); }
   std::string target() const { return local + "/big.bin"; }
+  // the download is the document, byte for byte
+  bool downloaded() const {
+    std::uint64_t h = 0;
+    std::uint64_t n = 0;
+    return hash_file(target(), h, n) && n == kSize && h == hash;
+  }
 };
 
 site& the_site() {
@@ -71,56 +102,75 @@ site& the_site() {
   return s;
 }
 
-bool run_fetch(site& s) {
-  std::ostringstream out;
-  kolm::net::http client(out, false);
-  if (!client.connect("127.0.0.1", 80, 0, 0)) return false;
-  client.host = "127.0.0.1";
-  bool ok = client.fetch("/big.bin", s.target());
-  client.close();
-  if (!ok) std::cerr << out.str();
-  return ok;
+// kB from a line of /proc/self/status ("VmHWM:", "VmRSS:")
+long status_kb(const char* key) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  const std::size_t n = std::strlen(key);
+  while (std::getline(in, line)) {
+    if (line.compare(0, n, key) == 0) return std::atol(line.c_str() + n);
+  }
+  return -1;
 }
 
-bool run_curl(site& s) {
+// user and system time of a rusage, in ms
+double cpu_ms(const rusage& u) {
+  return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
+struct outcome {
+  bool ok = false;
+  double cpu = 0;       // ms
+  double peak_mib = 0;  // the client's peak resident memory
+  double grown_mib = 0; // of that, what the download added
+};
+
+// in this process; the peak is reset to the current size first (clear_refs 5)
+outcome run_fetch(site& s) {
+  outcome o;
+  {
+    std::ofstream reset("/proc/self/clear_refs");
+    reset << "5";
+  }
+  const long before = status_kb("VmRSS:");
+  rusage u0;
+  ::getrusage(RUSAGE_SELF, &u0);
+  std::ostringstream out;
+  kolm::net::http client(out, false);
+  if (client.connect("127.0.0.1", 80, 0, 0)) {
+    client.host = "127.0.0.1";
+    o.ok = client.fetch("/big.bin", s.target());
+    client.close();
+  }
+  rusage u1;
+  ::getrusage(RUSAGE_SELF, &u1);
+  const long peak = status_kb("VmHWM:");
+  if (!o.ok) std::cerr << out.str();
+  o.cpu = cpu_ms(u1) - cpu_ms(u0);
+  o.peak_mib = peak / 1024.0;
+  o.grown_mib = (peak - before) / 1024.0;
+  return o;
+}
+
+// curl in a child of its own: its own peak, from wait4
+outcome run_curl(site& s) {
+  outcome o;
   std::string file = s.target();
   pid_t pid = ::fork();
-  if (pid < 0) return false;
+  if (pid < 0) return o;
   if (pid == 0) {
     ::execlp("curl", "curl", "-s", "-o", file.c_str(), "http://127.0.0.1/big.bin", static_cast<char*>(nullptr));
     ::_exit(127);
   }
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0) {
-  }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-// the file is removed before each run: both start from an absent file
-template <bool (*run)(site&)>
-void BM_one(benchmark::State& state) {
-  site& s = the_site();
-  if (!s.ok) {
-    state.SkipWithError("no nginx on port 80 (run in a private network namespace)");
-    return;
-  }
-  for (auto _ : state) {
-    state.PauseTiming();
-    std::remove(s.target().c_str());
-    state.ResumeTiming();
-    if (!run(s)) {
-      state.SkipWithError("download failed");
-      break;
-    }
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kSize));
-}
-
-// user and system time of this process or of its waited-for children
-double cpu_ms(int who) {
   rusage u;
-  ::getrusage(who, &u);
-  return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+  while (::wait4(pid, &status, 0, &u) < 0) {
+  }
+  o.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  o.cpu = cpu_ms(u);
+  o.peak_mib = u.ru_maxrss / 1024.0;
+  o.grown_mib = o.peak_mib;
+  return o;
 }
 
 double median(std::vector<double> v) {
@@ -128,45 +178,48 @@ double median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-// five rounds, each a fetch then a curl, in one run: the medians and their ratio
+// rounds of one fetch and one curl, the first of each pair alternating; each
+// download starts from an absent file and is checked
 void BM_fetch_vs_curl(benchmark::State& state) {
   site& s = the_site();
   if (!s.ok) {
     state.SkipWithError("no nginx on port 80 (run in a private network namespace)");
     return;
   }
+  const int rounds = static_cast<int>(state.range(0));
   for (auto _ : state) {
-    std::vector<double> ours, curls, ours_cpu, curls_cpu;
-    for (int round = 0; round < 5; round++) {
-      for (int which = 0; which < 2; which++) {
+    std::vector<double> ms[2], cpu[2], peak[2], grown[2];
+    for (int round = 0; round < rounds; round++) {
+      for (int k = 0; k < 2; k++) {
+        const int which = (round + k) % 2;  // 0 ours, 1 curl
         std::remove(s.target().c_str());
-        int who = which == 0 ? RUSAGE_SELF : RUSAGE_CHILDREN;
-        double c0 = cpu_ms(who);
         auto t0 = std::chrono::steady_clock::now();
-        bool ok = which == 0 ? run_fetch(s) : run_curl(s);
-        double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-        double cpu = cpu_ms(who) - c0;
-        if (!ok) {
-          state.SkipWithError("download failed");
+        outcome o = which == 0 ? run_fetch(s) : run_curl(s);
+        double t = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        if (!o.ok || !s.downloaded()) {
+          state.SkipWithError(which == 0 ? "fetch failed or wrong bytes" : "curl failed or wrong bytes");
           return;
         }
-        (which == 0 ? ours : curls).push_back(ms);
-        (which == 0 ? ours_cpu : curls_cpu).push_back(cpu);
+        ms[which].push_back(t);
+        cpu[which].push_back(o.cpu);
+        peak[which].push_back(o.peak_mib);
+        grown[which].push_back(o.grown_mib);
       }
     }
-    state.counters["fetch_median_ms"] = median(ours);
-    state.counters["curl_median_ms"] = median(curls);
-    state.counters["ratio"] = median(ours) / median(curls);
+    state.counters["fetch_median_ms"] = median(ms[0]);
+    state.counters["curl_median_ms"] = median(ms[1]);
+    state.counters["time_ratio"] = median(ms[0]) / median(ms[1]);
     // on a busy machine the wall times wander; the CPU each client spends does less
-    state.counters["fetch_cpu_ms"] = median(ours_cpu);
-    state.counters["curl_cpu_ms"] = median(curls_cpu);
+    state.counters["fetch_cpu_ms"] = median(cpu[0]);
+    state.counters["curl_cpu_ms"] = median(cpu[1]);
+    // peak resident memory: of this whole process during a fetch, and of curl
+    state.counters["fetch_peak_rss_MiB"] = *std::max_element(peak[0].begin(), peak[0].end());
+    state.counters["fetch_rss_growth_MiB"] = *std::max_element(grown[0].begin(), grown[0].end());
+    state.counters["curl_peak_rss_MiB"] = *std::max_element(peak[1].begin(), peak[1].end());
   }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * rounds * 2 * kSize));
 }
 
 }  // namespace
 
-BENCHMARK_TEMPLATE(BM_one, run_fetch)->Name("fetch_64MiB")->Repetitions(5)->Iterations(1)->UseRealTime()
-    ->Unit(benchmark::kMillisecond)->ReportAggregatesOnly(true);
-BENCHMARK_TEMPLATE(BM_one, run_curl)->Name("curl_64MiB")->Repetitions(5)->Iterations(1)->UseRealTime()
-    ->Unit(benchmark::kMillisecond)->ReportAggregatesOnly(true);
-BENCHMARK(BM_fetch_vs_curl)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_fetch_vs_curl)->Arg(7)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);

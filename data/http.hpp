@@ -22,8 +22,9 @@ class http : public inet_socket {
 
   // path as it goes on the request line ("/..."). True when the status was
   // "HTTP/1.1 200 OK" and the file holds exactly the document. The document
-  // goes to a private temporary file beside the local one, renamed onto it
-  // once complete: on failure nothing is left and an existing file is kept.
+  // streams to a private temporary file beside the local one, renamed onto
+  // it once complete: on failure nothing is left and an existing file is
+  // kept. Only another status's answer is held in memory, to be shown.
   bool fetch(const std::string& path, const std::string& local);
 
   // The whole answer; the caller owns buffer (delete[]). It has one spare
@@ -34,6 +35,12 @@ class http : public inet_socket {
 
  public:
   std::string host;
+
+ private:
+  struct answer;
+  enum class step { failed, more, complete };
+  // one receive more of the answer; failed after the lines are written
+  step receive_block(answer& a);
 };
 
 }  // namespace net

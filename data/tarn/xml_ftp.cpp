@@ -20,9 +20,16 @@ bool xml_ftp::load_ftp_file(std::ostream& out, const std::string& path) {
 }
 
 bool xml_ftp::scan_ftp_tree(const tree& a_tree) {
-  if (a_tree.tag_name == "ftp") load_ftp(a_tree);
-  for (const tree* child : a_tree.children) {
-    if (child) scan_ftp_tree(*child);
+  // depth first, in document order, with a list of our own instead of the
+  // stack: sites may nest to any depth
+  std::vector<const tree*> pending(1, &a_tree);
+  while (!pending.empty()) {
+    const tree* t = pending.back();
+    pending.pop_back();
+    if (t->tag_name == "ftp") load_ftp(*t);
+    for (auto it = t->children.rbegin(); it != t->children.rend(); ++it) {
+      if (*it) pending.push_back(*it);
+    }
   }
   return true;
 }

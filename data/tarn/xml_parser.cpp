@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <sys/stat.h>
 
 namespace tarn {
 namespace xml {
@@ -103,6 +104,15 @@ bool parser::parse_file(const std::string& path, XML_StartElementHandler start, 
     }
     uncompress = signature[0] == 0x1f && signature[1] == 0x8b;  // gzip
   }
+  auto too_large = [&]() {
+    out << prefix << " file " << kolm::sout(path) << " is larger than " << max_file_size() << " bytes." << std::endl;
+    return false;
+  };
+  struct stat st;
+  if (!uncompress && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+      static_cast<std::uint64_t>(st.st_size) > max_file_size()) {
+    return too_large();
+  }
   kolm::file::reader* reader = nullptr;
   bool own_reader = false;
   if (uncompress) {
@@ -141,9 +151,15 @@ bool parser::parse_file(const std::string& path, XML_StartElementHandler start, 
 
   bool result = false;
   char block[8192];
+  std::uint64_t total = 0;  // a source may grow, or not tell its size
   while (true) {
     unsigned int count = 0;
     if (!reader->read(block, sizeof(block), count)) break;
+    total += count;
+    if (total > max_file_size()) {
+      too_large();
+      break;
+    }
     bool final = count < sizeof(block);
     if (XML_Parse(expat, block, static_cast<int>(count), final ? 1 : 0) == XML_STATUS_ERROR) {
       out << prefix << " in file " << kolm::sout(path) << " " << XML_ErrorString(XML_GetErrorCode(expat))
@@ -169,6 +185,12 @@ void parser::start_element(void* user_data, const XML_Char* a_name, const XML_Ch
   std::string name(a_name);
   p.depth++;
   p.value.clear();
+  if (p.depth > max_depth()) {
+    p.out << prefix << " for element " << kolm::sout(name) << " nested deeper than " << max_depth() << " elements."
+          << std::endl;
+    p.abort = true;
+    return;
+  }
 
   bool is_tag = false;
   for (const std::string& t : p.tags) {
@@ -266,7 +288,7 @@ void parser::character_data_handler(void* user_data, const XML_Char* bytes, int 
   }
 }
 
-bool parser::solve_references(tree& a_tree, bool compressed) {
+parser::reference_result parser::solve_reference(tree& a_tree, bool compressed) {
   std::string file;
   if (a_tree.tag_name == "reference" && a_tree.attribute_value("", "file", file)) {
     std::string unused;
@@ -285,13 +307,13 @@ bool parser::solve_references(tree& a_tree, bool compressed) {
     if (optional) {
       if (file_opener) {
         bool present = false;
-        if (!file_opener->exists(file, present)) return false;
-        if (!present) return true;
+        if (!file_opener->exists(file, present)) return reference_result::failed;
+        if (!present) return reference_result::done;
       } else {
         std::string expanded = file;
         kolm::expand_vars(expanded);
         FILE* f = std::fopen(expanded.c_str(), "rb");
-        if (!f) return true;
+        if (!f) return reference_result::done;
         std::fclose(f);
       }
     }
@@ -301,7 +323,7 @@ bool parser::solve_references(tree& a_tree, bool compressed) {
       sub.m_loading = m_loading;
       std::string real;
       if (file_opener) {
-        if (!file_opener->resolve(file, a_tree.attributes, real)) return false;
+        if (!file_opener->resolve(file, a_tree.attributes, real)) return reference_result::failed;
       } else {
         real = file;
         if (!kolm::expand_vars(real)) real.clear();
@@ -311,7 +333,7 @@ bool parser::solve_references(tree& a_tree, bool compressed) {
         if (loading == key) {
           out << "solve_references :" << " reference to " << kolm::sout(file) << " is already being loaded."
               << std::endl;
-          return false;
+          return reference_result::failed;
         }
       }
       bool loaded;
@@ -323,9 +345,9 @@ bool parser::solve_references(tree& a_tree, bool compressed) {
       } else {
         loaded = sub.load_file(file, compressed, true, true);
       }
-      if (!loaded) return false;
+      if (!loaded) return reference_result::failed;
       tree* t = sub.top_tree();
-      if (!t) return false;
+      if (!t) return reference_result::failed;
       // the tree moves from the temporary parser into this one
       if (sub.top == t) sub.top = nullptr;
       sub.current = nullptr;
@@ -333,8 +355,29 @@ bool parser::solve_references(tree& a_tree, bool compressed) {
       a_tree.add_child(t);
     }
   }
-  for (std::size_t i = 0; i < a_tree.children.size(); i++) {
-    if (!solve_references(*a_tree.children[i], compressed)) return false;
+  return reference_result::walk;
+}
+
+bool parser::solve_references(tree& a_tree, bool compressed) {
+  // depth first, each node before its children (a reference's loaded tree
+  // among them), with a list of our own: tags may nest to any depth
+  struct level {
+    tree* node;
+    std::size_t next;  // the child to visit next
+  };
+  reference_result r = solve_reference(a_tree, compressed);
+  if (r != reference_result::walk) return r == reference_result::done;
+  std::vector<level> path(1, level{&a_tree, 0});
+  while (!path.empty()) {
+    level& top_level = path.back();
+    if (top_level.next >= top_level.node->children.size()) {
+      path.pop_back();
+      continue;
+    }
+    tree* child = top_level.node->children[top_level.next++];
+    r = solve_reference(*child, compressed);
+    if (r == reference_result::failed) return false;
+    if (r == reference_result::walk) path.push_back(level{child, 0});
   }
   return true;
 }

@@ -10,6 +10,7 @@
 
 #include <expat.h>
 
+#include <cstdint>
 #include <deque>
 #include <ostream>
 #include <string>
@@ -54,6 +55,14 @@ class parser {
   // the tree of the last load, owned by the parser; null when none
   tree* top_tree() const { return current; }
 
+  // The most bytes one file may hold: a larger file is refused with a line
+  // before its tree grows (a tree costs many times the bytes of its file).
+  static std::uint64_t max_file_size() { return std::uint64_t(16) << 20; }
+  // The deepest nesting of elements read: a tag node costs about 340 bytes,
+  // so deeper files are refused with a line before they take more memory
+  // than the largest flat file does.
+  static int max_depth() { return 200000; }
+
  public:
   xml::factory& factory;
   std::ostream& out;
@@ -71,6 +80,10 @@ class parser {
 
  private:
   void delete_tree();
+  // the reference of this node alone, when it is one; done: the node is
+  // settled without a walk through its children
+  enum class reference_result { failed, done, walk };
+  reference_result solve_reference(tree& a_tree, bool compressed);
   // the files being loaded, this one and those that referenced it, so that
   // a reference cycle is refused instead of loaded without end
   std::vector<std::string> m_loading;

@@ -2,6 +2,8 @@
 
 #include "core/strings.hpp"
 
+#include <algorithm>
+
 namespace tarn {
 namespace xml {
 
@@ -36,14 +38,22 @@ void tree::add_element(const std::string& name, const attribute_list& atts, cons
 
 void tree::clear() {
   attributes.clear();
-  // out of the lists first, then deleted in order: nothing is deleted while
-  // it is still listed
-  std::vector<tree*> old_children;
-  old_children.swap(children);
-  for (tree* t : old_children) delete t;
+  // out of the lists first, then deleted: nothing is deleted while it is
+  // still listed. The subtrees are taken apart here, node by node in
+  // document order, so that a deep tree costs this list, not the stack
+  std::vector<tree*> pending;
+  pending.swap(children);
+  std::reverse(pending.begin(), pending.end());
   std::vector<element*> old_elements;
   old_elements.swap(elements);
   for (element* e : old_elements) delete e;
+  while (!pending.empty()) {
+    tree* t = pending.back();
+    pending.pop_back();
+    pending.insert(pending.end(), t->children.rbegin(), t->children.rend());
+    t->children.clear();
+    delete t;  // its own clear finds no children left
+  }
 }
 
 bool tree::attribute_value(const std::string& element_name, const std::string& attribute_name,

@@ -426,6 +426,14 @@ kolm::sg::number_type entries::number_type_of(unsigned int a_index) const {
   }
 }
 
+void entries::reset_editor(const kolm::valop& a_tree) {
+  kolm::valop* tree = new kolm::valop(a_tree);
+  delete edvalop.root;
+  edvalop.root = tree;
+  edvalop.curop = tree;
+  edvalop.width.touch();
+}
+
 void entries::configure_panels() {
   const float twf = text_width_factor.value();
   const float thf = text_height_factor.value();
@@ -462,6 +470,22 @@ void entries::configure_panels() {
   colors.text_height_factor = thf;
   colors.value = std::string();
   colors.cbks.clear();
+
+  edvalop.back_color = back_color.value();
+  edvalop.front_color = front_color.value();
+  edvalop.border_color = border_color.value();
+  edvalop.arm_color = arm_color.value();
+  edvalop.width = edvalop_width.value();
+  edvalop.height = edvalop_height.value();
+  edvalop.text_width_factor = twf;
+  edvalop.text_height_factor = thf;
+  edvalop.numeric_width = numeric_width.value();
+  edvalop.numeric_height = numeric_height.value();
+  edvalop.list_width = list_width.value();
+  edvalop.list_height = list_height.value();
+  edvalop.list_visible_items = list_visible_items.value();
+  reset_editor(kolm::valop(kolm::valop::number_leaf, 0.0));
+  edvalop.cbks.clear();
 
   file_chooser.back_color = back_color.value();
   file_chooser.front_color = front_color.value();
@@ -522,6 +546,8 @@ void entries::update_sg(std::ostream& a_out) {
   const std::string keyboard_value = keyboard.value.value();
   const std::string colors_value = colors.value.value();
   const std::string file_value = file_chooser.value.value();
+  const kolm::valop edvalop_root =
+      edvalop.root ? kolm::valop(*edvalop.root) : kolm::valop(kolm::valop::number_leaf, 0.0);
 
   panel_switch.clear();
   if (!shown) return;
@@ -532,7 +558,7 @@ void entries::update_sg(std::ostream& a_out) {
   panel_switch.add(new kolm::sg::noderef(numeric));
   panel_switch.add(new kolm::sg::noderef(keyboard));
   panel_switch.add(new kolm::sg::noderef(colors));
-  panel_switch.add(new kolm::sg::separator);  // the expression editor's place
+  panel_switch.add(new kolm::sg::noderef(edvalop));
   panel_switch.add(new kolm::sg::noderef(file_chooser));
   panel_switch.add(new kolm::sg::separator);
   panel_switch.which = shown_child;
@@ -564,6 +590,10 @@ void entries::update_sg(std::ostream& a_out) {
       colors.value = colors_value;
       colors.cbks.add(new _cbk(5, *this, a_out, row, index, none));
       colors.value.touch();
+      break;
+    case 4:
+      reset_editor(edvalop_root);
+      edvalop.cbks.add(new _cbk(7, *this, a_out, row, index, none));
       break;
     case 5:
       file_chooser.value = file_value;
@@ -608,8 +638,15 @@ void entries::_cbk::open(int a_child) {
   f.edit_index = static_cast<int>(index);
 }
 
-void entries::_cbk::write_back(const std::string& a_text) {
+// Only the panel that is open writes, for the row it is open for: a copy
+// queued before a rebuild closed it, or made for another row, does nothing.
+bool entries::_cbk::open_for_me(int a_child) const {
+  return form->panel_switch.which.value() == a_child && form->edit_index == static_cast<int>(index);
+}
+
+void entries::_cbk::write_back(int a_child, const std::string& a_text) {
   entries& f = *form;
+  if (!open_for_me(a_child)) return;
   if (tarn::sg::entry* row = f.page_row(index)) row->value = a_text;
   if (index < f.values.values().size()) f.values.set_value(index, a_text);
   f.panel_switch.which = 0;
@@ -643,6 +680,12 @@ int entries::_cbk::action() {
       f.colors.value.touch();
       open(3);
       break;
+    case 6:
+      f.edvalop.cbks.clear();
+      f.reset_editor(kolm::valop(kolm::valop::number_leaf, 0.0));
+      f.edvalop.cbks.add(new _cbk(7, f, *out, row, index, choices));
+      open(4);
+      break;
     case 8:
       f.file_chooser.cbks.clear();
       f.file_chooser.value = std::string();
@@ -652,22 +695,29 @@ int entries::_cbk::action() {
       open(5);
       break;
     case 1:
-      write_back(f.numeric.value.value());
+      write_back(1, f.numeric.value.value());
       break;
     case 3:
-      write_back(f.keyboard.value.value());
+      write_back(2, f.keyboard.value.value());
       break;
     case 5:
-      write_back(f.colors.value.value());
+      write_back(3, f.colors.value.value());
+      break;
+    case 7:
+      if (open_for_me(4) && f.edvalop.root) {
+        if (index < f.valops.size()) f.valops[index] = *f.edvalop.root;
+        kolm::valop2s writer;
+        write_back(4, writer.visit(*f.edvalop.root) ? writer.out() : std::string("?"));
+      }
       break;
     case 9:
-      write_back(f.file_chooser.value.value());
+      write_back(5, f.file_chooser.value.value());
       break;
     case 10:
       f.offer_choices(*out, index, choices);
       break;
     case 11:
-      write_back(choices.empty() ? std::string() : choices[0]);
+      write_back(6, choices.empty() ? std::string() : choices[0]);
       break;
     default:
       break;

@@ -20,6 +20,7 @@
 #include "core/colorf.hpp"
 #include "core/valop.hpp"
 #include "panels/tarn/colors.hpp"
+#include "panels/tarn/edvalop.hpp"
 #include "panels/tarn/file_chooser.hpp"
 #include "panels/tarn/keyboard.hpp"
 #include "panels/tarn/numeric.hpp"
@@ -163,7 +164,9 @@ class entries : public kolm::sg::base_list {
    private:
     _cbk& operator=(const _cbk&) = delete;
     void open(int a_child);
-    void write_back(const std::string& a_text);
+    // the panel of the child is open for this callback's row
+    bool open_for_me(int a_child) const;
+    void write_back(int a_child, const std::string& a_text);
   };
 
   kolm::sg::sf<float> text_width_factor;
@@ -200,6 +203,7 @@ class entries : public kolm::sg::base_list {
   tarn::sg::numeric numeric;
   tarn::sg::keyboard keyboard;
   tarn::sg::colors colors;
+  tarn::sg::edvalop edvalop;
   tarn::sg::file_chooser file_chooser;
   kolm::sg::cbks cbks;  // the caller's; the Ok button carries copies
 
@@ -223,6 +227,8 @@ class entries : public kolm::sg::base_list {
   // the choices a row of the type offers
   std::vector<std::string> choices_of(unsigned int a_index) const;
   kolm::sg::number_type number_type_of(unsigned int a_index) const;
+  // the editor's tree made a copy of the expression, the cursor on its root
+  void reset_editor(const kolm::valop& a_tree);
 };
 
 }  // namespace sg

@@ -12,7 +12,7 @@
 #include "core/dir.hpp"
 #include "core/file.hpp"
 #include "core/tmpname.hpp"
-#include "scratch_dir.hpp"
+#include "support/temp_dir.hpp"
 
 namespace {
 
@@ -31,17 +31,16 @@ strings sorted(strings v) {
 }
 
 TEST(Tmpname, Naming) {
-  kolm_test::scratch_dir s;
-  ASSERT_FALSE(s.dir().empty());
+  pw::test::temp_dir s;
   std::string name;
-  ASSERT_TRUE(kolm::tmpname(s.dir() + "/", "kolm_base_cache_", ".png", name));
-  EXPECT_EQ(name, s.dir() + "/kolm_base_cache_" + pid() + "_000.png");
+  ASSERT_TRUE(kolm::tmpname(s.path() + "/", "kolm_base_cache_", ".png", name));
+  EXPECT_EQ(name, s.path() + "/kolm_base_cache_" + pid() + "_000.png");
   EXPECT_FALSE(exists(name));  // nothing is created
 
-  ASSERT_TRUE(s.touch("kolm_base_cache_" + pid() + "_000.png"));
-  ASSERT_TRUE(s.touch("kolm_base_cache_" + pid() + "_001.png"));
-  ASSERT_TRUE(kolm::tmpname(s.dir() + "/", "kolm_base_cache_", ".png", name));
-  EXPECT_EQ(name, s.dir() + "/kolm_base_cache_" + pid() + "_002.png");
+  ASSERT_TRUE(s.write("kolm_base_cache_" + pid() + "_000.png", ""));
+  ASSERT_TRUE(s.write("kolm_base_cache_" + pid() + "_001.png", ""));
+  ASSERT_TRUE(kolm::tmpname(s.path() + "/", "kolm_base_cache_", ".png", name));
+  EXPECT_EQ(name, s.path() + "/kolm_base_cache_" + pid() + "_002.png");
 
   // the directory is used as given, without an added separator
   ASSERT_TRUE(kolm::tmpname("/tmp", "kolm_base_cache_", ".png", name));
@@ -55,28 +54,26 @@ TEST(Tmpname, Naming) {
 }
 
 TEST(Tmpname, AllTaken) {
-  kolm_test::scratch_dir s;
-  ASSERT_FALSE(s.dir().empty());
+  pw::test::temp_dir s;
   char num[16];
   for (int i = 0; i < 1000; ++i) {
     std::snprintf(num, sizeof(num), "%03d", i);
-    ASSERT_TRUE(s.touch("t_" + pid() + "_" + num));
+    ASSERT_TRUE(s.write("t_" + pid() + "_" + num, ""));
   }
   std::string name = "stale";
-  EXPECT_FALSE(kolm::tmpname(s.dir() + "/", "t_", "", name));
+  EXPECT_FALSE(kolm::tmpname(s.path() + "/", "t_", "", name));
   EXPECT_EQ(name, "");
   name = "stale";
-  EXPECT_FALSE(kolm::create_tmpfile(s.dir() + "/", "t_", "", name));
+  EXPECT_FALSE(kolm::create_tmpfile(s.path() + "/", "t_", "", name));
   EXPECT_EQ(name, "");
 }
 
 TEST(CreateTmpfile, ExclusiveAndPrivate) {
-  kolm_test::scratch_dir s;
-  ASSERT_FALSE(s.dir().empty());
-  const std::string head = s.dir() + "/c_" + pid() + "_";
+  pw::test::temp_dir s;
+  const std::string head = s.path() + "/c_" + pid() + "_";
 
   std::string a, b;
-  ASSERT_TRUE(kolm::create_tmpfile(s.dir() + "/", "c_", ".tmp", a));
+  ASSERT_TRUE(kolm::create_tmpfile(s.path() + "/", "c_", ".tmp", a));
   EXPECT_EQ(a, head + "000.tmp");
   struct stat st;
   ASSERT_EQ(::stat(a.c_str(), &st), 0);
@@ -85,15 +82,15 @@ TEST(CreateTmpfile, ExclusiveAndPrivate) {
   EXPECT_EQ(st.st_size, 0);
 
   // a name already created is never handed out again
-  ASSERT_TRUE(kolm::create_tmpfile(s.dir() + "/", "c_", ".tmp", b));
+  ASSERT_TRUE(kolm::create_tmpfile(s.path() + "/", "c_", ".tmp", b));
   EXPECT_EQ(b, head + "001.tmp");
 
   // a planted symbolic link is not followed: the next name is taken
-  const std::string target = s.path("target");
+  const std::string target = s.file("target");
   ASSERT_EQ(::symlink(target.c_str(), (head + "002.tmp").c_str()), 0);
   int fd = -1;
   std::string c;
-  ASSERT_TRUE(kolm::create_tmpfile(s.dir() + "/", "c_", ".tmp", c, &fd));
+  ASSERT_TRUE(kolm::create_tmpfile(s.path() + "/", "c_", ".tmp", c, &fd));
   EXPECT_EQ(c, head + "003.tmp");
   EXPECT_FALSE(exists(target));
   ASSERT_GE(fd, 0);
@@ -105,60 +102,58 @@ TEST(CreateTmpfile, ExclusiveAndPrivate) {
   // a directory that does not exist fails at once
   std::string d = "stale";
   fd = 7;
-  EXPECT_FALSE(kolm::create_tmpfile(s.path("none") + "/", "c_", "", d, &fd));
+  EXPECT_FALSE(kolm::create_tmpfile(s.file("none") + "/", "c_", "", d, &fd));
   EXPECT_EQ(d, "");
   EXPECT_EQ(fd, -1);
 }
 
 TEST(DirEntries, NamesAndPaths) {
-  kolm_test::scratch_dir s;
-  ASSERT_FALSE(s.dir().empty());
-  ASSERT_TRUE(s.touch("f1"));
+  pw::test::temp_dir s;
+  ASSERT_TRUE(s.write("f1", ""));
   ASSERT_TRUE(s.mkdir("sub"));
-  ASSERT_EQ(::symlink(s.path("gone").c_str(), s.path("broken").c_str()), 0);
+  ASSERT_EQ(::symlink(s.file("gone").c_str(), s.file("broken").c_str()), 0);
 
   strings names{"stale"};
-  ASSERT_TRUE(kolm::dir::entries(s.dir(), names, false));
+  ASSERT_TRUE(kolm::dir::entries(s.path(), names, false));
   EXPECT_EQ(sorted(names), (strings{".", "..", "f1", "sub"}));  // the broken link cannot be examined
-  ASSERT_TRUE(kolm::dir::entries(s.dir(), names, true));
-  EXPECT_EQ(sorted(names), sorted({s.dir() + "/.", s.dir() + "/..", s.path("f1"), s.path("sub")}));
+  ASSERT_TRUE(kolm::dir::entries(s.path(), names, true));
+  EXPECT_EQ(sorted(names), sorted({s.path() + "/.", s.path() + "/..", s.file("f1"), s.file("sub")}));
 
   names = {"stale"};
-  EXPECT_FALSE(kolm::dir::entries(s.path("f1"), names, false));
+  EXPECT_FALSE(kolm::dir::entries(s.file("f1"), names, false));
   EXPECT_TRUE(names.empty());
-  EXPECT_FALSE(kolm::dir::entries(s.path("nothing"), names, false));
+  EXPECT_FALSE(kolm::dir::entries(s.file("nothing"), names, false));
   EXPECT_TRUE(names.empty());
 
-  ASSERT_TRUE(kolm::dir::dirs(s.dir(), names, false));
+  ASSERT_TRUE(kolm::dir::dirs(s.path(), names, false));
   EXPECT_EQ(names, (strings{"sub"}));
-  ASSERT_TRUE(kolm::dir::dirs(s.dir(), names, true));
-  EXPECT_EQ(names, (strings{s.path("sub")}));
-  EXPECT_FALSE(kolm::dir::dirs(s.path("f1"), names, true));
+  ASSERT_TRUE(kolm::dir::dirs(s.path(), names, true));
+  EXPECT_EQ(names, (strings{s.file("sub")}));
+  EXPECT_FALSE(kolm::dir::dirs(s.file("f1"), names, true));
   EXPECT_TRUE(names.empty());
 }
 
 TEST(GetFiles, PatternsAndDirectories) {
-  kolm_test::scratch_dir s;
-  ASSERT_FALSE(s.dir().empty());
+  pw::test::temp_dir s;
   ASSERT_TRUE(s.mkdir("a"));
   ASSERT_TRUE(s.mkdir("b"));
-  for (const char* f : {"a/x.png", "a/x.png.old", "a/y.jpg", "a/z.txt", "b/w.png"}) ASSERT_TRUE(s.touch(f));
+  for (const char* f : {"a/x.png", "a/x.png.old", "a/y.jpg", "a/z.txt", "b/w.png"}) ASSERT_TRUE(s.write(f, ""));
 
   std::ostringstream out;
   strings files{"stale"};
-  const std::string dirs = s.path("a") + "::" + s.path("missing") + ":" + s.path("a/z.txt") + ":" + s.path("b");
+  const std::string dirs = s.file("a") + "::" + s.file("missing") + ":" + s.file("a/z.txt") + ":" + s.file("b");
   EXPECT_TRUE(kolm::get_files(out, dirs, ".png\n\n.jpg", files));
-  EXPECT_EQ(sorted(files), sorted({s.path("a/x.png"), s.path("a/x.png.old"), s.path("a/y.jpg"), s.path("b/w.png")}));
+  EXPECT_EQ(sorted(files), sorted({s.file("a/x.png"), s.file("a/x.png.old"), s.file("a/y.jpg"), s.file("b/w.png")}));
   EXPECT_EQ(out.str(), "");
 
   // two patterns in one name, and a directory named twice: each path once
-  EXPECT_TRUE(kolm::get_files(out, s.path("a") + ":" + s.path("a"), "x.\n.png", files));
-  EXPECT_EQ(sorted(files), sorted({s.path("a/x.png"), s.path("a/x.png.old")}));
+  EXPECT_TRUE(kolm::get_files(out, s.file("a") + ":" + s.file("a"), "x.\n.png", files));
+  EXPECT_EQ(sorted(files), sorted({s.file("a/x.png"), s.file("a/x.png.old")}));
 
-  EXPECT_TRUE(kolm::get_files(out, s.path("b"), "*", files));
-  EXPECT_EQ(files, (strings{s.path("b/w.png")}));
+  EXPECT_TRUE(kolm::get_files(out, s.file("b"), "*", files));
+  EXPECT_EQ(files, (strings{s.file("b/w.png")}));
 
-  EXPECT_TRUE(kolm::get_files(out, s.path("b"), "", files));
+  EXPECT_TRUE(kolm::get_files(out, s.file("b"), "", files));
   EXPECT_TRUE(files.empty());
 
   // a directory that exists but cannot be opened: no descriptor left. The
@@ -174,41 +169,40 @@ TEST(GetFiles, PatternsAndDirectories) {
   struct rlimit tight = saved;
   tight.rlim_cur = rlim_t(lowest_free);
   ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
-  bool ok = kolm::get_files(out, s.path("b") + ":" + s.path("a"), "y", files);
+  bool ok = kolm::get_files(out, s.file("b") + ":" + s.file("a"), "y", files);
   ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
   EXPECT_FALSE(ok);
   EXPECT_TRUE(files.empty());
-  EXPECT_EQ(out.str(), "kolm::get_files : can't get entries of directory \"" + s.path("b") +
-                           "\".\n" + "kolm::get_files : can't get entries of directory \"" + s.path("a") + "\".\n");
+  EXPECT_EQ(out.str(), "kolm::get_files : can't get entries of directory \"" + s.file("b") +
+                           "\".\n" + "kolm::get_files : can't get entries of directory \"" + s.file("a") + "\".\n");
 }
 
 TEST(ReadNum, Lines) {
-  kolm_test::scratch_dir s;
-  ASSERT_FALSE(s.dir().empty());
+  pw::test::temp_dir s;
   ASSERT_TRUE(s.write("three", "one\ntwo\nthree"));
   ASSERT_TRUE(s.write("crlf", "a\r\nb\r\n\r\nc\r"));
   ASSERT_TRUE(s.write("empty", ""));
   ASSERT_TRUE(s.write("long", std::string(70000, 'x') + "\nend\n"));
 
   strings lines{"stale"};
-  ASSERT_TRUE(kolm::file::read_num(s.path("three"), 1, lines));
+  ASSERT_TRUE(kolm::file::read_num(s.file("three"), 1, lines));
   EXPECT_EQ(lines, (strings{"one"}));
-  ASSERT_TRUE(kolm::file::read_num(s.path("three"), 10, lines));
+  ASSERT_TRUE(kolm::file::read_num(s.file("three"), 10, lines));
   EXPECT_EQ(lines, (strings{"one", "two", "three"}));
-  ASSERT_TRUE(kolm::file::read_num(s.path("three"), 0, lines));
+  ASSERT_TRUE(kolm::file::read_num(s.file("three"), 0, lines));
   EXPECT_TRUE(lines.empty());
-  ASSERT_TRUE(kolm::file::read_num(s.path("crlf"), 10, lines));
+  ASSERT_TRUE(kolm::file::read_num(s.file("crlf"), 10, lines));
   EXPECT_EQ(lines, (strings{"a", "b", "", "c\r"}));
-  ASSERT_TRUE(kolm::file::read_num(s.path("empty"), 10, lines));
+  ASSERT_TRUE(kolm::file::read_num(s.file("empty"), 10, lines));
   EXPECT_TRUE(lines.empty());
-  ASSERT_TRUE(kolm::file::read_num(s.path("long"), 10, lines));
+  ASSERT_TRUE(kolm::file::read_num(s.file("long"), 10, lines));
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0], std::string(65535, 'x'));
   EXPECT_EQ(lines[1], std::string(70000 - 65535, 'x'));
   EXPECT_EQ(lines[2], "end");
 
   lines = {"stale"};
-  EXPECT_FALSE(kolm::file::read_num(s.path("none"), 10, lines));
+  EXPECT_FALSE(kolm::file::read_num(s.file("none"), 10, lines));
   EXPECT_TRUE(lines.empty());
 }
 

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "scratch_dir.hpp"
+#include "support/temp_dir.hpp"
 
 namespace {
 
@@ -80,24 +80,23 @@ TEST_F(ExpandVars, SelfReferenceEnds) {
 }
 
 TEST(FindWithDirs, SearchOrderAndTraces) {
-  kolm_test::scratch_dir s;
-  ASSERT_FALSE(s.dir().empty());
+  pw::test::temp_dir s;
   ASSERT_TRUE(s.mkdir("a"));
   ASSERT_TRUE(s.mkdir("b"));
-  ASSERT_TRUE(s.touch("b/font.ttf"));
-  ASSERT_TRUE(s.touch("a/other.ttf"));
+  ASSERT_TRUE(s.write("b/font.ttf", ""));
+  ASSERT_TRUE(s.write("a/other.ttf", ""));
 
   std::ostringstream out;
   std::string path = "stale";
-  const std::string list = s.path("a") + ":" + s.path("b");
+  const std::string list = s.file("a") + ":" + s.file("b");
   EXPECT_TRUE(kolm::find_with_dirs(out, list, "font.ttf", path, false));
-  EXPECT_EQ(path, s.path("b/font.ttf"));
+  EXPECT_EQ(path, s.file("b/font.ttf"));
   EXPECT_EQ(out.str(), "");
 
   EXPECT_TRUE(kolm::find_with_dirs(out, list, "font.ttf", path, true));
-  EXPECT_EQ(out.str(), "find_with_dirs : look for \"" + s.path("a/font.ttf") + "\" ...\n" +
-                           "find_with_dirs : look for \"" + s.path("b/font.ttf") + "\" ...\n" +
-                           "find_with_dirs : found \"" + s.path("b/font.ttf") + "\".\n");
+  EXPECT_EQ(out.str(), "find_with_dirs : look for \"" + s.file("a/font.ttf") + "\" ...\n" +
+                           "find_with_dirs : look for \"" + s.file("b/font.ttf") + "\" ...\n" +
+                           "find_with_dirs : found \"" + s.file("b/font.ttf") + "\".\n");
 
   std::ostringstream out2;
   EXPECT_FALSE(kolm::find_with_dirs(out2, list, "missing.ttf", path, true));
@@ -106,9 +105,9 @@ TEST(FindWithDirs, SearchOrderAndTraces) {
 
   // an empty entry stands for the bare name, tried in its place
   std::ostringstream out3;
-  EXPECT_TRUE(kolm::find_with_dirs(out3, ":" + s.path("b"), s.path("a/other.ttf"), path, true));
-  EXPECT_EQ(path, s.path("a/other.ttf"));
-  EXPECT_EQ(out3.str().find("find_with_dirs : look for \"" + s.path("a/other.ttf") + "\" ...\n"), 0u);
+  EXPECT_TRUE(kolm::find_with_dirs(out3, ":" + s.file("b"), s.file("a/other.ttf"), path, true));
+  EXPECT_EQ(path, s.file("a/other.ttf"));
+  EXPECT_EQ(out3.str().find("find_with_dirs : look for \"" + s.file("a/other.ttf") + "\" ...\n"), 0u);
 
   std::ostringstream out4;
   path = "stale";

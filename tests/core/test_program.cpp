@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "scratch_dir.hpp"
+#include "support/temp_dir.hpp"
 
 namespace {
 
@@ -41,9 +41,8 @@ std::string cwd() {
 
 TEST(ProgramPath, DirectoryPart) {
   saved_state keep("PATH");
-  kolm_test::scratch_dir s;
-  ASSERT_FALSE(s.dir().empty());
-  ASSERT_EQ(::chdir(s.dir().c_str()), 0);
+  pw::test::temp_dir s;
+  ASSERT_EQ(::chdir(s.path().c_str()), 0);
   const std::string here = cwd();
 
   struct path_case {
@@ -72,20 +71,19 @@ TEST(ProgramPath, DirectoryPart) {
 
 TEST(ProgramPath, SearchesPath) {
   saved_state keep("PATH");
-  kolm_test::scratch_dir s;
-  ASSERT_FALSE(s.dir().empty());
+  pw::test::temp_dir s;
   s.mkdir("a");
   s.mkdir("b");
   s.mkdir("rel");
-  s.touch("b/pw_prog");
-  s.touch("rel/pw_rel");
-  ASSERT_EQ(::chdir(s.dir().c_str()), 0);
+  s.write("b/pw_prog", "");
+  s.write("rel/pw_rel", "");
+  ASSERT_EQ(::chdir(s.path().c_str()), 0);
   const std::string here = cwd();
 
-  ::setenv("PATH", (":/nonexistent::" + s.dir() + "/a:" + s.dir() + "/b:rel").c_str(), 1);
+  ::setenv("PATH", (":/nonexistent::" + s.path() + "/a:" + s.path() + "/b:rel").c_str(), 1);
   std::string out;
   EXPECT_TRUE(kolm::program_path("pw_prog", out));
-  EXPECT_EQ(out, s.dir() + "/b");
+  EXPECT_EQ(out, s.path() + "/b");
   EXPECT_TRUE(kolm::program_path("pw_rel", out));
   EXPECT_EQ(out, here + "/rel");
   out = "stale";
@@ -100,10 +98,9 @@ TEST(ProgramPath, SearchesPath) {
 
 TEST(ProgramPath, UnreadableWorkingDirectory) {
   saved_state keep("PATH");
-  char tmpl[] = "/tmp/kolm_program_gone_XXXXXX";
-  ASSERT_NE(::mkdtemp(tmpl), nullptr);
-  ASSERT_EQ(::chdir(tmpl), 0);
-  ASSERT_EQ(::rmdir(tmpl), 0);  // getcwd fails in a removed directory
+  pw::test::temp_dir gone;
+  ASSERT_EQ(::chdir(gone.path().c_str()), 0);
+  ASSERT_EQ(::rmdir(gone.path().c_str()), 0);  // getcwd fails in a removed directory
   std::string out = "stale";
   EXPECT_FALSE(kolm::program_path("bin/prog", out));
   EXPECT_EQ(out, "");

@@ -10,8 +10,8 @@
 #include "support/files.hpp"
 #include "support/nginx_server.hpp"
 #include "support/scripted_ftp.hpp"
+#include "support/temp_dir.hpp"
 #include "support/vsftpd_server.hpp"
-#include "support/xvfb_env.hpp"
 
 #include <gtest/gtest.h>
 

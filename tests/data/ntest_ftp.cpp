@@ -6,7 +6,7 @@
 #include "support/files.hpp"
 #include "support/scripted_ftp.hpp"
 #include "support/vsftpd_server.hpp"
-#include "support/xvfb_env.hpp"
+#include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 
@@ -323,7 +323,7 @@ TEST(ftp_scripted, passive_transfers_count_only_with_a_preliminary_and_a_final_r
 
 TEST(ftp_scripted, passive_data_goes_to_the_control_peer_not_the_host_the_server_names) {
   scripted_ftp server(
-      {logged_in().expect().pasv("10,1,2,3").expect().reply("200 type").expect().reply("150 x").data("ok").reply(
+      {logged_in().expect().pasv("127,0,0,9").expect().reply("200 type").expect().reply("150 x").data("ok").reply(
           "226 done")});
   pw::test::temp_dir dir;
   std::ostringstream out;
@@ -332,7 +332,7 @@ TEST(ftp_scripted, passive_data_goes_to_the_control_peer_not_the_host_the_server
   EXPECT_TRUE(control.fetch_file("/f", dir.file("f"), 65536, false)) << out.str();
   EXPECT_EQ(read_file(dir.file("f")), "ok");
   EXPECT_EQ(server.data_peers(), std::vector<std::string>{"127.0.0.1"});
-  EXPECT_TRUE(contains(out.str(), "kolm::ftp::fetch_file : server host 10.1.2.3 server port \"")) << out.str();
+  EXPECT_TRUE(contains(out.str(), "kolm::ftp::fetch_file : server host 127.0.0.9 server port \"")) << out.str();
   EXPECT_TRUE(contains(out.str(), "kolm::ftp::fetch_file : connected to server.\n")) << out.str();
   EXPECT_TRUE(contains(out.str(), "\nstart transfer...\n")) << out.str();
   EXPECT_TRUE(contains(out.str(), "\nend transfer. Got 2 bytes.\n")) << out.str();

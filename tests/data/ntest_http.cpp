@@ -5,10 +5,11 @@
 #include "support/files.hpp"
 #include "support/nginx_server.hpp"
 #include "support/scripted_server.hpp"
-#include "support/xvfb_env.hpp"
+#include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <dirent.h>
 #include <sched.h>
 #include <sstream>
@@ -47,6 +48,43 @@ std::string pattern(std::size_t n) {
   }
   return s;
 }
+
+// The live heap of the whole process, and its peak, while armed: the
+// sanitizers' allocator reports every allocation and free to these hooks.
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, std::size_t),
+                                                         void (*)(const volatile void*));
+extern "C" std::size_t __sanitizer_get_allocated_size(const volatile void*);
+
+struct heap_watch {
+  static std::atomic<bool> armed;
+  static std::atomic<long long> live;
+  static std::atomic<long long> peak;
+  static void on_malloc(const volatile void*, std::size_t n) {
+    if (!armed) return;
+    long long now = live += static_cast<long long>(n);
+    long long p = peak;
+    while (now > p && !peak.compare_exchange_weak(p, now)) {
+    }
+  }
+  static void on_free(const volatile void* ptr) {
+    if (armed && ptr) live -= static_cast<long long>(__sanitizer_get_allocated_size(ptr));
+  }
+  static bool install() {
+    static const bool ok = __sanitizer_install_malloc_and_free_hooks(on_malloc, on_free) != 0;
+    return ok;
+  }
+  heap_watch() {
+    live = 0;
+    peak = 0;
+    armed = install();
+  }
+  ~heap_watch() { armed = false; }
+};
+std::atomic<bool> heap_watch::armed{false};
+std::atomic<long long> heap_watch::live{0};
+std::atomic<long long> heap_watch::peak{0};
+#endif
 
 // ------------------------------------------------------------------ nginx
 
@@ -262,6 +300,24 @@ TEST_F(with_script, answers_nginx_never_gives) {
        data_p + " recv :  error : 110 : Connection timed out.\n" + failed},
       {"a bad length", script().read_request().send("HTTP/1.1 200 OK\r\nContent-Length: abc\r\n\r\n"), false, "",
        data_p + " sscanf error.\n" + failed},
+      // lengths that do not fit 32 bits or carry a sign are no length at all
+      {"2^32", script().read_request().send("HTTP/1.1 200 OK\r\nContent-Length: 4294967296\r\n\r\n"), false, "",
+       data_p + " sscanf error.\n" + failed},
+      {"2^32 + 5", script().read_request().send("HTTP/1.1 200 OK\r\nContent-Length: 4294967301\r\n\r\nhello"),
+       false, "", data_p + " sscanf error.\n" + failed},
+      {"far past 2^64",
+       script().read_request().send("HTTP/1.1 200 OK\r\nContent-Length: 100000000000000000000005\r\n\r\nhello"),
+       false, "", data_p + " sscanf error.\n" + failed},
+      {"-1", script().read_request().send("HTTP/1.1 200 OK\r\nContent-Length: -1\r\n\r\n"), false, "",
+       data_p + " sscanf error.\n" + failed},
+      {"-0", script().read_request().send("HTTP/1.1 200 OK\r\nContent-Length: -0\r\n\r\n"), false, "",
+       data_p + " sscanf error.\n" + failed},
+      {"a blank, then a minus", script().read_request().send("HTTP/1.1 200 OK\r\nContent-Length:  -5\r\n\r\nhello"),
+       false, "", data_p + " sscanf error.\n" + failed},
+      {"a plus, as %u reads it", script().read_request().send("HTTP/1.1 200 OK\r\nContent-Length: +5\r\n\r\nhello"),
+       true, "hello", ""},
+      {"blanks, leading zeros and a tail",
+       script().read_request().send("HTTP/1.1 200 OK\r\nContent-Length: \t 0005; x\r\n\r\nhello"), true, "hello", ""},
       {"301",
        script().read_request().send("HTTP/1.1 301 Moved Permanently\r\nLocation: /c\r\nContent-Length: 5\r\n\r\nmoved"),
        false, "",
@@ -310,6 +366,34 @@ TEST_F(with_script, receives_ask_4096_bytes_then_at_most_65536) {
     total += s;
   }
   EXPECT_EQ(total, static_cast<long>(answer.size()));
+}
+
+TEST_F(with_script, a_document_streams_to_its_file_its_memory_does_not_grow_with_it) {
+#if defined(__SANITIZE_ADDRESS__)
+  const std::size_t size = 32u << 20;
+  std::string body = pattern(size);
+  script answer = script().read_request().send("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(size) +
+                                               "\r\n\r\n" + body);
+  scripted_server server({answer});
+  answer = script();
+  kolm::net::http client(out, false);
+  ASSERT_TRUE(client.connect("127.0.0.1", server.port(), 0, 0));
+  client.host = "example";
+  bool ok = false;
+  long long peak = 0;
+  {
+    heap_watch watch;
+    if (!heap_watch::armed) GTEST_SKIP() << "no allocator hooks here";
+    ok = client.fetch("/big", local.file("doc"));
+    peak = heap_watch::peak;
+  }
+  ASSERT_TRUE(ok) << out.str();
+  EXPECT_TRUE(read_file(local.file("doc")) == body);
+  // a receive block, the header and the file's buffer; never the document
+  EXPECT_LT(peak, 1 << 20);
+#else
+  GTEST_SKIP() << "the heap is watched through the sanitizers' allocator";
+#endif
 }
 
 TEST_F(with_script, a_small_answer_takes_one_receive) {

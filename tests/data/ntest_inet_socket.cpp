@@ -3,7 +3,7 @@
 #include "data/inet_socket.hpp"
 
 #include "support/scripted_server.hpp"
-#include "support/xvfb_env.hpp"
+#include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +11,16 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <net/if.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sstream>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <vector>
 
 namespace {
 
@@ -109,11 +114,46 @@ TEST(inet_socket, refused_connection_is_retried_then_given_up) {
   }
 }
 
+// true when loopback is the only interface: the private namespace the test
+// runs in, never the host's, whose routes the test must not touch
+bool only_loopback() {
+  struct if_nameindex* list = ::if_nameindex();
+  if (!list) return false;
+  bool only = true;
+  for (struct if_nameindex* i = list; i->if_index != 0; i++) {
+    if (std::string(i->if_name) != "lo") only = false;
+  }
+  ::if_freenameindex(list);
+  return only;
+}
+
+// runs a program with its arguments, no shell; true when it exits with 0
+bool run(std::vector<const char*> argv) {
+  argv.push_back(nullptr);
+  pid_t pid = ::fork();
+  if (pid < 0) return false;
+  if (pid == 0) {
+    int null = ::open("/dev/null", O_WRONLY);
+    if (null >= 0) ::dup2(null, 2);
+    ::execvp(argv[0], const_cast<char* const*>(argv.data()));
+    ::_exit(127);
+  }
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 TEST(inet_socket, unreachable_network_fails_at_the_first_attempt) {
+  // a loopback address without a route, in this test's own namespace only
+  if (!only_loopback()) GTEST_SKIP() << "not in a private network namespace";
+  ASSERT_TRUE(run({"ip", "route", "add", "unreachable", "127.1.2.3/32", "table", "local"}));
   std::ostringstream out;
   kolm::net::inet_socket s(out, true);
-  EXPECT_FALSE(s.connect("10.1.2.3", 80, 10, 1));
-  EXPECT_NE(out.str().find(" connect to 10.1.2.3 with port 80 connect() :  error : "), std::string::npos) << out.str();
+  EXPECT_FALSE(s.connect("127.1.2.3", 80, 10, 1));
+  EXPECT_NE(out.str().find(" connect to 127.1.2.3 with port 80 connect() :  error : 113 : No route to host.\n"),
+            std::string::npos)
+      << out.str();
   EXPECT_EQ(out.str().find("Retry"), std::string::npos);
   EXPECT_EQ(out.str().find("Max trials"), std::string::npos);
 }

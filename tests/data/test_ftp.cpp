@@ -17,11 +17,11 @@ TEST(ftp, host_port_from_answer_cases) {
   };
   const row rows[] = {
       {"227 Entering Passive Mode (127,0,0,1,4,1).", true, "127.0.0.1", 1025},
-      {"227 =(10,1,2,3,0,21)", true, "10.1.2.3", 21},
+      {"227 =(127,0,0,9,0,21)", true, "127.0.0.9", 21},
       // the host pieces are joined unchanged
       {"227 (a,b,c,d,0,1)", true, "a.b.c.d", 1},
       // kept in 16 bits
-      {"227 (1,2,3,4,256,1)", true, "1.2.3.4", 1},
+      {"227 (127,1,2,3,256,1)", true, "127.1.2.3", 1},
       {"227 (127,0,0,1,4)", false, "", 0},
       {"227 (127,0,0,1,4,1,7)", false, "", 0},
       {"227 (127,0,0,1,x,1)", false, "", 0},
@@ -47,11 +47,11 @@ TEST(ftp, host_port_from_answer_cases) {
 TEST(ftp, data_after_bind_records_address_then_port_in_network_order) {
   kolm::net::inet_socket::bind_info info;
   info.port = 1025;
-  info.address = ::inet_addr("192.168.1.2");
+  info.address = ::inet_addr("127.1.2.3");
   info.net_port = htons(1025);
   unsigned char record[6] = {0, 0, 0, 0, 0, 0};
   EXPECT_TRUE(kolm::net::ftp::data_after_bind(info, record));
-  const unsigned char expected[6] = {192, 168, 1, 2, 4, 1};
+  const unsigned char expected[6] = {127, 1, 2, 3, 4, 1};
   for (int i = 0; i < 6; i++) EXPECT_EQ(record[i], expected[i]) << i;
 }
 

@@ -1,7 +1,7 @@
 // The FTP site list read from small XML files.
 #include "data/tarn/xml_ftp.hpp"
 
-#include "support/xvfb_env.hpp"
+#include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 
@@ -104,6 +104,23 @@ TEST_F(xml_ftp_file, nested_sites_each_give_a_record_and_an_ftp_root_is_read) {
       {"alone", "w", "", "/", true},
   };
   EXPECT_EQ(sites(list), expected);
+}
+
+TEST_F(xml_ftp_file, sites_nested_deep_are_all_read_in_order) {
+  // 50,000 sites, each inside the one before; all alike but the innermost
+  const int deep = 50000;
+  const std::string outer = "<ftp><host>h</host><user>u</user><dir>/d</dir>";
+  std::string text = "<ftps>";
+  for (int i = 0; i < deep - 1; i++) text += outer;
+  text += "<ftp><host>last</host><user>u</user><dir>/d</dir>";
+  for (int i = 0; i < deep; i++) text += "</ftp>";
+  text += "</ftps>";
+  std::ostringstream out;
+  xml_ftp list;
+  ASSERT_TRUE(list.load_ftp_file(out, write("deep.ftp", text))) << out.str();
+  std::vector<site> expected = {{"h", "u", "", "/d", true}, {"last", "u", "", "/d", true}};
+  EXPECT_EQ(sites(list), expected);
+  EXPECT_EQ(out.str(), "");
 }
 
 TEST_F(xml_ftp_file, bad_files_give_the_reader_lines_and_add_nothing) {

@@ -2,7 +2,7 @@
 #include "data/tarn/xml_parser.hpp"
 
 #include "support/files.hpp"
-#include "support/xvfb_env.hpp"
+#include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 
@@ -336,6 +336,156 @@ TEST_F(reader_fixture, a_load_the_opener_refuses_leaves_no_tree) {
   EXPECT_EQ(parser.top_tree(), nullptr);
   EXPECT_TRUE(parser.dirs.empty());
   EXPECT_EQ(out.str(), "");
+}
+
+// ---------------------------------------------------------------- deep and big
+
+// n tags of one name nested, each holding a key, closed or not
+std::string nested(const std::string& tag, std::size_t n, bool closed) {
+  std::string open = "<" + tag + "><k>v</k>";
+  std::string close = "</" + tag + ">";
+  std::string s;
+  s.reserve(n * (open.size() + close.size()));
+  for (std::size_t i = 0; i < n; i++) s += open;
+  if (closed) {
+    for (std::size_t i = 0; i < n; i++) s += close;
+  }
+  return s;
+}
+
+TEST_F(reader_fixture, deep_nesting_costs_memory_not_stack) {
+  // the style files' tags, and the reference tag so that references are
+  // resolved over the whole tree
+  const std::vector<std::string> tags = {"styles", "style", "plotter_style", "reference"};
+  struct row {
+    const char* name;
+    std::string bytes;
+    bool ok;
+    std::size_t depth;  // of the tree left, when ok
+    std::string line;
+  };
+  const std::size_t deep = 100000;
+  const row rows[] = {
+      {"closed", "<styles><k>v</k>" + nested("style", deep - 1, true) + "</styles>", true, deep, ""},
+      {"unclosed", "<styles>" + nested("style", 50000, false), false, 0, " no element found at line 1\n"},
+  };
+  for (const row& r : rows) {
+    std::ostringstream o;
+    std::string p = file("deep.xml", r.bytes);
+    {
+      tarn::xml::parser parser(factory, o, false);
+      parser.tags = tags;
+      EXPECT_EQ(parser.load_file(p, false, true, true), r.ok) << r.name;
+      if (r.ok) {
+        std::size_t depth = 0;
+        for (const tree* t = parser.top_tree(); t; t = t->children.empty() ? nullptr : t->children[0]) {
+          ASSERT_EQ(t->elements.size(), 1u) << r.name;
+          depth++;
+        }
+        EXPECT_EQ(depth, r.depth) << r.name;
+        // a new load clears the deep tree first
+        EXPECT_EQ(parser.load_file(p, false, true, true), r.ok) << r.name;
+      } else {
+        EXPECT_EQ(parser.top_tree(), nullptr) << r.name;
+      }
+    }
+    EXPECT_EQ(o.str(), r.line.empty() ? "" : "parse_file : in file \"" + p + "\"" + r.line) << r.name;
+  }
+}
+
+TEST_F(reader_fixture, a_deep_tree_built_by_hand_is_cleared_and_destroyed) {
+  tree* root = factory.create("s", {}, nullptr);
+  tree* last = root;
+  for (int i = 0; i < 200000; i++) {
+    tree* t = factory.create("s", {}, last);
+    last->add_child(t);
+    t->add_element("k", {}, "v");
+    last = t;
+  }
+  root->clear();
+  EXPECT_TRUE(root->children.empty());
+  last = root;
+  for (int i = 0; i < 200000; i++) {
+    tree* t = factory.create("s", {}, last);
+    last->add_child(t);
+    last = t;
+  }
+  delete root;
+  // a wide first level whose last child holds a deep subtree
+  root = factory.create("s", {}, nullptr);
+  for (int i = 0; i < 100000; i++) root->add_child(factory.create("s", {}, root));
+  last = root->children.back();
+  for (int i = 0; i < 100000; i++) {
+    tree* t = factory.create("s", {}, last);
+    last->add_child(t);
+    last = t;
+  }
+  delete root;
+}
+
+TEST_F(reader_fixture, nesting_past_the_depth_limit_is_refused) {
+  const int limit = tarn::xml::parser::max_depth();
+  // limit tags, the key inside the last one a level deeper
+  std::string p = file("deeper.xml", nested("s", static_cast<std::size_t>(limit), true));
+  tarn::xml::parser parser(factory, out, false);
+  parser.tags = {"s"};
+  EXPECT_FALSE(parser.load_file(p, false, true, true));
+  EXPECT_EQ(parser.top_tree(), nullptr);
+  EXPECT_EQ(out.str(), "startelement : for element \"k\" nested deeper than " + std::to_string(limit) + " elements.\n");
+}
+
+// bytes without end: a root tag, then blanks
+struct endless_reader : kolm::file::reader {
+  bool open(const std::string&) override {
+    m_open = true;
+    m_sent = 0;
+    return true;
+  }
+  void close() override { m_open = false; }
+  bool is_open() const override { return m_open; }
+  bool read(char* buffer, unsigned int size, unsigned int& count) override {
+    static const char head[] = "<styles>";
+    for (count = 0; count < size; count++, m_sent++) {
+      buffer[count] = m_sent < sizeof(head) - 1 ? head[m_sent] : ' ';
+    }
+    return true;
+  }
+  bool m_open = false;
+  std::size_t m_sent = 0;
+};
+
+TEST_F(reader_fixture, files_past_the_size_limit_are_refused) {
+  const std::string limit = std::to_string(tarn::xml::parser::max_file_size());
+  // a sparse file a few hundred MB long costs nothing to make
+  std::string huge = file("huge.xml", "<styles>");
+  ASSERT_EQ(::truncate(huge.c_str(), 300 << 20), 0);
+  // just at the limit: read to its end, where expat finds the NUL bytes
+  std::string at = file("at.xml", "<styles>");
+  ASSERT_EQ(::truncate(at.c_str(), static_cast<off_t>(tarn::xml::parser::max_file_size())), 0);
+  {
+    std::ostringstream o;
+    tarn::xml::parser parser(factory, o, false);
+    parser.tags = {"styles"};
+    EXPECT_FALSE(parser.load_file(huge, false, true, true));
+    EXPECT_EQ(parser.top_tree(), nullptr);
+    EXPECT_EQ(o.str(), "parse_file : file \"" + huge + "\" is larger than " + limit + " bytes.\n");
+  }
+  {
+    std::ostringstream o;
+    tarn::xml::parser parser(factory, o, false);
+    parser.tags = {"styles"};
+    EXPECT_FALSE(parser.load_file(at, false, true, true));
+    EXPECT_EQ(o.str(), "parse_file : in file \"" + at + "\" not well-formed (invalid token) at line 1\n");
+  }
+  // a source whose size is not known beforehand is cut at the limit
+  std::string gz = file("endless.xml", std::string("\x1f\x8b\x08\x00", 4));
+  std::ostringstream o;
+  tarn::xml::parser parser(factory, o, false);
+  parser.tags = {"styles"};
+  parser.compressed_reader = new endless_reader;
+  EXPECT_FALSE(parser.load_file(gz, false, true, true));
+  EXPECT_EQ(parser.top_tree(), nullptr);
+  EXPECT_EQ(o.str(), "parse_file : file \"" + gz + "\" is larger than " + limit + " bytes.\n");
 }
 
 }  // namespace

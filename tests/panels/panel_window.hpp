@@ -1,16 +1,23 @@
 #pragma once
-// A 300 x 300 viewer window on the fixture's Xvfb whose orthographic camera
-// shows x and y from -1 to 1, with the build's fonts, for the window tests of
-// the input panels. press() is a real click: xdotool clicks at a scene point,
-// the release that the server reports is picked in the scene as the GUI
-// viewer picks it, and a copy of each callback of the picked button runs as
-// its works would. Scene point (x, y) lies in pixel (col(x), row(y)),
-// counted from the bottom left.
+// A viewer window on the fixture's Xvfb whose orthographic camera shows x and
+// y from -1 to 1 (300 x 300 unless given, square), with the build's fonts,
+// for the window tests of the input panels. Scene point (x, y) lies in pixel
+// (col(x), row(y)), counted from the bottom left.
+//
+// Both presses are real clicks: xdotool clicks at a scene point and the
+// release that the server reports is picked in the scene as the GUI viewer
+// picks it. press() runs a copy of each callback of the picked button and
+// gives the last result; click() also arms the button pressed and disarms it
+// on the release, and queues single-shot copies of the callbacks as works,
+// which one pass of the work queue then runs.
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "sg/node.hpp"
 #include "sg/pick_action.hpp"
+#include "sg/ui.hpp"
 #include "support/fonts.hpp"
 #include "support/gl_window.hpp"
 #include "support/pixels.hpp"
@@ -25,6 +32,8 @@ class panel_window : public viewer_window {
   static const unsigned H = 300;
 
   panel_window(const char* title, const rgb& background) : viewer_window(W, H, background, title) {}
+  panel_window(unsigned width, unsigned height, const char* title)
+      : viewer_window(width, height, rgb{0, 0, 1}, title) {}
 
   void SetUp() override {
     viewer_window::SetUp();
@@ -33,10 +42,10 @@ class panel_window : public viewer_window {
     add_unit_camera();
   }
 
-  // The button under the window pixel (x, y), or null: the nearest hit of a
-  // 4 x 4 pixel pick around it.
+  // The button under the window pixel (x, y), y from the bottom, or null: the
+  // nearest hit of a 4 x 4 pixel pick around it.
   kolm::sg::base_button* button_at(int x, int y) {
-    kolm::sg::pick_action a(out, W, H, x - 2.0f, x + 2.0f, y - 2.0f, y + 2.0f);
+    kolm::sg::pick_action a(out, w.width(), w.height(), x - 2.0f, x + 2.0f, y - 2.0f, y + 2.0f);
     a.set_stop_at_first(true);
     v.root().pick(a);
     kolm::sg::node* n = a.picked_node();
@@ -57,7 +66,7 @@ class panel_window : public viewer_window {
       ADD_FAILURE() << "no release arrived";
       return -1;
     }
-    kolm::sg::base_button* b = button_at(e.xbutton.x, flip_y(H, e.xbutton.y));
+    kolm::sg::base_button* b = button_at(e.xbutton.x, flip_y(w.height(), e.xbutton.y));
     if (!b) {
       ADD_FAILURE() << "no button at " << e.xbutton.x << ", " << e.xbutton.y;
       return -1;
@@ -71,6 +80,26 @@ class panel_window : public viewer_window {
     return r;
   }
 
+  // A real click on scene point (x, y); true when it released a button,
+  // whose callbacks then ran as works.
+  bool click(float x, float y) {
+    frame();  // what is pressed is what was drawn
+    XEvent e;
+    while (XCheckWindowEvent(w.display(), w.window(), ButtonPressMask | ButtonReleaseMask, &e)) {
+    }
+    if (!w.click(col(x), row(y))) return false;
+    if (!wait_event(w.display(), w.window(), ButtonPress, e)) return false;
+    kolm::sg::base_button* pressed = button_at(e.xbutton.x, flip_y(w.height(), e.xbutton.y));
+    if (pressed) pressed->arm();
+    if (!wait_event(w.display(), w.window(), ButtonRelease, e)) return false;
+    if (pressed) pressed->disarm();
+    kolm::sg::base_button* released = button_at(e.xbutton.x, flip_y(w.height(), e.xbutton.y));
+    if (!released) return false;
+    works.add_work_cbks(released->cbks.callbacks(), true);
+    works.do_works();
+    return true;
+  }
+
   // pixels of the rectangle between the scene points darker than mid grey
   int dark_pixels(const pixels& p, float x0, float y0, float x1, float y1) {
     int n = 0;
@@ -82,7 +111,14 @@ class panel_window : public viewer_window {
     return n;
   }
 
+  class work_queue : public kolm::sg::ui {
+   public:
+    void win_render() override { ++redraws; }
+    int redraws = 0;
+  };
+
   build_fonts fonts;
+  work_queue works;
 };
 
 }  // namespace pw::test

@@ -16,7 +16,7 @@ using pw::test::rgb;
 // (-0.9 + 0.18 (i % 11), 0.5 - 0.2 (i / 11)).
 class colors_window : public pw::test::panel_window {
  protected:
-  colors_window() : panel_window("colour chooser", rgb{0, 0, 1}) {}
+  colors_window() : panel_window(300, 300, "colour chooser") {}
   void SetUp() override {
     panel_window::SetUp();
     if (HasFatalFailure()) return;
@@ -43,10 +43,10 @@ TEST_F(colors_window, a_clicked_swatch_becomes_the_value) {
   EXPECT_TRUE(color_near(p, col(sx(47)), row(sy(47)), rgb{1, 0, 0}));  // red
   EXPECT_TRUE(color_near(p, col(sx(3)), row(sy(3)), rgb{0, 0, 1}));    // blue
   EXPECT_EQ(result_ink(p), 0);
-  ASSERT_EQ(press(sx(47), sy(47)), 1);
+  ASSERT_TRUE(click(sx(47), sy(47)));
   EXPECT_EQ(c->value.value(), "1 0 0 red");
   EXPECT_GT(result_ink(frame()), 20);
-  ASSERT_EQ(press(-0.9f, -0.7f), 1);  // "C"
+  ASSERT_TRUE(click(-0.9f, -0.7f));  // "C"
   EXPECT_EQ(c->value.value(), "");
   EXPECT_EQ(result_ink(frame()), 0);
   EXPECT_EQ(out.str(), "");

@@ -28,7 +28,7 @@ class seen_cbk : public kolm::sg::cbk {
 
 class chooser_window : public pw::test::panel_window {
  protected:
-  chooser_window() : panel_window("file chooser", pw::test::rgb{0, 0, 1}) {}
+  chooser_window() : panel_window(300, 300, "file chooser") {}
   kolm_test::scratch_dir s;
 };
 
@@ -47,9 +47,9 @@ TEST_F(chooser_window, clicked_pattern_then_file_sets_the_value) {
   c->cbks.add(new seen_cbk(*c, &seen));
   c->initialize(out);
   v.root().add(c);
-  ASSERT_EQ(press(0.0f, 0.32f), 1);  // ".png"
+  ASSERT_TRUE(click(0.0f, 0.32f));  // ".png"
   ASSERT_EQ(c->items.values().size(), 1u);
-  ASSERT_EQ(press(0.0f, 0.64f), 1);  // "shot.png"
+  ASSERT_TRUE(click(0.0f, 0.64f));  // "shot.png"
   EXPECT_EQ(c->value.value(), s.path("shot.png"));
   EXPECT_EQ(seen, std::vector<std::string>{s.path("shot.png")});
   EXPECT_EQ(out.str(), "");

@@ -17,7 +17,7 @@ using pw::test::rgb;
 // y 0.75.
 class keypad_window : public pw::test::panel_window {
  protected:
-  keypad_window() : panel_window("numeric keypad", rgb{0, 0, 1}) {}
+  keypad_window() : panel_window(300, 300, "numeric keypad") {}
   void SetUp() override {
     panel_window::SetUp();
     if (HasFatalFailure()) return;
@@ -43,12 +43,12 @@ TEST_F(keypad_window, clicked_keys_type_into_the_result_line) {
   pixels before = frame();
   EXPECT_EQ(result_ink(before), 0);
   EXPECT_TRUE(color_near(before, col(-0.5f), row(0.75f), rgb{1, 1, 1}));
-  ASSERT_EQ(press(0.0f, 0.45f - 0.6f), 1);  // "2"
-  ASSERT_EQ(press(-0.6f, 0.45f - 0.9f), 1);  // "0"
+  ASSERT_TRUE(click(0.0f, 0.45f - 0.6f));  // "2"
+  ASSERT_TRUE(click(-0.6f, 0.45f - 0.9f));  // "0"
   EXPECT_EQ(n->value.value(), "20");
   pixels typed = frame();
   EXPECT_GT(result_ink(typed), 20);
-  ASSERT_EQ(press(-0.6f, 0.45f - 1.2f), 1);  // "C"
+  ASSERT_TRUE(click(-0.6f, 0.45f - 1.2f));  // "C"
   EXPECT_EQ(n->value.value(), "");
   EXPECT_EQ(result_ink(frame()), 0);
   EXPECT_EQ(out.str(), "");

@@ -9,6 +9,7 @@
 //   ASSERT_TRUE(server.ok());
 //   pw::test::scoped_display use(server);   // DISPLAY and XAUTHORITY for the scope
 
+#include "temp_dir.hpp"
 #include "xvfb_env.hpp"
 
 #include <sys/types.h>

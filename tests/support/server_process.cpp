@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
 #include <fstream>
 #include <netinet/in.h>
 #include <poll.h>
@@ -52,17 +51,16 @@ int connect_loopback(unsigned short port) {
 
 server_process::~server_process() {
   stop();
-  if (!m_folder.empty()) {
-    std::error_code ec;
-    std::filesystem::remove_all(m_folder, ec);
-  }
+  m_dir.reset();  // the folder goes after the program that wrote in it
 }
 
 bool server_process::make_folder(const std::string& name) {
-  const char* base = std::getenv("TMPDIR");
-  std::string tmpl = std::string(base && *base ? base : "/tmp") + "/pagewatch-" + name + "-XXXXXX";
-  if (!::mkdtemp(&tmpl[0])) return false;
-  m_folder = tmpl;
+  try {
+    m_dir.reset(new temp_dir(name));
+  } catch (const std::exception&) {
+    return false;
+  }
+  m_folder = m_dir->path();
   return true;
 }
 

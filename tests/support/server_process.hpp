@@ -4,8 +4,11 @@
 // its output in the folder's "stderr.log", a bounded wait until it answers,
 // and a stop that ends the whole group. Never a system service.
 
+#include "temp_dir.hpp"
+
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -42,6 +45,7 @@ public:
 
 private:
   bool m_term_group;
+  std::unique_ptr<temp_dir> m_dir;
   std::string m_folder;
   pid_t m_pid = -1;
 };

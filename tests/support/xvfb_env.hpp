@@ -1,4 +1,7 @@
 #pragma once
+// the private folder helper, for the users that find it here
+#include "temp_dir.hpp"
+
 #include <string>
 
 namespace pw::test {
@@ -7,19 +10,5 @@ namespace pw::test {
 // and XAUTHORITY from the fixture's folder and returns the display name, or ""
 // when the test does not run under the fixture.
 std::string use_fixture_display();
-
-// A folder of its own under TMPDIR (or /tmp), removed with its content when the
-// object goes.
-class temp_dir {
-public:
-  temp_dir();
-  ~temp_dir();
-  temp_dir(const temp_dir&) = delete;
-  temp_dir& operator=(const temp_dir&) = delete;
-  const std::string& path() const { return m_path; }
-  std::string file(const std::string& name) const { return m_path + "/" + name; }
-private:
-  std::string m_path;
-};
 
 }

@@ -1,0 +1,570 @@
+#include "style/tarn/axis.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "core/mat4.hpp"
+#include "core/strings.hpp"
+#include "sg/bbox_action.hpp"
+#include "sg/color.hpp"
+#include "sg/draw_style.hpp"
+#include "sg/matrix.hpp"
+#include "sg/noderef.hpp"
+#include "sg/normal.hpp"
+#include "sg/pick_action.hpp"
+#include "sg/render_action.hpp"
+#include "sg/search_action.hpp"
+#include "sg/tarn/text_freetype.hpp"
+#include "sg/text_hershey.hpp"
+#include "sg/vertices.hpp"
+#include "sg/write_action.hpp"
+#include "style/axis.hpp"
+#include "style/hplot_axis.hpp"
+#include "style/style_enums.hpp"
+#include "widgets/tarn/text.hpp"
+
+namespace tarn {
+namespace sg {
+
+axis::axis()
+    : width(1),
+      minimum_value(0),
+      maximum_value(1),
+      divisions(510),
+      modeling(kolm::sg::tick_modeling_hippo()),
+      is_log(false),
+      keep_labels(false),
+      tick_up(true),
+      tick_length(0),
+      tick_number(0),
+      magnitude(0),
+      title(""),
+      title_to_axis(0),
+      title_height(0),
+      title_hjust(kolm::sg::right),
+      label_to_axis(0),
+      label_height(0),
+      time_labels(false),
+      time_format("%H:%M:%S"),
+      time_offset(0),
+      time_offset_is_GMT(false) {
+  add_fields();
+  build_group();
+  reset_style(true);
+}
+
+axis::axis(const axis& a_from)
+    : kolm::sg::node(a_from),
+      width(a_from.width),
+      minimum_value(a_from.minimum_value),
+      maximum_value(a_from.maximum_value),
+      divisions(a_from.divisions),
+      modeling(a_from.modeling),
+      is_log(a_from.is_log),
+      keep_labels(a_from.keep_labels),
+      tick_up(a_from.tick_up),
+      tick_length(a_from.tick_length),
+      tick_number(a_from.tick_number),
+      magnitude(a_from.magnitude),
+      title(a_from.title),
+      title_to_axis(a_from.title_to_axis),
+      title_height(a_from.title_height),
+      title_hjust(a_from.title_hjust),
+      label_to_axis(a_from.label_to_axis),
+      label_height(a_from.label_height),
+      time_labels(a_from.time_labels),
+      time_format(a_from.time_format),
+      time_offset(a_from.time_offset),
+      time_offset_is_GMT(a_from.time_offset_is_GMT),
+      line_style(a_from.line_style),
+      ticks_style(a_from.ticks_style),
+      labels_style(a_from.labels_style),
+      mag_style(a_from.mag_style),
+      title_style(a_from.title_style) {
+  add_fields();
+  build_group();
+}
+
+axis& axis::operator=(const axis& a_from) {
+  kolm::sg::node::operator=(a_from);
+  if (&a_from == this) return *this;
+  width = a_from.width;
+  minimum_value = a_from.minimum_value;
+  maximum_value = a_from.maximum_value;
+  divisions = a_from.divisions;
+  modeling = a_from.modeling;
+  is_log = a_from.is_log;
+  keep_labels = a_from.keep_labels;
+  tick_up = a_from.tick_up;
+  tick_length = a_from.tick_length;
+  tick_number = a_from.tick_number;
+  magnitude = a_from.magnitude;
+  title = a_from.title;
+  title_to_axis = a_from.title_to_axis;
+  title_height = a_from.title_height;
+  title_hjust = a_from.title_hjust;
+  label_to_axis = a_from.label_to_axis;
+  label_height = a_from.label_height;
+  time_labels = a_from.time_labels;
+  time_format = a_from.time_format;
+  time_offset = a_from.time_offset;
+  time_offset_is_GMT = a_from.time_offset_is_GMT;
+  line_style = a_from.line_style;
+  ticks_style = a_from.ticks_style;
+  labels_style = a_from.labels_style;
+  mag_style = a_from.mag_style;
+  title_style = a_from.title_style;
+  return *this;
+}
+
+void axis::add_fields() {
+  add_field(&width);
+  add_field(&minimum_value);
+  add_field(&maximum_value);
+  add_field(&divisions);
+  add_field(&modeling);
+  add_field(&is_log);
+  add_field(&keep_labels);
+  add_field(&tick_up);
+  add_field(&tick_length);
+  add_field(&tick_number);
+  add_field(&labels);
+  add_field(&values);
+  add_field(&coords);
+  add_field(&subtick_coords);
+  add_field(&magnitude);
+  add_field(&title);
+  add_field(&title_to_axis);
+  add_field(&title_height);
+  add_field(&title_hjust);
+  add_field(&label_to_axis);
+  add_field(&label_height);
+  add_field(&time_labels);
+  add_field(&time_format);
+  add_field(&time_offset);
+  add_field(&time_offset_is_GMT);
+}
+
+void axis::build_group() {
+  m_group.add(new kolm::sg::noderef(line_sep));
+  m_group.add(new kolm::sg::noderef(ticks_sep));
+  m_group.add(new kolm::sg::noderef(labels_sep));
+  m_group.add(new kolm::sg::noderef(mag_sep));
+  m_group.add(new kolm::sg::noderef(title_sep));
+}
+
+void axis::render(kolm::sg::render_action& action) {
+  update_if_touched(action.out());
+  m_group.render(action);
+}
+
+void axis::pick(kolm::sg::pick_action& action) {
+  update_if_touched(action.out());
+  m_group.pick(action);
+}
+
+void axis::bbox(kolm::sg::bbox_action& action) {
+  update_if_touched(action.out());
+  m_group.bbox(action);
+}
+
+void axis::search(kolm::sg::search_action& action) {
+  kolm::sg::node::search(action);
+  if (action.done()) return;
+  update_if_touched(action.out());
+  m_group.search(action);
+}
+
+bool axis::write(kolm::sg::write_action& action) {
+  update_if_touched(action.out());
+  return m_group.write(action);
+}
+
+void axis::reset_style(bool geometry) {
+  divisions = 510;
+  modeling = kolm::sg::tick_modeling_hippo();
+  tick_up = true;
+  is_log = false;
+  title.value().clear();  // in place: this alone is no change of the node
+
+  if (geometry) {
+    const float m = 0.0625f * width.value();
+    tick_length = 0.3f * m;
+    label_to_axis = 0.4f * m;
+    label_height = 0.28f * m;
+    title_to_axis = 0.8f * m;
+    title_height = 0.28f * m;
+  }
+  title_hjust = kolm::sg::right;
+
+  line_style = kolm::sg::line_style();
+  ticks_style = kolm::sg::line_style();
+  labels_style = kolm::sg::text_style();
+  mag_style = kolm::sg::text_style();
+  title_style = kolm::sg::text_style();
+
+  line_style.color = kolm::colorf(0, 0, 0);
+  ticks_style.color = kolm::colorf(0, 0, 0);
+  for (kolm::sg::text_style* s : {&labels_style, &mag_style, &title_style}) {
+    s->color = kolm::colorf(0, 0, 0);
+    s->font = kolm::sg::font_hershey();
+    s->encoding = kolm::sg::encoding_PAW();
+  }
+}
+
+void axis::style_failed(std::ostream& a_out, const std::string& a_key, const std::string& a_value) {
+  a_out << "tarn::sg::axis::set_from_style :"
+        << " failed for key " << kolm::sout(a_key) << " and value " << kolm::sout(a_value) << "." << std::endl;
+}
+
+bool axis::set_from_style(std::ostream& a_out, const std::vector<std::pair<std::string, std::string> >& a_style) {
+  for (const auto& pair : a_style) {
+    const std::string& key = pair.first;
+    const std::string& value = pair.second;
+    auto set_float = [&](kolm::sg::sf<float>& a_field) {
+      float v = 0;
+      if (!kolm::to<float>(value, v)) return false;
+      a_field = v;
+      return true;
+    };
+    auto set_bool = [&](kolm::sg::sf<bool>& a_field) {
+      bool v = false;
+      if (!kolm::to(value, v)) return false;
+      a_field = v;
+      return true;
+    };
+    bool ok = true;
+    if (key == "divisions") {
+      unsigned int v = 0;
+      ok = kolm::to<unsigned int>(value, v);
+      if (ok) divisions = v;
+    } else if (key == "modeling") {
+      modeling = value;
+    } else if (key == "is_log") {
+      ok = set_bool(is_log);
+    } else if (key == "tick_up") {
+      ok = set_bool(tick_up);
+    } else if (key == "tick_length") {
+      ok = set_float(tick_length);
+    } else if (key == "title") {
+      title = value;
+    } else if (key == "title_to_axis") {
+      ok = set_float(title_to_axis);
+    } else if (key == "title_height") {
+      ok = set_float(title_height);
+    } else if (key == "title_hjust") {
+      if (value == "left") {
+        title_hjust = kolm::sg::left;
+      } else if (value == "center") {
+        title_hjust = kolm::sg::center;
+      } else if (value == "right") {
+        title_hjust = kolm::sg::right;
+      } else {
+        ok = false;
+      }
+    } else if (key == "label_to_axis") {
+      ok = set_float(label_to_axis);
+    } else if (key == "label_height") {
+      ok = set_float(label_height);
+    } else {
+      a_out << "tarn::sg::axis::set_from_style :"
+            << " unknow key " << key << "." << std::endl;
+      continue;
+    }
+    if (!ok) {
+      style_failed(a_out, key, value);
+      return false;
+    }
+  }
+  return true;
+}
+
+namespace {
+
+void add_color(kolm::sg::separator& a_sep, const kolm::colorf& a_color, float a_transparency) {
+  kolm::sg::color* c = new kolm::sg::color;
+  c->rgb = a_color;
+  c->transparency = a_transparency;
+  a_sep.add(c);
+}
+
+void add_lines_style(kolm::sg::separator& a_sep, float a_width, unsigned short a_pattern) {
+  kolm::sg::draw_style* ds = new kolm::sg::draw_style;
+  ds->style = kolm::sg::draw_style::lines;
+  ds->line_width = a_width;
+  ds->line_pattern = a_pattern;
+  a_sep.add(ds);
+}
+
+void add_normal(kolm::sg::separator& a_sep) {
+  kolm::sg::normal* n = new kolm::sg::normal;
+  n->vec = kolm::vec3f(0, 0, 1);
+  a_sep.add(n);
+}
+
+}  // namespace
+
+void axis::update_sg(std::ostream& a_out) {
+  line_sep.clear();
+  ticks_sep.clear();
+  labels_sep.clear();
+  mag_sep.clear();
+  title_sep.clear();
+  // a width that is not a number builds as usual
+  if (width.value() <= 0) return;
+  const float w = width.value();
+
+  if (line_style.visible.value()) {
+    add_color(line_sep, line_style.color.value(), line_style.transparency.value());
+    add_lines_style(line_sep, line_style.width.value(), line_style.pattern.value());
+    kolm::sg::vertices* v = new kolm::sg::vertices;
+    v->mode = 3;
+    v->add(0, 0, 0);
+    v->add(w, 0, 0);
+    line_sep.add(v);
+  }
+
+  const bool hplot = modeling.value() == kolm::sg::tick_modeling_hplot();
+  if (modeling.value() == kolm::sg::modeling_none()) {
+    // the caller's ticks and labels
+  } else if (hplot) {
+    compute_ticks_HPLOT(a_out);
+  } else {
+    compute_ticks_hippo();
+  }
+
+  // Lists shorter than tick_number (the caller's, with "none") are drawn as
+  // far as they go.
+  const std::size_t ticks = std::min<std::size_t>(tick_number.value(), coords.values().size());
+  const std::vector<float>& xs = coords.values();
+  const std::vector<std::string>& texts = labels.values();
+
+  if (ticks_style.visible.value()) {
+    kolm::sg::vertices* v = new kolm::sg::vertices;
+    v->mode = 1;
+    if (hplot) {
+      const float flip = tick_up.value() ? 1.f : -1.f;
+      for (std::size_t i = 0; i + 3 < tick_segments.size(); i += 4) {
+        v->add(tick_segments[i], flip * tick_segments[i + 1], 0);
+        v->add(tick_segments[i + 2], flip * tick_segments[i + 3], 0);
+      }
+    } else {
+      const float t = tick_up.value() ? tick_length.value() : -tick_length.value();
+      for (std::size_t i = 0; i < ticks; ++i) {
+        v->add(xs[i], 0, 0);
+        v->add(xs[i], t, 0);
+      }
+    }
+    if (!v->xyzs.values().empty()) {
+      add_color(ticks_sep, ticks_style.color.value(), ticks_style.transparency.value());
+      add_lines_style(ticks_sep, ticks_style.width.value(), ticks_style.pattern.value());
+      ticks_sep.add(v);
+    } else {
+      delete v;
+    }
+  }
+
+  const kolm::sg::text_style& ls = labels_style;
+  if (ls.visible.value() && tick_number.value() != 0) {
+    const bool hershey = ls.font.value() == kolm::sg::font_hershey();
+    add_color(labels_sep, ls.color.value(), ls.transparency.value());
+    if (hershey) {
+      add_lines_style(labels_sep, ls.line_width.value(), ls.line_pattern.value());
+    } else {
+      add_normal(labels_sep);
+    }
+    kolm::vec3f X = ls.x_orientation.value();
+    kolm::vec3f Y = ls.y_orientation.value();
+    X.normalize();
+    Y.normalize();
+    const kolm::vec3f Z = X.cross(Y);
+    const kolm::vec3f Y2 = Z.cross(X);
+    const float s = label_height.value() * ls.scale.value();
+    kolm::mat4f R;
+    R.set_identity();
+    for (unsigned int r = 0; r < 3; ++r) {
+      R.set_value(r, 0, s * X[r]);
+      R.set_value(r, 1, s * Y2[r]);
+      R.set_value(r, 2, Z[r]);
+    }
+    const kolm::vec3f& tr = ls.translation.value();
+    for (std::size_t i = 0; i < ticks; ++i) {
+      kolm::sg::separator* sep = new kolm::sg::separator;
+      labels_sep.add(sep);
+      if (i >= texts.size() || texts[i].empty()) continue;
+      kolm::sg::matrix* m = new kolm::sg::matrix;
+      kolm::mat4f mtx;
+      mtx.set_identity();
+      mtx.mul_translate(xs[i] + tr[0], tr[1] - label_to_axis.value(), tr[2]);
+      mtx.mul_mtx(R);
+      m->mtx = mtx;
+      sep->add(m);
+      if (hershey) {
+        kolm::sg::text_hershey* t = new kolm::sg::text_hershey;
+        t->height = 1.f;
+        t->encoding = ls.encoding.value();
+        t->strings.add(texts[i]);
+        t->hjust = ls.hjust.value();
+        t->vjust = ls.vjust.value();
+        sep->add(t);
+      } else {
+        text_freetype* t = new text_freetype;
+        t->font = ls.font.value();
+        t->front_face = ls.front_face.value();
+        t->strings.add(texts[i]);
+        t->hjust = ls.hjust.value();
+        t->vjust = ls.vjust.value();
+        sep->add(t);
+      }
+    }
+  }
+
+  const kolm::sg::text_style& ms = mag_style;
+  if (magnitude.value() != 0 && ms.visible.value()) {
+    add_color(mag_sep, ms.color.value(), ms.transparency.value());
+    if (ms.font.value() == kolm::sg::font_hershey())
+      add_lines_style(mag_sep, ms.line_width.value(), ms.line_pattern.value());
+    char text[64];
+    const long long mag = magnitude.value();
+    if (mag > 0) {
+      kolm::snpf(text, sizeof(text), "x10+%lld", mag);
+    } else {
+      kolm::snpf(text, sizeof(text), "x10-%lld", -mag);
+    }
+    const kolm::vec3f& tr = ms.translation.value();
+    add_string(mag_sep, ms.font.value(), ms.encoding.value(), ms.smoothing.value(), text, 1.03f * w + tr[0], tr[1],
+               tr[2], ms.x_orientation.value(), ms.y_orientation.value(),
+               label_height.value() * 0.8f * ms.scale.value(), ms.hjust.value(), ms.vjust.value(),
+               ms.front_face.value());
+  }
+
+  const kolm::sg::text_style& ts = title_style;
+  if (!title.value().empty() && ts.visible.value()) {
+    add_color(title_sep, ts.color.value(), ts.transparency.value());
+    if (ts.font.value() == kolm::sg::font_hershey()) {
+      add_lines_style(title_sep, ts.line_width.value(), ts.line_pattern.value());
+    } else {
+      add_normal(title_sep);
+    }
+    float x = 0;
+    if (title_hjust.value() == kolm::sg::center) x = 0.5f * w;
+    if (title_hjust.value() == kolm::sg::right) x = w;
+    const kolm::vec3f& tr = ts.translation.value();
+    add_string(title_sep, ts.font.value(), ts.encoding.value(), ts.smoothing.value(), title.value(), x + tr[0],
+               tr[1] - title_to_axis.value(), tr[2], ts.x_orientation.value(), ts.y_orientation.value(),
+               title_height.value() * ts.scale.value(), ts.hjust.value(), ts.vjust.value(), ts.front_face.value());
+  }
+}
+
+void axis::compute_ticks_hippo() {
+  const float mn = minimum_value.value();
+  const float mx = maximum_value.value();
+  kolm::sg::hippo_ticks result;
+  // an empty, reversed or unusable range: no ticks
+  if (!kolm::sg::compute_hippo_ticks(mn, mx, is_log.value(), result)) {
+    if (tick_number.value() != 0) {
+      tick_number = 0;
+      values.clear();
+      coords.clear();
+      subtick_coords.clear();
+      labels.clear();
+    }
+    magnitude = 0;
+    tick_segments.clear();
+    return;
+  }
+  const std::size_t n = result.values.size();
+  tick_number = static_cast<unsigned int>(n);
+  values.clear();
+  coords.clear();
+  const float w = width.value();
+  for (std::size_t i = 0; i < n; ++i) {
+    values.add(result.values[i]);
+    coords.add(result.coord(result.values[i], w));
+  }
+  if (keep_labels.value()) {
+    while (labels.values().size() < n) labels.add(std::string());
+  } else {
+    labels = result.labels;
+  }
+  magnitude = result.magnitude;
+  subtick_coords.clear();
+  tick_segments.clear();
+}
+
+void axis::compute_ticks_HPLOT(std::ostream& a_out) {
+  const float mn = minimum_value.value();
+  const float mx = maximum_value.value();
+  const bool log = is_log.value() && !(mn <= 0) && !(mx <= 0);
+  std::string option;
+  if (log) option += "G";
+  option += "S";
+  if (time_labels.value()) option += "t";
+
+  const float w = width.value();
+  kolm::hplot::axis painter(a_out);
+  painter.set_tick_size(tick_length.value() / w);
+  if (time_labels.value()) {
+    std::string format = time_format.value();
+    std::string::size_type pos = format.find("%F");
+    if (pos != std::string::npos) format.erase(pos);
+    painter.set_time_format(format);
+    painter.set_time_offset(time_offset.value(), time_offset_is_GMT.value());
+  }
+
+  double wmin = mn, wmax = mx;
+  // codes beyond the int range are kept at its end
+  int ndiv = divisions.value() > unsigned(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max()
+                                                                           : int(divisions.value());
+  std::vector<float> grid;
+  std::vector<kolm::hplot::_text> texts;
+  painter.paint(0, 0, w, 0, wmin, wmax, ndiv, option, 0, false, tick_segments, grid, texts);
+
+  float lo = mn, hi = mx;
+  if (log) {
+    lo = std::log10(lo);
+    hi = std::log10(hi);
+  }
+
+  magnitude = 0;
+  std::size_t c = texts.size();
+  if (c >= 1 && texts.back().text.compare(0, 4, "x10^") == 0) {
+    int power = 0;
+    if (std::sscanf(texts.back().text.c_str(), "x10^%d!", &power) == 1) {
+      magnitude = power;
+      c--;
+    }
+  }
+  tick_number = static_cast<unsigned int>(c);
+
+  values.clear();
+  coords.clear();
+  const float span = hi - lo;
+  std::vector<float> label_xs;
+  label_xs.reserve(c);
+  for (std::size_t i = 0; i < c; ++i) {
+    const float f = float(texts[i].x);
+    coords.add(f);
+    values.add(lo + span * (f / w));
+    if (f == f) label_xs.push_back(f);  // a NaN equals no position anyway
+  }
+  if (keep_labels.value()) {
+    while (labels.values().size() < c) labels.add(std::string());
+  } else {
+    labels.clear();
+    for (std::size_t i = 0; i < c; ++i) labels.add(texts[i].text);
+  }
+
+  // every tick that carries no label, the axis line's start included
+  std::sort(label_xs.begin(), label_xs.end());
+  subtick_coords.clear();
+  for (std::size_t i = 0; i + 3 < tick_segments.size(); i += 4) {
+    const float x = tick_segments[i];
+    if (c == 0 || !std::binary_search(label_xs.begin(), label_xs.end(), x)) subtick_coords.add(x);
+  }
+}
+
+}  // namespace sg
+}  // namespace tarn

@@ -1,0 +1,238 @@
+#include "style/tarn/style_file.hpp"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "core/strings.hpp"
+#include "data/tarn/xml_parser.hpp"
+
+namespace tarn {
+namespace xml {
+
+namespace {
+
+const char s_load_style[] = "tarn::sg::gui_viewer::load_style :";
+const char s_load_plotter_style[] = "tarn::sg::gui_viewer::load_plotter_style :";
+
+typedef kolm::xml::styles::style_t style_t;
+
+// Style files are a few kilobytes; the tree of a file of hundreds of
+// megabytes would take gigabytes.
+const off_t s_max_size = 1024 * 1024;
+// What copies may make the database hold: a plotter style may copy one that
+// copied others, so a small file could otherwise ask for billions of styles.
+const std::size_t s_max_styles = 10000;
+const std::size_t s_max_pairs = 1000000;
+
+// the first attribute of that name; false when missing or empty
+bool non_empty_attribute(const attribute_list& a_atts, const char* a_name, std::string& a_value) {
+  a_value.clear();
+  for (const attribute& a : a_atts) {
+    if (a.first == a_name) {
+      a_value = a.second;
+      break;
+    }
+  }
+  return !a_value.empty();
+}
+
+// (element name, text) of the leaves in document order
+style_t leaf_pairs(const tree& a_tree) {
+  style_t pairs;
+  pairs.reserve(a_tree.elements.size());
+  for (const element* e : a_tree.elements) pairs.push_back(style_t::value_type(e->name, e->value));
+  return pairs;
+}
+
+const style_t* first_style(const kolm::xml::styles& a_styles, const std::string& a_name) {
+  for (const auto& s : a_styles.named_styles) {
+    if (s.first == a_name) return &s.second;
+  }
+  return nullptr;
+}
+
+bool is_plotter_style(const style_t& a_pairs) {
+  for (const auto& p : a_pairs) {
+    if (p.first == "tag" && p.second == "plotter_style") return true;
+  }
+  return false;
+}
+
+// The path goes to the reader untouched: without an opener it would expand
+// environment variables in it.
+class as_it_stands : public file_opener {
+ public:
+  bool resolve(const std::string& a_path, const attribute_list&, std::string& a_real) override {
+    a_real = a_path;
+    return true;
+  }
+  bool exists(const std::string& a_path, bool& a_present) override {
+    a_present = ::access(a_path.c_str(), R_OK) == 0;
+    return true;
+  }
+};
+
+}  // namespace
+
+bool load_style_file(kolm::xml::styles& a_styles, const std::string& a_path) {
+  struct stat st;
+  if (::stat(a_path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > s_max_size) {
+    a_styles.out << "tarn::xml::load_style_file :" << " file " << kolm::sout(a_path) << " is larger than "
+                 << s_max_size << " bytes." << std::endl;
+    return false;
+  }
+  default_factory factory;
+  as_it_stands opener;
+  parser reader(factory, a_styles.out, false);
+  reader.tags = {"styles", "style", "plotter_style"};
+  reader.file_opener = &opener;
+  if (!reader.load_file(a_path, false, true, true)) return false;
+  const tree* top = reader.top_tree();
+  if (!top) return true;
+  return scan_style_tree(a_styles, *top);
+}
+
+bool scan_style_tree(kolm::xml::styles& a_styles, const tree& a_tree) {
+  if (a_tree.tag_name != "styles") return false;
+  // aliases first, wherever they stand in the file
+  std::string name;
+  for (const element* e : a_tree.elements) {
+    if (!non_empty_attribute(e->attributes, "name", name)) {
+      a_styles.out << s_load_style << " <alias> without name." << std::endl;
+      continue;
+    }
+    bool found = false;
+    for (auto& a : a_styles.aliases) {
+      if (a.first == name) {
+        a.second = e->value;
+        found = true;
+        break;
+      }
+    }
+    if (!found) a_styles.aliases.push_back(kolm::xml::styles::alias(name, e->value));
+  }
+  for (const tree* child : a_tree.children) {
+    if (child->tag_name == "style") load_style(a_styles, *child);
+    else if (child->tag_name == "plotter_style") load_plotter_style(a_styles, *child);
+  }
+  return true;
+}
+
+void load_style(kolm::xml::styles& a_styles, const tree& a_tree) {
+  std::string name;
+  if (!non_empty_attribute(a_tree.attributes, "name", name)) {
+    a_styles.out << s_load_style << " <style> without name." << std::endl;
+    return;
+  }
+  style_t pairs = leaf_pairs(a_tree);
+  // a style without keys leaves an earlier one of its name as it was
+  if (!pairs.empty()) a_styles.add_style(name, pairs);
+}
+
+void load_plotter_style(kolm::xml::styles& a_styles, const tree& a_tree) {
+  std::string name;
+  if (!non_empty_attribute(a_tree.attributes, "name", name)) {
+    a_styles.out << s_load_plotter_style << " <plotter_style> without name." << std::endl;
+    return;
+  }
+  style_t copied;
+  style_t own;
+  own.push_back(style_t::value_type("tag", "plotter_style"));
+  // P holds the copies as soon as there are some: a copy that abandons the
+  // plotter style leaves what the copies before it stored
+  bool stored = false;
+  std::size_t styles_count = 0;
+  std::size_t pairs_count = 0;
+  bool counted = false;
+  auto abandon = [&]() {
+    if (stored) a_styles.add_style(name, copied);
+  };
+  std::string from;
+  for (const element* e : a_tree.elements) {
+    if (e->name != "copy") {
+      own.push_back(style_t::value_type(e->name, e->value));
+      continue;
+    }
+    if (!non_empty_attribute(e->attributes, "from", from)) {
+      a_styles.out << s_load_plotter_style << " <copy> without from." << std::endl;
+      abandon();
+      return;
+    }
+    const style_t* source = first_style(a_styles, from);
+    if (!source) {
+      a_styles.out << s_load_plotter_style << " <copy> : from " << kolm::sout(from) << " not found." << std::endl;
+      abandon();
+      return;
+    }
+    if (source->empty()) continue;
+    if (!counted) {
+      styles_count = a_styles.named_styles.size();
+      for (const auto& s : a_styles.named_styles) pairs_count += s.second.size();
+      counted = true;
+    }
+    // the sub-styles are taken from the database before any copy is added;
+    // of several of one copy name, the last one's pairs
+    std::vector<kolm::xml::styles::named_style> subs;
+    std::size_t sub_pairs = 0;
+    if (is_plotter_style(*source)) {
+      const std::string prefix = from + ".";
+      std::unordered_map<std::string, std::size_t> index;
+      for (const auto& s : a_styles.named_styles) {
+        if (s.second.empty() || s.first.compare(0, prefix.size(), prefix) != 0) continue;
+        std::string sub_name = name + "." + s.first.substr(prefix.size());
+        auto it = index.find(sub_name);
+        if (it != index.end()) {
+          sub_pairs -= subs[it->second].second.size();
+          subs[it->second].second = s.second;
+        } else {
+          index[sub_name] = subs.size();
+          subs.push_back(kolm::xml::styles::named_style(sub_name, s.second));
+        }
+        sub_pairs += s.second.size();
+        // a file that copies copies of copies grows without end
+        if (styles_count + subs.size() > s_max_styles) break;
+      }
+    }
+    const std::size_t more_styles = subs.size() + (stored ? 0 : 1);
+    const std::size_t more_pairs = sub_pairs + source->size();
+    if (styles_count + more_styles > s_max_styles || pairs_count + more_pairs > s_max_pairs) {
+      a_styles.out << s_load_plotter_style << " <copy> : from " << kolm::sout(from) << " would pass "
+                   << s_max_styles << " styles or " << s_max_pairs << " keys." << std::endl;
+      abandon();
+      return;
+    }
+    styles_count += more_styles;
+    pairs_count += more_pairs;
+    copied.insert(copied.end(), source->begin(), source->end());
+    if (!stored) {
+      a_styles.add_style(name, copied);
+      stored = true;
+    }
+    for (auto& c : subs) a_styles.named_styles.push_back(std::move(c));
+  }
+  style_t pairs = copied;
+  pairs.insert(pairs.end(), own.begin(), own.end());
+  a_styles.add_style(name, pairs);
+
+  for (const tree* child : a_tree.children) {
+    if (child->tag_name != "style") {
+      a_styles.out << s_load_plotter_style << " unexpected tag " << kolm::sout(child->tag_name) << "." << std::endl;
+      continue;
+    }
+    std::string sub;
+    if (!non_empty_attribute(child->attributes, "name", sub)) {
+      a_styles.out << s_load_plotter_style << " <style> without name." << std::endl;
+      return;
+    }
+    style_t sub_pairs = leaf_pairs(*child);
+    if (!sub_pairs.empty()) a_styles.add_style(name + "." + sub, sub_pairs);
+  }
+}
+
+}  // namespace xml
+}  // namespace tarn
