@@ -1,6 +1,6 @@
 // Rebuilds of a plotter: one holding a 1D histogram of 10,000 bins, a 2D one
-// of 500 x 500 bins (all on the axes' ranges, so every bin is drawn) and a function over 10,000 steps; and a 1D histogram of
-// 1,000, 10,000 and 100,000 bins alone, whose time per bin should stay flat.
+// of 500 x 500 bins (all on the axes' ranges, so every bin is drawn) and a function over 10,000 steps; and a 1D
+// histogram of 1,000, 10,000 and 100,000 bins alone, whose time per bin should stay flat.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -76,8 +76,6 @@ void BM_plotter_rebuild_bins1D(benchmark::State& state) {
   state.counters["ns_per_bin"] =
       benchmark::Counter(double(n) * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_plotter_rebuild_bins1D)
-    ->ArgsProduct({{1000, 10000, 100000}, {0, 1}})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_plotter_rebuild_bins1D)->ArgsProduct({{1000, 10000, 100000}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 }  // namespace
