@@ -73,8 +73,7 @@ void BM_plotter_rebuild_bins1D(benchmark::State& state) {
     benchmark::DoNotOptimize(p.bins_sep.children().data());
   }
   state.SetComplexityN(state.range(0));
-  state.counters["ns_per_bin"] =
-      benchmark::Counter(double(n) * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["bins_per_s"] = benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_plotter_rebuild_bins1D)->ArgsProduct({{1000, 10000, 100000}, {0, 1}})->Unit(benchmark::kMillisecond);
 

@@ -259,6 +259,23 @@ TEST(plotter_rebuild, an_invalid_source_is_dropped) {
   EXPECT_TRUE(q.plottables.empty());
 }
 
+// A log range with an end not above 0 is widened first, then drawn in log10.
+TEST(plotter_rebuild, a_log_axis_from_0_is_widened) {
+  plotter p;
+  fix_axes(p, 0, 100, 0, 1);
+  p.x_axis_is_log = true;
+  p.plottables.push_back(new test_points2D({10, 0.5f, -3, 0.5f}, 0, 1, 0, 1));
+  EXPECT_EQ(rebuild(p), "");
+  const float lo = p.x_axis_data.minimum_value, hi = p.x_axis_data.maximum_value;
+  ASSERT_GT(lo, 0);
+  ASSERT_GT(hi, 10);
+  EXPECT_TRUE(p.x_axis.is_log.value());
+  std::vector<render_call> d = draws_of(p.points_sep);
+  ASSERT_EQ(d.size(), 1u);
+  ASSERT_EQ(d[0].array.size(), 3u);  // the point at x = -3 has no logarithm
+  EXPECT_NEAR(d[0].array[0], (1 - std::log10(lo)) / (std::log10(hi) - std::log10(lo)), 1e-5f);
+}
+
 TEST(plotter_rebuild, empty_plotter) {
   plotter p;
   p.title = "old";
