@@ -1,6 +1,6 @@
 // Rebuilds of a plotter: one holding a 1D histogram of 10,000 bins, a 2D one
-// of 500 x 500 bins and a function over 10,000 steps; and a 1D histogram of
-// 1,000, 10,000 and 100,000 bins alone, whose time per bin should stay flat.
+// of 500 x 500 bins (all on the axes' ranges, so every bin is drawn) and a function over 10,000 steps; and a 1D
+// histogram of 1,000, 10,000 and 100,000 bins alone, whose time per bin should stay flat.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -24,7 +24,7 @@ test_bins1D histogram(unsigned int n) {
 
 test_bins2D histogram2D(unsigned int n) {
   std::vector<float> edges(n + 1), heights(std::size_t(n) * n);
-  for (unsigned int i = 0; i <= n; ++i) edges[i] = float(i);
+  for (unsigned int i = 0; i <= n; ++i) edges[i] = 100.0f * float(i) / float(n);
   for (std::size_t k = 0; k < heights.size(); ++k) heights[k] = float(k % 13);
   return test_bins2D(edges, edges, heights);
 }
@@ -43,6 +43,10 @@ void BM_plotter_rebuild(benchmark::State& state) {
   test_func1D* f = new test_func1D([](float x) { return std::sin(x); }, 0, 20, 10000);
   p.plottables.push_back(f);
   p.bins_style(0).modeling = "boxes";
+  // the 2D bins fill the y range too: every one of them is drawn
+  p.y_axis_automated = false;
+  p.y_axis_min = 0;
+  p.y_axis_max = 100;
   std::ostringstream out;
   rebuild(p, out);
   // every source drawn: the checks keep the work from being optimised away
@@ -69,11 +73,8 @@ void BM_plotter_rebuild_bins1D(benchmark::State& state) {
     benchmark::DoNotOptimize(p.bins_sep.children().data());
   }
   state.SetComplexityN(state.range(0));
-  state.counters["ns_per_bin"] =
-      benchmark::Counter(double(n) * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["bins_per_s"] = benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_plotter_rebuild_bins1D)
-    ->ArgsProduct({{1000, 10000, 100000}, {0, 1}})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_plotter_rebuild_bins1D)->ArgsProduct({{1000, 10000, 100000}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 }  // namespace

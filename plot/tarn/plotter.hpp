@@ -314,8 +314,8 @@ class plotter : public kolm::sg::node {
   void update_axes(std::ostream& a_out, float a_w, float a_h, float a_d);
   // the colour map of a bins source, stored in its slot; null when the
   // source cannot be coloured
-  kolm::sg::base_colormap* make_bins_cmap(std::ostream& a_out, const kolm::sg::style& a_style, float a_min,
-                                          float a_max, unsigned int a_index);
+  kolm::sg::base_colormap* make_bins_cmap(std::ostream& a_out, const kolm::sg::style& a_style, float a_min, float a_max,
+                                          unsigned int a_index);
 };
 
 }  // namespace sg

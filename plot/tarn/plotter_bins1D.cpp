@@ -122,9 +122,9 @@ kolm::sg::base_colormap* plotter::make_bins_cmap(std::ostream& a_out, const kolm
   return m;
 }
 
-void plotter::update_bins1D_xy(std::ostream& a_out, const kolm::sg::bins1D& a_bins,
-                               const kolm::sg::style& a_data_style, const kolm::sg::style& a_errors_style,
-                               int a_index, const rep_box& a_box_x, const rep_box& a_box_y, float a_zz) {
+void plotter::update_bins1D_xy(std::ostream& a_out, const kolm::sg::bins1D& a_bins, const kolm::sg::style& a_data_style,
+                               const kolm::sg::style& a_errors_style, int a_index, const rep_box& a_box_x,
+                               const rep_box& a_box_y, float a_zz) {
   // nothing can be placed on an empty or not finite axis range
   if (!a_box_x.usable() || !a_box_y.usable()) return;
   const unsigned int n = a_bins.bin_count();
@@ -182,8 +182,8 @@ void plotter::update_bins1D_xy(std::ostream& a_out, const kolm::sg::bins1D& a_bi
 }
 
 void plotter::rep_bins1D_xy_boxes(const kolm::sg::style& a_style, const kolm::sg::base_colormap& a_cmap,
-                                  const std::vector<rep_bin1D>& a_bins, const rep_box& a_box_x,
-                                  const rep_box& a_box_y, float a_zz) {
+                                  const std::vector<rep_bin1D>& a_bins, const rep_box& a_box_x, const rep_box& a_box_y,
+                                  float a_zz) {
   kolm::sg::separator* sep = new kolm::sg::separator;
   sep->add(new kolm::sg::normal);
   bool drawn = false;
@@ -248,8 +248,8 @@ void plotter::rep_bins1D_xy_top_lines(const kolm::sg::style& a_style, const kolm
 }
 
 void plotter::rep_bins1D_xy_points(const kolm::sg::style& a_style, const kolm::sg::base_colormap& a_cmap,
-                                   const std::vector<rep_bin1D>& a_bins, const rep_box& a_box_x,
-                                   const rep_box& a_box_y, float a_zz) {
+                                   const std::vector<rep_bin1D>& a_bins, const rep_box& a_box_x, const rep_box& a_box_y,
+                                   float a_zz) {
   kolm::sg::separator* sep = new kolm::sg::separator;
   kolm::sg::draw_style* ds = new kolm::sg::draw_style;
   ds->style = kolm::sg::draw_style::points;

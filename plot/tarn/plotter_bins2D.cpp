@@ -149,8 +149,8 @@ void plotter::rep_bins2D_xy_box(const kolm::sg::style& a_style, const std::vecto
 }
 
 void plotter::rep_bins2D_xy_solid(const kolm::sg::style& a_style, const kolm::sg::base_colormap& a_cmap,
-                                  const std::vector<rep_bin2D>& a_bins, const rep_box& a_box_x,
-                                  const rep_box& a_box_y, float a_zz) {
+                                  const std::vector<rep_bin2D>& a_bins, const rep_box& a_box_x, const rep_box& a_box_y,
+                                  float a_zz) {
   kolm::sg::separator* sep = new kolm::sg::separator;
   sep->add(new kolm::sg::normal);
   bool drawn = false;
@@ -168,8 +168,8 @@ void plotter::rep_bins2D_xy_solid(const kolm::sg::style& a_style, const kolm::sg
 }
 
 void plotter::rep_bins2D_xyz_box(const kolm::sg::style& a_style, const kolm::sg::base_colormap& a_cmap,
-                                 const std::vector<rep_bin2D>& a_bins, const rep_box& a_box_x,
-                                 const rep_box& a_box_y, const rep_box& a_box_z, float a_bmin) {
+                                 const std::vector<rep_bin2D>& a_bins, const rep_box& a_box_x, const rep_box& a_box_y,
+                                 const rep_box& a_box_z, float a_bmin) {
   kolm::sg::separator* sep = new kolm::sg::separator;
   bool drawn = false;
   for (const rep_bin2D& b : a_bins) {

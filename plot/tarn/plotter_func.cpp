@@ -87,8 +87,8 @@ void plotter::update_func1D_xy(std::ostream& a_out, const kolm::sg::func1D& a_fu
   func_sep.add(sep);
 }
 
-void plotter::clip_polyline_2D(const std::vector<kolm::vec3f>& a_points, const rep_box& a_box_x,
-                               const rep_box& a_box_y, std::vector<float>& a_out) {
+void plotter::clip_polyline_2D(const std::vector<kolm::vec3f>& a_points, const rep_box& a_box_x, const rep_box& a_box_y,
+                               std::vector<float>& a_out) {
   a_out.clear();
   a_out.reserve(a_points.size() * 3);
   float px = 0, py = 0;
@@ -135,8 +135,8 @@ namespace {
 // The shared skeleton of the two point-cloud routines: the points inside the
 // frame, bounds included, into one vertices node.
 kolm::sg::separator* points_sep_of(const kolm::sg::style& a_style, kolm::sg::draw_style* a_draw,
-                                   const kolm::sg::points2D& a_points, const rep_box& a_box_x,
-                                   const rep_box& a_box_y, float a_zz, unsigned char a_mode) {
+                                   const kolm::sg::points2D& a_points, const rep_box& a_box_x, const rep_box& a_box_y,
+                                   float a_zz, unsigned char a_mode) {
   kolm::sg::separator* sep = new kolm::sg::separator;
   sep->add(color_node(a_style));
   sep->add(a_draw);

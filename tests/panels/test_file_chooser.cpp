@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "core/scratch_dir.hpp"
+#include "support/temp_dir.hpp"
 #include "panel_parts.hpp"
 #include "panels/file_list.hpp"
 #include "panels/tarn/file_chooser.hpp"
@@ -55,12 +55,12 @@ class owner_cbk : public kolm::sg::cbk {
 class chooser : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(s.dir().empty());
-    ASSERT_TRUE(s.touch("a.jpg"));
-    ASSERT_TRUE(s.touch("b.png"));
-    ASSERT_TRUE(s.touch("c.png"));
+    ASSERT_FALSE(s.path().empty());
+    ASSERT_TRUE(s.write("a.jpg", ""));
+    ASSERT_TRUE(s.write("b.png", ""));
+    ASSERT_TRUE(s.write("c.png", ""));
   }
-  kolm_test::scratch_dir s;
+  pw::test::temp_dir s;
   std::ostringstream out;
 };
 
@@ -68,7 +68,7 @@ class chooser : public ::testing::Test {
 
 TEST_F(chooser, no_pattern_leaves_the_list_empty) {
   file_chooser c;
-  c.dirs.add(s.dir());
+  c.dirs.add(s.path());
   c.initialize(out);
   EXPECT_TRUE(c.items.values().empty());
   EXPECT_EQ(out.str(), "");
@@ -77,22 +77,22 @@ TEST_F(chooser, no_pattern_leaves_the_list_empty) {
 TEST_F(chooser, one_pattern_lists_its_files_at_once_and_choosing_sets_the_path_then_runs_the_owner) {
   file_chooser c;
   c.exts.add(".jpg");
-  c.dirs.add(s.dir());
+  c.dirs.add(s.path());
   strings seen;
   c.cbks.add(new owner_cbk(c, &seen));
   c.initialize(out);
   ASSERT_EQ(labels(c), strings{"a.jpg"});
   EXPECT_EQ(c.items.values()[0].cbks.callbacks().size(), 2u);
   EXPECT_EQ(choose(c, 0), 1);  // the path callback asks for no redraw, the owner's does
-  EXPECT_EQ(c.value.value(), s.path("a.jpg"));
-  EXPECT_EQ(seen, strings{s.path("a.jpg")});
+  EXPECT_EQ(c.value.value(), s.file("a.jpg"));
+  EXPECT_EQ(seen, strings{s.file("a.jpg")});
   EXPECT_EQ(labels(c), strings{"a.jpg"});  // the items stay
 }
 
 TEST_F(chooser, two_patterns_are_offered_first) {
   file_chooser c;
   c.exts = strings{".jpg", ".png"};
-  c.dirs.add(s.dir());
+  c.dirs.add(s.path());
   c.initialize(out);
   EXPECT_EQ(labels(c), (strings{".jpg", ".png"}));
   EXPECT_EQ(choose(c, 1), 1);
@@ -106,7 +106,7 @@ TEST_F(chooser, the_star_lists_every_entry_but_dot_and_dot_dot) {
   ASSERT_TRUE(s.mkdir("sub"));
   file_chooser c;
   c.exts.add("*");
-  c.dirs.add(s.dir());
+  c.dirs.add(s.path());
   c.initialize(out);
   strings files = labels(c);
   std::sort(files.begin(), files.end());
@@ -115,33 +115,33 @@ TEST_F(chooser, the_star_lists_every_entry_but_dot_and_dot_dot) {
 
 // The same directory under four names is listed once, under its first name.
 TEST_F(chooser, a_directory_named_twice_is_listed_once) {
-  ASSERT_EQ(::symlink(s.dir().c_str(), s.path("link").c_str()), 0);
+  ASSERT_EQ(::symlink(s.path().c_str(), s.file("link").c_str()), 0);
   file_chooser c;
   c.exts.add(".jpg");
-  c.dirs = strings{s.dir(), s.dir(), s.dir() + "/", s.dir() + "/.", s.path("link")};
+  c.dirs = strings{s.path(), s.path(), s.path() + "/", s.path() + "/.", s.file("link")};
   c.initialize(out);
   ASSERT_EQ(labels(c), strings{"a.jpg"});
   choose(c, 0);
-  EXPECT_EQ(c.value.value(), s.path("a.jpg"));
+  EXPECT_EQ(c.value.value(), s.file("a.jpg"));
 }
 
 // The chooser lists only what it finds in the directories it was given: a
 // ":" in a directory's name does not split it into two directories.
 TEST_F(chooser, a_colon_in_a_directory_name_does_not_split_it) {
   ASSERT_TRUE(s.mkdir("x:y"));
-  ASSERT_TRUE(s.touch("x:y/inside.png"));
+  ASSERT_TRUE(s.write("x:y/inside.png", ""));
   ASSERT_TRUE(s.mkdir("y"));
-  ASSERT_TRUE(s.touch("y/outside.png"));
+  ASSERT_TRUE(s.write("y/outside.png", ""));
   std::vector<std::string> files;
-  EXPECT_TRUE(kolm::list_files(out, strings{s.path("x:y")}, ".png", files));
-  EXPECT_EQ(files, strings{s.path("x:y") + "/inside.png"});
+  EXPECT_TRUE(kolm::list_files(out, strings{s.file("x:y")}, ".png", files));
+  EXPECT_EQ(files, strings{s.file("x:y") + "/inside.png"});
   EXPECT_EQ(out.str(), "");
 }
 
 TEST_F(chooser, no_match_gives_empty_whose_press_starts_again) {
   file_chooser c;
   c.exts = strings{".gif", ".png"};
-  c.dirs.add(s.dir());
+  c.dirs.add(s.path());
   c.initialize(out);
   choose(c, 0);
   ASSERT_EQ(labels(c), strings{"empty"});
@@ -153,7 +153,7 @@ TEST_F(chooser, no_match_gives_empty_whose_press_starts_again) {
 TEST_F(chooser, other_paths_are_skipped_and_an_unreadable_directory_has_its_line) {
   file_chooser c;
   c.exts.add(".png");
-  c.dirs = strings{s.path("a.jpg"), s.path("missing"), "", s.dir()};
+  c.dirs = strings{s.file("a.jpg"), s.file("missing"), "", s.path()};
   c.initialize(out);
   EXPECT_EQ(labels(c).size(), 2u);
   EXPECT_EQ(out.str(), "");
@@ -174,23 +174,23 @@ TEST_F(chooser, other_paths_are_skipped_and_an_unreadable_directory_has_its_line
   c.initialize(out);
   ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
   EXPECT_EQ(labels(c), strings{"empty"});
-  EXPECT_EQ(out.str(), "kolm::get_files : can't get entries of directory \"" + s.dir() + "\".\n");
+  EXPECT_EQ(out.str(), "kolm::get_files : can't get entries of directory \"" + s.path() + "\".\n");
 }
 
 // File names are data: a name that a shell would run is stored as it is,
 // and choosing it runs nothing.
 TEST_F(chooser, a_name_a_shell_would_run_is_only_stored) {
   const std::string name = "$(touch pwned);`touch pwned2`.png";
-  ASSERT_TRUE(s.touch(name));
+  ASSERT_TRUE(s.write(name, ""));
   file_chooser c;
   c.exts.add(name);
-  c.dirs.add(s.dir());
+  c.dirs.add(s.path());
   c.initialize(out);
   ASSERT_EQ(labels(c), strings{name});
   choose(c, 0);
-  EXPECT_EQ(c.value.value(), s.dir() + "/" + name);
+  EXPECT_EQ(c.value.value(), s.path() + "/" + name);
   EXPECT_FALSE(pw::test::exists("pwned"));
-  EXPECT_FALSE(pw::test::exists(s.path("pwned")));
+  EXPECT_FALSE(pw::test::exists(s.file("pwned")));
   EXPECT_FALSE(pw::test::exists("pwned2"));
 }
 
@@ -214,10 +214,10 @@ TEST(file_chooser_callback, labels_and_unknown_code) {
 }
 
 TEST_F(chooser, labels_are_the_part_after_the_last_slash_or_backslash) {
-  ASSERT_TRUE(s.touch("dos\\name.png"));
+  ASSERT_TRUE(s.write("dos\\name.png", ""));
   file_chooser c;
   c.exts.add("name");
-  c.dirs.add(s.dir());
+  c.dirs.add(s.path());
   c.initialize(out);
   EXPECT_EQ(labels(c), strings{"name.png"});
 }
@@ -227,7 +227,7 @@ TEST_F(chooser, copy_lays_out_and_answers_its_classes) {
   ASSERT_TRUE(fonts.ok());
   file_chooser c;
   c.exts.add(".png");
-  c.dirs.add(s.dir());
+  c.dirs.add(s.path());
   c.value = "v";
   strings seen;
   c.cbks.add(new owner_cbk(c, &seen));
@@ -236,7 +236,7 @@ TEST_F(chooser, copy_lays_out_and_answers_its_classes) {
   file_chooser* d = kolm::cast<kolm::sg::node, file_chooser>(*n);
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->exts.values(), strings{".png"});
-  EXPECT_EQ(d->dirs.values(), strings{s.dir()});
+  EXPECT_EQ(d->dirs.values(), strings{s.path()});
   EXPECT_EQ(d->value.value(), "v");
   EXPECT_EQ(d->cbks.callbacks().size(), 1u);
   EXPECT_EQ(labels(*d), labels(c));

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/scratch_dir.hpp"
+#include "support/temp_dir.hpp"
 #include "panel_parts.hpp"
 #include "panels/tarn/entries.hpp"
 #include "support/fonts.hpp"
@@ -184,15 +184,15 @@ TEST_F(editing, colour_and_file_rows_write_their_panels_values) {
   press_key(f.colors.keys(), "Ok");
   EXPECT_EQ(f.values.values(), strings{"1 0 0 red"});
 
-  kolm_test::scratch_dir dir;
-  ASSERT_TRUE(dir.touch("only.png"));
+  pw::test::temp_dir dir;
+  ASSERT_TRUE(dir.write("only.png", ""));
   entries g;
   g.labels.add("file");
   g.types.add(entries::entry_file);
   g.values.add("");
   g.opts.add(strings());
   g.file_chooser.exts.add("*");
-  g.file_chooser.dirs.add(dir.dir());
+  g.file_chooser.dirs.add(dir.path());
   pw::test::traverse(g, out);
   pw::test::run_copies(g.page_rows[0]->value_button.cbks);
   EXPECT_EQ(g.panel_switch.which.value(), 5);
@@ -200,20 +200,20 @@ TEST_F(editing, colour_and_file_rows_write_their_panels_values) {
   const kolm::sg::list_item item = g.file_chooser.items.values()[0];
   ASSERT_EQ(item.cbks.callbacks().size(), 2u);  // its path, then the form's write-back
   pw::test::run_copies(item.cbks);
-  EXPECT_EQ(g.values.values(), strings{dir.path("only.png")});
+  EXPECT_EQ(g.values.values(), strings{dir.file("only.png")});
 }
 
 // A resize while the file chooser shows its files: the files are listed with
 // a write-back for the rebuilt row, which the chosen file then reaches.
 TEST_F(editing, a_resize_keeps_the_file_chooser_writing_back) {
-  kolm_test::scratch_dir dir;
-  ASSERT_TRUE(dir.touch("a.png"));
+  pw::test::temp_dir dir;
+  ASSERT_TRUE(dir.write("a.png", ""));
   f.labels.add("file");
   f.types.add(entries::entry_file);
   f.values.add("");
   f.opts.add(strings());
   f.file_chooser.exts.add(".png");
-  f.file_chooser.dirs.add(dir.dir());
+  f.file_chooser.dirs.add(dir.path());
   press_row(0);
   ASSERT_EQ(f.file_chooser.items.values().size(), 1u);
   resize(1.2f, 1.0f);
@@ -227,7 +227,7 @@ TEST_F(editing, a_resize_keeps_the_file_chooser_writing_back) {
   EXPECT_EQ(back->entry, f.page_rows.at(0));  // made for the rebuilt row
   EXPECT_FLOAT_EQ(f.file_chooser.width.value(), 0.96f);
   pw::test::run_copies(item.cbks);
-  EXPECT_EQ(f.values.values(), strings{dir.path("a.png")});
+  EXPECT_EQ(f.values.values(), strings{dir.file("a.png")});
   EXPECT_EQ(f.panel_switch.which.value(), 0);
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/scratch_dir.hpp"
+#include "support/temp_dir.hpp"
 #include "panel_window.hpp"
 #include "panels/tarn/file_chooser.hpp"
 
@@ -29,20 +29,20 @@ class seen_cbk : public kolm::sg::cbk {
 class chooser_window : public pw::test::panel_window {
  protected:
   chooser_window() : panel_window(300, 300, "file chooser") {}
-  kolm_test::scratch_dir s;
+  pw::test::temp_dir s;
 };
 
 }  // namespace
 
 // 1.6 x 1.6, five rows of 0.32: patterns in rows 0 and 1, then the one file.
 TEST_F(chooser_window, clicked_pattern_then_file_sets_the_value) {
-  ASSERT_TRUE(s.touch("shot.png"));
-  ASSERT_TRUE(s.touch("notes.txt"));
+  ASSERT_TRUE(s.write("shot.png", ""));
+  ASSERT_TRUE(s.write("notes.txt", ""));
   auto* c = new tarn::sg::file_chooser;
   c->width = 1.6f;
   c->height = 1.6f;
   c->exts = std::vector<std::string>{".txt", ".png"};
-  c->dirs.add(s.dir());
+  c->dirs.add(s.path());
   std::vector<std::string> seen;
   c->cbks.add(new seen_cbk(*c, &seen));
   c->initialize(out);
@@ -50,7 +50,7 @@ TEST_F(chooser_window, clicked_pattern_then_file_sets_the_value) {
   ASSERT_TRUE(click(0.0f, 0.32f));  // ".png"
   ASSERT_EQ(c->items.values().size(), 1u);
   ASSERT_TRUE(click(0.0f, 0.64f));  // "shot.png"
-  EXPECT_EQ(c->value.value(), s.path("shot.png"));
-  EXPECT_EQ(seen, std::vector<std::string>{s.path("shot.png")});
+  EXPECT_EQ(c->value.value(), s.file("shot.png"));
+  EXPECT_EQ(seen, std::vector<std::string>{s.file("shot.png")});
   EXPECT_EQ(out.str(), "");
 }

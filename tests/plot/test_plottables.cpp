@@ -16,9 +16,9 @@ TEST(plottables, kind_names) {
   struct {
     const std::string& got;
     const char* want;
-  } rows[] = {{ksg::bins1D::s_class(), "kolm::sg::bins1D"},   {ksg::bins2D::s_class(), "kolm::sg::bins2D"},
-              {ksg::func1D::s_class(), "kolm::sg::func1D"},   {ksg::func2D::s_class(), "kolm::sg::func2D"},
-              {ksg::points2D::s_class(), "kolm::sg::points2D"}, {ksg::points3D::s_class(), "kolm::sg::points3D"},
+  } rows[] = {{ksg::bins1D::s_class(), "kolm::sg::bins1D"},        {ksg::bins2D::s_class(), "kolm::sg::bins2D"},
+              {ksg::func1D::s_class(), "kolm::sg::func1D"},        {ksg::func2D::s_class(), "kolm::sg::func2D"},
+              {ksg::points2D::s_class(), "kolm::sg::points2D"},    {ksg::points3D::s_class(), "kolm::sg::points3D"},
               {ksg::plottable::s_fit2plot(), "kolm::sg::fit2plot"}};
   for (const auto& r : rows) EXPECT_EQ(r.got, r.want);
 }

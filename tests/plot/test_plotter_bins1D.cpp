@@ -74,7 +74,7 @@ TEST(plotter_bins1D, too_high_a_bin) {
   std::vector<render_call> d = h.bins("top_lines");
   ASSERT_EQ(d.size(), 1u);
   expect_near(xy_of(d[0]), {0.1f, 0, 0.1f, 1, 0.2f, 1, 0.2f, 0});  // flat at the top
-  EXPECT_TRUE(h.bins("points").empty());                             // dropped
+  EXPECT_TRUE(h.bins("points").empty());                           // dropped
 }
 
 TEST(plotter_bins1D, points_mark_the_bin_centres) {
@@ -170,7 +170,7 @@ TEST(plotter_bins1D, profiles) {
   EXPECT_TRUE(h.p.bins_sep.children().empty());
   e = draws_of(h.p.errors_sep);
   ASSERT_EQ(e.size(), 1u);
-  EXPECT_EQ(e[0].array.size(), 18u);  // I-bar of the errors style
+  EXPECT_EQ(e[0].array.size(), 18u);      // I-bar of the errors style
   EXPECT_EQ(h.p.bins_cmaps[0], nullptr);  // no map for an invisible style
 }
 

@@ -26,14 +26,14 @@ TEST(plotter_clip, table_of_cases) {
     std::vector<kolm::vec3f> in;
     std::vector<float> xy;
   } rows[] = {
-      {{{0, -1, 0}}, {0, 0}},                                           // a first point below is pressed onto 0
-      {{{0, 2, 0}}, {0, 1}},                                            // above onto 1
-      {{{0, -1, 0}, {1, 1, 0}}, {0, 0, 0.5f, 0, 1, 1}},                 // below to inside
-      {{{0, 2, 0}, {1, -2, 0}}, {0, 1, 0.25f, 1, 0.5f, 0, 1, 0}},      // above to below
-      {{{0, -2, 0}, {1, 2, 0}}, {0, 0, 0.5f, 0, 0.75f, 1, 1, 1}},       // below to above (X0 first)
-      {{{0, 0.5f, 0}, {1, -0.5f, 0}}, {0, 0.5f, 0.5f, 0, 1, 0}},        // inside to below
-      {{{1, 0.5f, 0}, {1.0001f, 0.5f, 0}}, {1, 0.5f}},                  // just past the right edge
-      {{{-1, 0.5f, 0}, {0.5f, 0.5f, 0}}, {0.5f, 0.5f}},                 // outside x: no crossing at the side
+      {{{0, -1, 0}}, {0, 0}},                                             // a first point below is pressed onto 0
+      {{{0, 2, 0}}, {0, 1}},                                              // above onto 1
+      {{{0, -1, 0}, {1, 1, 0}}, {0, 0, 0.5f, 0, 1, 1}},                   // below to inside
+      {{{0, 2, 0}, {1, -2, 0}}, {0, 1, 0.25f, 1, 0.5f, 0, 1, 0}},         // above to below
+      {{{0, -2, 0}, {1, 2, 0}}, {0, 0, 0.5f, 0, 0.75f, 1, 1, 1}},         // below to above (X0 first)
+      {{{0, 0.5f, 0}, {1, -0.5f, 0}}, {0, 0.5f, 0.5f, 0, 1, 0}},          // inside to below
+      {{{1, 0.5f, 0}, {1.0001f, 0.5f, 0}}, {1, 0.5f}},                    // just past the right edge
+      {{{-1, 0.5f, 0}, {0.5f, 0.5f, 0}}, {0.5f, 0.5f}},                   // outside x: no crossing at the side
       {{{0.5f, 2, 0}, {0.5f, 0.5f, 0}}, {0.5f, 1, 0.5f, 1, 0.5f, 0.5f}},  // same x: crosses at that x
   };
   for (const row& r : rows) {

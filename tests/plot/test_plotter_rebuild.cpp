@@ -4,6 +4,7 @@
 // draw.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -74,6 +75,39 @@ TEST(plotter_layout, three_D_without_rotation_scales_by_one) {
   want.mul_translate(-0.4f, -0.4f, -0.4f);
   expect_matrix(p.layout_matrix.mtx.value(), want);
   EXPECT_NEAR(p.data_matrix.mtx.value().data()[10], 0.8f, 1e-6f);
+}
+
+// The fit of the rotated data box: the extents come from the three rotations
+// composed the other way round (here as matrices, in the plotter as
+// quaternions).
+TEST(plotter_layout, three_D_rotated_box_fits_the_data_height) {
+  plotter p;
+  p.depth = 1.5f;
+  p.used_shape = plotter::xyz;
+  p.update_layout();
+  const float k = 0.017453292f;
+  const float w = 0.8f, h = 0.8f, d = 1.3f;
+  kolm::mat4f r;
+  r.set_rotate(1, 0, 0, -90 * k);
+  r.mul_rotate(0, 1, 0, 30 * k);
+  r.mul_rotate(1, 0, 0, 30 * k);
+  float lo[3] = {1e9f, 1e9f, 1e9f}, hi[3] = {-1e9f, -1e9f, -1e9f};
+  for (int c = 0; c < 8; ++c) {
+    float v[3] = {(c & 1) ? w / 2 : -w / 2, (c & 2) ? h / 2 : -h / 2, (c & 4) ? d / 2 : -d / 2};
+    r.mul_dir_3f(v[0], v[1], v[2]);
+    for (int i = 0; i < 3; ++i) {
+      lo[i] = std::min(lo[i], v[i]);
+      hi[i] = std::max(hi[i], v[i]);
+    }
+  }
+  kolm::mat4f want;
+  want.set_rotate(1, 0, 0, 30 * k);
+  want.mul_rotate(0, 1, 0, 30 * k);
+  want.mul_rotate(1, 0, 0, -90 * k);
+  want.mul_scale(h / (hi[0] - lo[0]), h / (hi[1] - lo[1]), h / (hi[2] - lo[2]));
+  want.mul_translate(-w / 2, -h / 2, -d / 2);
+  expect_matrix(p.layout_matrix.mtx.value(), want);
+  EXPECT_NEAR(p.data_matrix.mtx.value().data()[10], d, 1e-6f);
 }
 
 TEST(plotter_axes_data, ranges_from_the_first_source) {
@@ -225,6 +259,23 @@ TEST(plotter_rebuild, an_invalid_source_is_dropped) {
   EXPECT_TRUE(q.plottables.empty());
 }
 
+// A log range with an end not above 0 is widened first, then drawn in log10.
+TEST(plotter_rebuild, a_log_axis_from_0_is_widened) {
+  plotter p;
+  fix_axes(p, 0, 100, 0, 1);
+  p.x_axis_is_log = true;
+  p.plottables.push_back(new test_points2D({10, 0.5f, -3, 0.5f}, 0, 1, 0, 1));
+  EXPECT_EQ(rebuild(p), "");
+  const float lo = p.x_axis_data.minimum_value, hi = p.x_axis_data.maximum_value;
+  ASSERT_GT(lo, 0);
+  ASSERT_GT(hi, 10);
+  EXPECT_TRUE(p.x_axis.is_log.value());
+  std::vector<render_call> d = draws_of(p.points_sep);
+  ASSERT_EQ(d.size(), 1u);
+  ASSERT_EQ(d[0].array.size(), 3u);  // the point at x = -3 has no logarithm
+  EXPECT_NEAR(d[0].array[0], (1 - std::log10(lo)) / (std::log10(hi) - std::log10(lo)), 1e-5f);
+}
+
 TEST(plotter_rebuild, empty_plotter) {
   plotter p;
   p.title = "old";
@@ -310,7 +361,7 @@ TEST(plotter_rebuild, lazy_traversals) {
   ksg::node* first = p.bins_sep.children()[0];
   draws_of(p);
   EXPECT_EQ(p.bins_sep.children()[0], first);  // reused, not rebuilt
-  p.colormap_visible = false;  // not registered
+  p.colormap_visible = false;                  // not registered
   EXPECT_FALSE(p.touched());
   p.height = 2;
   draws_of(p);
@@ -327,15 +378,27 @@ TEST(plotter_mends, degenerate_ranges_draw_nothing) {
     std::function<void(plotter&)> fill;
   };
   const row rows[] = {
-      {"single-edge histogram", [](plotter& p) { p.plottables.push_back(new test_bins1D({2, 2}, {5})); }},
+      {"single-edge histogram",
+       [](plotter& p) {
+         p.plottables.push_back(new test_bins1D({2, 2}, {5}));
+       }},
       {"empty histogram", [](plotter& p) { p.plottables.push_back(new test_bins1D({}, {})); }},
       {"NaN heights",
-       [nan](plotter& p) { p.plottables.push_back(test_bins1D::regular(0, 1, {nan, 1}).copy()); }},
+       [nan](plotter& p) {
+         p.plottables.push_back(test_bins1D::regular(0, 1, {nan, 1}).copy());
+       }},
       {"infinite edge",
-       [inf](plotter& p) { p.plottables.push_back(new test_bins1D({0, inf}, {1})); }},
-      {"single point", [](plotter& p) { p.plottables.push_back(new test_points2D({1, 1}, 1, 1, 1, 1)); }},
+       [inf](plotter& p) {
+         p.plottables.push_back(new test_bins1D({0, inf}, {1}));
+       }},
+      {"single point",
+       [](plotter& p) {
+         p.plottables.push_back(new test_points2D({1, 1}, 1, 1, 1, 1));
+       }},
       {"flat 2D axis",
-       [](plotter& p) { p.plottables.push_back(new test_bins2D({3, 3}, {0, 1}, {1})); }},
+       [](plotter& p) {
+         p.plottables.push_back(new test_bins2D({3, 3}, {0, 1}, {1}));
+       }},
       {"fixed empty x axis",
        [](plotter& p) {
          p.x_axis_automated = false;
@@ -381,6 +444,49 @@ TEST(plotter_mends, ramp_painting_over_an_infinite_range) {
   q.bins_style(0).modeling = "boxes";
   EXPECT_EQ(rebuild(q), "");
   EXPECT_TRUE(q.bins_sep.children().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(plotter_rebuild, an_automatic_title_leaves_no_mark) {
+  plotter p;
+  test_bins1D* b = new test_bins1D(test_bins1D::regular(0, 1, {1}));
+  b->title_text = "one";
+  p.plottables.push_back(b);
+  rebuild(p);
+  dynamic_cast<test_bins1D*>(p.plottables[0])->title_text = "two";
+  p.height = 2;
+  std::ostringstream out;
+  p.update_sg(out);
+  EXPECT_EQ(p.title.value(), "two");
+  EXPECT_FALSE(p.title.touched());
+  EXPECT_TRUE(p.height.touched());  // the traversal clears the rest
+}
+
+TEST(plotter_rebuild, a_source_of_both_kinds_of_a_pair_is_the_first_kind) {
+  plotter p;
+  fix_axes(p, 0, 10, 0, 10);
+  test_bins1D b({2, 3}, {5});
+  b.also_bins2D = true;
+  p.plottables.push_back(b.copy());
+  EXPECT_EQ(p.bins_modelings(0).size(), 5u);
+  p.bins_style(0).modeling = "boxes";
+  rebuild(p);
+  std::vector<render_call> d = draws_of(p.bins_sep);
+  ASSERT_EQ(d.size(), 1u);
+  expect_near(xy_of(d[0]), {0.2f, 0, 0.3f, 0, 0.3f, 0.5f, 0.2f, 0.5f});
+  EXPECT_EQ(p.legend_strings.size(), 1u);  // collected as 1D bins
+}
+
+TEST(plotter_rebuild, a_source_of_no_known_kind_still_counts) {
+  plotter p;
+  p.plottables.push_back(new test_fit);
+  rebuild(p);
+  EXPECT_GT(p.x_axis.width.value(), 0);  // a valid source: the axes are built
+  EXPECT_TRUE(draws_of(p.data_sep).empty());
+  EXPECT_EQ(p.plottables.size(), 1u);
 }
 
 }  // namespace

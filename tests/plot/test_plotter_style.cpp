@@ -65,8 +65,7 @@ TEST(plotter_style, every_key_is_read_back) {
       {"legends_automated", "false", b(&plotter::legends_automated, false)},
       {"legends_origin", "0.25 0.5",
        [](const plotter& p) { return p.legends_origin.value() == kolm::vec2f(0.25f, 0.5f); }},
-      {"legends_size", "0.5 0.25",
-       [](const plotter& p) { return p.legends_size.value() == kolm::vec2f(0.5f, 0.25f); }},
+      {"legends_size", "0.5 0.25", [](const plotter& p) { return p.legends_size.value() == kolm::vec2f(0.5f, 0.25f); }},
       {"legends_origin_unit", "axis",
        [](const plotter& p) { return p.legends_origin_unit.value() == plotter::unit_axis; }},
       {"shape_automated", "false", b(&plotter::shape_automated, false)},
@@ -85,9 +84,15 @@ TEST(plotter_style, every_key_is_read_back) {
 }
 
 TEST(plotter_style, values_that_do_not_parse) {
-  const pairs rows[] = {{{"width", "1x"}},          {{"width", ""}},           {{"title_up", "maybe"}},
-                        {{"title_hjust", "middle"}}, {{"legends_origin", "0.2"}}, {{"legends_origin", "1 2 3"}},
-                        {{"legends_size", "a b"}},   {{"legends_origin_unit", "percents"}}, {{"shape", "XY"}}};
+  const pairs rows[] = {{{"width", "1x"}},
+                        {{"width", ""}},
+                        {{"title_up", "maybe"}},
+                        {{"title_hjust", "middle"}},
+                        {{"legends_origin", "0.2"}},
+                        {{"legends_origin", "1 2 3"}},
+                        {{"legends_size", "a b"}},
+                        {{"legends_origin_unit", "percents"}},
+                        {{"shape", "XY"}}};
   for (const pairs& r : rows) {
     plotter p;
     std::ostringstream out;

@@ -123,8 +123,8 @@ class test_func1D : public source_base<kolm::sg::func1D> {
 
 class test_func2D : public source_base<kolm::sg::func2D> {
  public:
-  test_func2D(std::function<float(float, float)> a_f, float a_xlo, float a_xhi, int a_xsteps, float a_ylo,
-              float a_yhi, int a_ysteps);
+  test_func2D(std::function<float(float, float)> a_f, float a_xlo, float a_xhi, int a_xsteps, float a_ylo, float a_yhi,
+              int a_ysteps);
 
   void* cast(const std::string& a_class) const override;
   kolm::sg::plottable* copy() const override { return new test_func2D(*this); }
