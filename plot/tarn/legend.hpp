@@ -46,9 +46,9 @@ class legend : public kolm::sg::back_area {
   void update_sg();
 
   kolm::sg::mf_string strings;
-  kolm::sg::sf_vec<kolm::colorf, float> color;  // of the sample line
-  kolm::sg::sf_string font;                      // "hershey" or an outline font file
-  kolm::sg::sf_string encoding;                  // of the stroke font
+  kolm::sg::sf_vec<kolm::colorf, float> color;           // of the sample line
+  kolm::sg::sf_string font;                              // "hershey" or an outline font file
+  kolm::sg::sf_string encoding;                          // of the stroke font
   kolm::sg::sf_enum<kolm::sg::winding_type> front_face;  // of an outline font
   kolm::sg::sf<bool> back_visible;
   kolm::sg::sf<float> width_factor;
@@ -88,8 +88,8 @@ class infos : public kolm::sg::back_area {
   // follows its text); with it the names' block fills height x height_factor.
   void update_sg();
 
-  kolm::sg::mf_string names;   // left column
-  kolm::sg::mf_string values;  // right column
+  kolm::sg::mf_string names;              // left column
+  kolm::sg::mf_string values;             // right column
   kolm::sg::sf<unsigned int> gap_spaces;  // blanks between the columns
   kolm::sg::sf_vec<kolm::colorf, float> color;
   kolm::sg::sf<float> transparency;

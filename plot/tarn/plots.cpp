@@ -252,7 +252,7 @@ void plots::clear() {
 void plots::set_regions(unsigned int a_cols, unsigned int a_rows, bool a_keep) {
   const unsigned int N = cols.value() * rows.value();
 
-  std::vector<std::vector<kolm::sg::plottable*> > kept_data;
+  std::vector<std::vector<kolm::sg::plottable*>> kept_data;
   std::vector<plotter*> kept_settings;
   if (a_keep) {
     if (region_count() == 0 || region_count() < N) update_sg();

@@ -55,8 +55,7 @@ void add_grid_line(std::vector<float>& a_xyzs, bool a_dashed, float a_x0, float 
   for (unsigned int k = 0; k < s_dashes; ++k) {
     const float s0 = a_length * float(2 * k) / parts;
     const float s1 = k + 1 == s_dashes ? a_length : a_length * float(2 * k + 1) / parts;
-    a_xyzs.insert(a_xyzs.end(),
-                  {a_x0 + a_dx * s0, a_y0 + a_dy * s0, a_z, a_x0 + a_dx * s1, a_y0 + a_dy * s1, a_z});
+    a_xyzs.insert(a_xyzs.end(), {a_x0 + a_dx * s0, a_y0 + a_dy * s0, a_z, a_x0 + a_dx * s1, a_y0 + a_dy * s1, a_z});
   }
 }
 
@@ -112,8 +111,8 @@ void plotter::update_title() {
     vj = kolm::sg::top;
   }
   add_string(title_sep, s.font.value(), s.encoding.value(), s.smoothing.value(), title.value(), x, y, z,
-             kolm::vec3f(1, 0, 0), kolm::vec3f(0, 1, 0), title_height.value() * s.scale.value(),
-             title_hjust.value(), vj, s.front_face.value());
+             kolm::vec3f(1, 0, 0), kolm::vec3f(0, 1, 0), title_height.value() * s.scale.value(), title_hjust.value(),
+             vj, s.front_face.value());
 }
 
 void plotter::update_title_box() {

@@ -124,9 +124,9 @@ TEST(boxes, class_answers) {
     const char* name;
     bool self;
   } rows[] = {
-      {&l, "tarn::sg::legend", true},     {&l, "kolm::sg::back_area", true}, {&l, "kolm::sg::node", true},
-      {&l, "tarn::sg::infos", false},     {&l, "kolm::sg::text", false},     {&b, "tarn::sg::infos", true},
-      {&b, "kolm::sg::back_area", true},  {&b, "kolm::sg::node", true},      {&b, "kolm::sg::infos", false},
+      {&l, "tarn::sg::legend", true},    {&l, "kolm::sg::back_area", true}, {&l, "kolm::sg::node", true},
+      {&l, "tarn::sg::infos", false},    {&l, "kolm::sg::text", false},     {&b, "tarn::sg::infos", true},
+      {&b, "kolm::sg::back_area", true}, {&b, "kolm::sg::node", true},      {&b, "kolm::sg::infos", false},
       {&b, "tarn::sg::legend", false},
   };
   for (const auto& r : rows) EXPECT_EQ(r.n->cast(r.name), r.self ? r.n : nullptr) << r.n->s_cls() << " " << r.name;
@@ -172,8 +172,8 @@ TEST(boxes, nothing_at_all_without_width_or_text) {
     bool fit_to_height;
     float height;
   } rows[] = {
-      {0.0f, {"a"}, false, 1.0f},   {-1.0f, {"a"}, false, 1.0f}, {NAN, {"a"}, false, 1.0f},
-      {1.0f, {}, false, 1.0f},      {1.0f, {"", ""}, false, 1.0f}, {1.0f, {"a"}, true, 0.0f},
+      {0.0f, {"a"}, false, 1.0f}, {-1.0f, {"a"}, false, 1.0f},   {NAN, {"a"}, false, 1.0f},
+      {1.0f, {}, false, 1.0f},    {1.0f, {"", ""}, false, 1.0f}, {1.0f, {"a"}, true, 0.0f},
   };
   for (const auto& r : rows) {
     infos b;

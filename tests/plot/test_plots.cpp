@@ -75,8 +75,8 @@ TEST(plots, fields_and_class) {
   const struct {
     const char* name;
     bool self;
-  } rows[] = {{"tarn::sg::plots", true}, {"kolm::sg::node", true}, {"tarn::sg::plotter", false},
-              {"kolm::sg::group", false}};
+  } rows[] = {
+      {"tarn::sg::plots", true}, {"kolm::sg::node", true}, {"tarn::sg::plotter", false}, {"kolm::sg::group", false}};
   for (const auto& r : rows) EXPECT_EQ(g.cast(r.name), r.self ? &g : nullptr) << r.name;
   ASSERT_EQ(g.fields().size(), 9u);
   EXPECT_EQ(g.fields()[0], &g.width);
@@ -124,8 +124,8 @@ TEST(plots, a_new_grid_rendered_once_holds_one_framed_region) {
   EXPECT_EQ(ds.line_width.value(), 4.0f);
   const ksg::vertices& v = *static_cast<const ksg::vertices*>(frame.children()[2]);
   EXPECT_EQ(v.mode.value(), 3);
-  EXPECT_EQ(v.xyzs.values(), (std::vector<float>{-0.5f, -0.5f, 0, 0.5f, -0.5f, 0, 0.5f, 0.5f, 0, -0.5f, 0.5f, 0,
-                                                 -0.5f, -0.5f, 0}));
+  EXPECT_EQ(v.xyzs.values(),
+            (std::vector<float>{-0.5f, -0.5f, 0, 0.5f, -0.5f, 0, 0.5f, 0.5f, 0, -0.5f, 0.5f, 0, -0.5f, -0.5f, 0}));
   EXPECT_TRUE(static_cast<const ksg::group*>(s.children()[1])->children().empty());
 }
 
@@ -214,8 +214,8 @@ TEST(plots, border_strips) {
   ASSERT_EQ(g.border_sep.children().size(), 4u);
   const struct {
     float x, y, w, h;
-  } strips[] = {{0, 0.525f, 1.1f, 0.05f}, {0, -0.525f, 1.1f, 0.05f}, {-0.525f, 0, 0.05f, 1.1f},
-                {0.525f, 0, 0.05f, 1.1f}};
+  } strips[] = {
+      {0, 0.525f, 1.1f, 0.05f}, {0, -0.525f, 1.1f, 0.05f}, {-0.525f, 0, 0.05f, 1.1f}, {0.525f, 0, 0.05f, 1.1f}};
   for (unsigned int i = 0; i < 4; ++i) {
     const ksg::group& s = *static_cast<const ksg::group*>(g.border_sep.children()[i]);
     ASSERT_EQ(classes(s), (std::vector<std::string>{"kolm::sg::matrix", "kolm::sg::back_area"}));

@@ -67,7 +67,7 @@ TEST(plot_background, one_rectangle_in_the_back_colour) {
   p.background_sep.add(new ksg::color);  // a rebuild's leftover
   p.update_background();
   EXPECT_EQ(classes(p.background_sep), (std::vector<std::string>{"kolm::sg::matrix", "kolm::sg::color",
-                                                                  "kolm::sg::normal", "kolm::sg::vertices"}));
+                                                                 "kolm::sg::normal", "kolm::sg::vertices"}));
   kolm::mat4f identity;
   identity.set_identity();
   EXPECT_EQ(child<ksg::matrix>(p.background_sep, 0).mtx.value(), identity);
@@ -107,8 +107,8 @@ TEST(plot_decorations, a_3D_plot_has_its_background_behind_its_title_box_in_fron
   p.update_background();
   p.update_title();
   p.update_title_box();
-  expect_near(draws_of(p.background_sep).at(0).array, {-0.5f, -0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, -0.5f,
-                                                       -0.5f, 0.5f, -0.5f});
+  expect_near(draws_of(p.background_sep).at(0).array,
+              {-0.5f, -0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, -0.5f, -0.5f, 0.5f, -0.5f});
   EXPECT_TRUE(p.title_sep.children().empty());
   ASSERT_EQ(p.title_box_sep.children().size(), 2u);
   EXPECT_FLOAT_EQ(child<ksg::matrix>(p.title_box_sep, 0).mtx.value()[14], 0.5f);
@@ -131,7 +131,7 @@ TEST(plot_title, above_or_below_the_data_area) {
     p.plottables.push_back(nullptr);  // n = 1: the layer step is 0.005
     p.update_title();
     ASSERT_EQ(classes(p.title_sep), (std::vector<std::string>{"kolm::sg::color", "kolm::sg::draw_style",
-                                                             "kolm::sg::matrix", "kolm::sg::text_hershey"}));
+                                                              "kolm::sg::matrix", "kolm::sg::text_hershey"}));
     const ksg::draw_style& ds = child<ksg::draw_style>(p.title_sep, 1);
     EXPECT_EQ(ds.line_width.value(), 3.0f);
     EXPECT_EQ(ds.line_pattern.value(), 0x0f0f);
@@ -328,6 +328,5 @@ TEST(plot_decorations, through_the_rebuild) {
   EXPECT_EQ(p.inner_frame_sep.children().size(), 3u);
   // one vertical line per x tick, one horizontal per y tick, dashed
   ASSERT_GT(p.x_axis.tick_number.value(), 0u);
-  EXPECT_EQ(grid_segments(p).size(),
-            100u * (p.x_axis.coords.values().size() + p.y_axis.coords.values().size()));
+  EXPECT_EQ(grid_segments(p).size(), 100u * (p.x_axis.coords.values().size() + p.y_axis.coords.values().size()));
 }

@@ -88,8 +88,8 @@ TEST(plot_infos, pairs_of_lines_in_a_box_in_the_top_right_corner) {
   const float bh = b->height.value();
   ASSERT_GT(bh, 0.0f);  // computed from the text at once
   const float d = 0.01f / 2;
-  expect_matrix(matrix_at(p.infos_sep, 0), placed(0.5f - 0.15f - 0.001f, 0.5f - bh / 2 - 0.001f, 0.01f - 0.1f * d,
-                                                    0.1f * d));
+  expect_matrix(matrix_at(p.infos_sep, 0),
+                placed(0.5f - 0.15f - 0.001f, 0.5f - bh / 2 - 0.001f, 0.01f - 0.1f * d, 0.1f * d));
 }
 
 TEST(plot_infos, ROOT_modeling_puts_the_name_on_a_title_line) {
@@ -200,8 +200,8 @@ TEST(plot_legends, three_legends_not_attached_stack_from_the_top) {
   rebuild(p);
   // the block's lower-left corner: its top-right corner 0.01 inside the plot's
   const float d = 0.01f;
-  expect_matrix(matrix_at(p.legends_sep, 0), placed((0.5f - 0.01f - 0.2f), (0.5f - 0.01f - 0.16f), 0.01f - 0.1f * d,
-                                                     1.0f));
+  expect_matrix(matrix_at(p.legends_sep, 0),
+                placed((0.5f - 0.01f - 0.2f), (0.5f - 0.01f - 0.16f), 0.01f - 0.1f * d, 1.0f));
   const std::vector<legend_box> l = legends_of(p);
   ASSERT_EQ(l.size(), 3u);
   const float lh = 0.16f / 3;
