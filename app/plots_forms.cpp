@@ -81,8 +81,7 @@ const std::string& painting_word(int painting) {
   return ws[size_t(painting)];
 }
 
-unsigned int read_plotter_settings(const std::vector<std::string>& values, plotter_settings& s,
-                                   std::string& warning) {
+unsigned int read_plotter_settings(const std::vector<std::string>& values, plotter_settings& s, std::string& warning) {
   warning.clear();
   if (!kolm::to(value_at(values, 2), s.grid_visible)) {
     warning = "not a boolean";

@@ -41,9 +41,7 @@ int plots_popup::action() {
   if (code() < 1 || code() > 6) return 0;
   viewer->popup_switch.which = 1;
   switch (code()) {
-    case 1:
-      grid->border_visible = !grid->border_visible.value();
-      break;
+    case 1: grid->border_visible = !grid->border_visible.value(); break;
     case 2: {
       regions* w = new regions(regions::show_menu, *viewer, grid);
       w->set_single_shot(true);
@@ -59,9 +57,7 @@ int plots_popup::action() {
     case 4:
       if (sg::plotter* p = sg::plots_viewer::current_plotter(*grid)) sg::plots_viewer::clear_plotter(*p);
       break;
-    case 5:
-      viewer->plots_node = grid;
-      break;
+    case 5: viewer->plots_node = grid; break;
     case 6:
       if (viewer->scene_plots(false) == grid) viewer->plots_node = nullptr;
       // its size callback leaves the scene with it

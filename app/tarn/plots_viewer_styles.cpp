@@ -47,8 +47,8 @@ void plots_viewer::style_from_res(const std::string& name, plotter& p) {
   const struct {
     const char* suffix;
     axis* a;
-  } axes[] = {{".x_axis", &p.x_axis}, {".y_axis", &p.y_axis}, {".z_axis", &p.z_axis},
-              {".colormap_axis", &p.colormap_axis}};
+  } axes[] = {
+      {".x_axis", &p.x_axis}, {".y_axis", &p.y_axis}, {".z_axis", &p.z_axis}, {".colormap_axis", &p.colormap_axis}};
   for (const auto& e : axes) {
     const std::string n = name + e.suffix;
     if (find_style(styles, n)) style_from_res(n, *e.a);

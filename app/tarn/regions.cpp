@@ -70,11 +70,11 @@ int regions::action() {
       static const struct {
         const char* label;
         int code;
-      } s_items[] = {{"create sg::plots", create_plots}, {"set current", show_region_list},
-                     {"set grid", show_grid_form},       {"current to one", current_to_one},
-                     {"toggle border", toggle_current_border}, {"clear bins", clear_bins},
-                     {"clear points", clear_points},     {"clear functions", clear_functions},
-                     {"clear", clear_current},           {"clear plots", clear_plots}};
+      } s_items[] = {
+          {"create sg::plots", create_plots}, {"set current", show_region_list},        {"set grid", show_grid_form},
+          {"current to one", current_to_one}, {"toggle border", toggle_current_border}, {"clear bins", clear_bins},
+          {"clear points", clear_points},     {"clear functions", clear_functions},     {"clear", clear_current},
+          {"clear plots", clear_plots}};
       for (const auto& item : s_items) l->add(item.label, new regions(item.code, *viewer, plots), false);
       viewer->panel_stack.push_back(l);
       viewer->gui_changed.touch();
@@ -93,7 +93,8 @@ int regions::action() {
         return 1;
       }
       sg::list* l = new_list();
-      for (unsigned int i = 0; i < n; ++i) l->add(std::to_string(i), new regions(set_current, *viewer, grid, nullptr, i), false);
+      for (unsigned int i = 0; i < n; ++i)
+        l->add(std::to_string(i), new regions(set_current, *viewer, grid, nullptr, i), false);
       viewer->panel_stack.push_back(l);
       viewer->gui_changed.touch();
       viewer->show_main_menu();
@@ -149,9 +150,7 @@ int regions::action() {
       grid->current_border = !grid->current_border.value();
       return 1;
     }
-    case create_plots:
-      viewer->evd_get_plots();
-      return close();
+    case create_plots: viewer->evd_get_plots(); return close();
     case clear_bins:
     case clear_points:
     case clear_functions: {
@@ -177,8 +176,7 @@ int regions::action() {
       grid->clear();
       return close();
     }
-    default:
-      return 1;
+    default: return 1;
   }
 }
 

@@ -87,15 +87,9 @@ int resedit::apply() {
     const unsigned int steps = kolm::sg::read_plotter_settings(values, s, warning);
     for (unsigned int step = 0; step < steps; ++step) {
       switch (step) {
-        case kolm::sg::settings_grid:
-          p->grid_style.visible = s.grid_visible;
-          break;
-        case kolm::sg::settings_infos:
-          p->infos_style.visible = s.infos_visible;
-          break;
-        case kolm::sg::settings_background:
-          p->background_style.back_color = s.back_color;
-          break;
+        case kolm::sg::settings_grid: p->grid_style.visible = s.grid_visible; break;
+        case kolm::sg::settings_infos: p->infos_style.visible = s.infos_visible; break;
+        case kolm::sg::settings_background: p->background_style.back_color = s.back_color; break;
         case kolm::sg::settings_bins: {
           kolm::sg::style& bins = p->bins_style(0);
           bins.color = s.bins_color;
@@ -103,12 +97,8 @@ int resedit::apply() {
           if (s.bins_painting_set) bins.painting = s.bins_painting;
           break;
         }
-        case kolm::sg::settings_func_color:
-          p->func_style(0).color = s.func_color;
-          break;
-        case kolm::sg::settings_func_width:
-          p->func_style(0).line_width = s.func_line_width;
-          break;
+        case kolm::sg::settings_func_color: p->func_style(0).color = s.func_color; break;
+        case kolm::sg::settings_func_width: p->func_style(0).line_width = s.func_line_width; break;
       }
       sg::plots_viewer::touch_plotter(*p);
     }

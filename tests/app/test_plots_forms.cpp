@@ -61,8 +61,8 @@ TEST(plots_forms, grid_regions_refuses_zero_sides_and_overflow) {
     bool ok;
     unsigned int count;
   };
-  const std::vector<row> rows = {{1, 1, true, 1},      {2, 2, true, 4},  {0, 3, false, 0},
-                                 {3, 0, false, 0},     {big, 1, true, big}, {big, 2, false, 0},
+  const std::vector<row> rows = {{1, 1, true, 1},          {2, 2, true, 4},          {0, 3, false, 0},
+                                 {3, 0, false, 0},         {big, 1, true, big},      {big, 2, false, 0},
                                  {65536, 65536, false, 0}, {65535, 65537, true, big}};
   for (const row& r : rows) {
     unsigned int n = 7;
@@ -87,7 +87,7 @@ TEST(plots_forms, fit_width_follows_the_window_and_never_divides_by_zero) {
 }
 
 TEST(plots_forms, painting_words_by_value) {
-  const std::vector<std::pair<int, const char*> > rows = {
+  const std::vector<std::pair<int, const char*>> rows = {
       {0, "uniform"},       {1, "by_value"},           {2, "by_level"}, {3, "grey_scale"},
       {4, "violet_to_red"}, {5, "grey_scale_inverse"}, {6, "none"},     {-1, "none"}};
   for (const auto& r : rows) EXPECT_EQ(kolm::sg::painting_word(r.first), r.second) << r.first;

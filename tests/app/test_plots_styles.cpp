@@ -61,9 +61,9 @@ TEST(PlotsStyles, AMissingAxisStyleIsReportedOnlyWhenVerbose) {
     v.styles.add_style("A.title_style", {{"color", "1 0 0"}});
     tarn::sg::axis a;
     v.style_from_res("A", a);
-    EXPECT_EQ(v.messages().find("tarn::sg::plots_viewer::style_from_res(axis) : style \"A\" not found.") !=
-                  std::string::npos,
-              verbose);
+    EXPECT_EQ(
+        v.messages().find("tarn::sg::plots_viewer::style_from_res(axis) : style \"A\" not found.") != std::string::npos,
+        verbose);
     EXPECT_EQ(a.title_style.color.value(), kolm::colorf(1, 0, 0));
   }
 }

@@ -84,9 +84,9 @@ struct dialog : ::testing::Test {
 
 TEST_F(dialog, TheMenuListsItsStepsAndShowsTheMainMenu) {
   tarn::sg::list& l = open_menu();
-  EXPECT_EQ(labels_of(l), (std::vector<std::string>{"create sg::plots", "set current", "set grid", "current to one",
-                                                    "toggle border", "clear bins", "clear points", "clear functions",
-                                                    "clear", "clear plots"}));
+  EXPECT_EQ(labels_of(l),
+            (std::vector<std::string>{"create sg::plots", "set current", "set grid", "current to one", "toggle border",
+                                      "clear bins", "clear points", "clear functions", "clear", "clear plots"}));
   EXPECT_TRUE(menu_shown(v));
   EXPECT_EQ(l.back_color.value(), v.back_color);
   EXPECT_EQ(l.marked_color.value(), v.dir_color);
@@ -117,12 +117,9 @@ TEST_F(dialog, ABadGridFormWarnsAndChangesNothing) {
   const struct {
     std::vector<std::string> values;
     const char* warning;
-  } rows[] = {{{"0", "3", "false"}, "number of cols must be >=1"},
-              {{"2", "0", "false"}, "number of rows must be >=1"},
-              {{"1x", "3", "false"}, "not an unsigned int"},
-              {{"2", "-3", "false"}, "not an unsigned int"},
-              {{"65536", "65536", "false"}, "not an unsigned int"},
-              {{"2", "3", "perhaps"}, "not a boolean"}};
+  } rows[] = {{{"0", "3", "false"}, "number of cols must be >=1"},  {{"2", "0", "false"}, "number of rows must be >=1"},
+              {{"1x", "3", "false"}, "not an unsigned int"},        {{"2", "-3", "false"}, "not an unsigned int"},
+              {{"65536", "65536", "false"}, "not an unsigned int"}, {{"2", "3", "perhaps"}, "not a boolean"}};
   tarn::sg::list& l = open_menu();
   press(l, "set grid");
   tarn::sg::entries* form = top_form(v);

@@ -25,9 +25,9 @@ TEST(Resedit, TheRowsShowThePlottersValues) {
   tarn::sg::entries f;
   tarn::cbk::resedit e(0, v, nullptr);
   e.add_plotter_entries(p, f);
-  const std::vector<std::string> labels = {"grid.visible",    "infos.visible",    "background.back_color",
-                                           "bins[0].modeling", "bins[0].color",    "bins[0].painting",
-                                           "func[0].color",   "func[0].line_width"};
+  const std::vector<std::string> labels = {"grid.visible",     "infos.visible",     "background.back_color",
+                                           "bins[0].modeling", "bins[0].color",     "bins[0].painting",
+                                           "func[0].color",    "func[0].line_width"};
   EXPECT_EQ(f.labels.values(), labels);
   ASSERT_EQ(f.values.values().size(), 8u);
   EXPECT_EQ(f.values.values()[0], "false");

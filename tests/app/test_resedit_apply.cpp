@@ -32,7 +32,7 @@ struct editor : ::testing::Test {
     return v.panel_stack.empty() ? nullptr : as<tarn::sg::entries>(v.panel_stack.back());
   }
   // the form's Ok with these values put in
-  int ok(tarn::sg::entries* f, const std::vector<std::pair<std::size_t, std::string> >& changes) {
+  int ok(tarn::sg::entries* f, const std::vector<std::pair<std::size_t, std::string>>& changes) {
     std::vector<std::string> values = f->values.values();
     for (const auto& c : changes) values.at(c.first) = c.second;
     f->values = values;
@@ -49,8 +49,8 @@ TEST_F(editor, OpeningShowsTheFormAndTheMainMenu) {
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(f->labels.values(),
             (std::vector<std::string>{"overall->reset", "overall style", "grid.visible", "infos.visible",
-                                      "background.back_color", "bins[0].modeling", "bins[0].color",
-                                      "bins[0].painting", "func[0].color", "func[0].line_width"}));
+                                      "background.back_color", "bins[0].modeling", "bins[0].color", "bins[0].painting",
+                                      "func[0].color", "func[0].line_width"}));
   EXPECT_EQ(f->values.values()[0], "true");
   EXPECT_EQ(f->values.values()[1], "none");
   EXPECT_EQ(f->opts.values()[1], std::vector<std::string>{"none"});

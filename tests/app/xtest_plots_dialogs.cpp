@@ -164,9 +164,9 @@ TEST_F(PlotsDialogsWindow, PopupLayoutDialogAndATwoByTwoGridDrawn) {
   // a click on the grid: its popup, the provider's items after the viewer's
   ASSERT_TRUE(click(W / 2, H / 2));
   ASSERT_EQ(v.popup_switch.which.value(), 0);
-  EXPECT_EQ(popup_labels(), (std::vector<std::string>{"tarn::sg::plots", "move", "reset", "up", "top",
-                                                      "toggle border", "layout", "current edit", "current clear",
-                                                      "as scene plots", "delete"}));
+  EXPECT_EQ(popup_labels(),
+            (std::vector<std::string>{"tarn::sg::plots", "move", "reset", "up", "top", "toggle border", "layout",
+                                      "current edit", "current clear", "as scene plots", "delete"}));
   // "layout" is the second row of the second page
   ASSERT_TRUE(click_popup_next_page());
   ASSERT_EQ(v.popup_list.start_item, 5u);
