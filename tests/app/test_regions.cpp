@@ -159,6 +159,25 @@ TEST_F(dialog, TheRegionListChoosesTheCurrentRegion) {
   }
 }
 
+// Fields set by hand, not through the form: the list is refused as the form
+// refuses such a grid, never counted past an unsigned int.
+TEST_F(dialog, TheRegionListOfAnImpossibleGridWarns) {
+  const struct {
+    unsigned int cols, rows;
+    const char* warning;
+  } rows[] = {{0, 2, "number of cols must be >=1"},
+              {2, 0, "number of rows must be >=1"},
+              {65536, 65536, "not an unsigned int"}};
+  for (const auto& r : rows) {
+    grid->cols = r.cols;
+    grid->rows = r.rows;
+    const std::size_t depth = v.panel_stack.size();
+    EXPECT_EQ(regions(regions::show_region_list, v, grid).action(), 1);
+    EXPECT_EQ(v.last_warning(), r.warning);
+    EXPECT_EQ(v.panel_stack.size(), depth + 1);  // the warning only
+  }
+}
+
 TEST_F(dialog, TheDialogsToggleSwitchesTheCurrentFrameAndKeepsTheMenu) {
   tarn::sg::list& l = open_menu();
   EXPECT_FALSE(grid->current_border.value());
