@@ -81,6 +81,7 @@ void BM_gui_frame_rebuilt(benchmark::State& state) {
     v.render();
   }
   state.counters["rebuilds_per_frame"] = double(v.rebuilds - 1) / double(state.iterations());
+  if (!out.str().empty()) state.SkipWithError(("the viewer wrote: " + out.str()).c_str());
 }
 BENCHMARK(BM_gui_frame_rebuilt)->Unit(benchmark::kMillisecond);
 
@@ -93,6 +94,7 @@ void BM_gui_frame_redrawn(benchmark::State& state) {
   long before = v.rebuilds;
   for (auto _ : state) v.render();
   state.counters["rebuilds_per_frame"] = double(v.rebuilds - before) / double(state.iterations());
+  if (!out.str().empty()) state.SkipWithError(("the viewer wrote: " + out.str()).c_str());
 }
 BENCHMARK(BM_gui_frame_redrawn)->Unit(benchmark::kMillisecond);
 

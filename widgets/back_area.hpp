@@ -12,6 +12,7 @@
 
 #include <string>
 
+#include "core/class_name.hpp"
 #include "core/colorf.hpp"
 #include "sg/field.hpp"
 #include "sg/group.hpp"
@@ -24,10 +25,10 @@ class pick_action;
 
 class back_area : public node {
  public:
-  static const std::string& s_class();
-  void* cast(const std::string& a_class) const override;
+  KOLM_CLASS_NAME("kolm::sg::back_area")
+  KOLM_CLASS_CAST(back_area, node)
   node* copy() const override { return new back_area(*this); }
-  const std::string& s_cls() const override { return s_class(); }
+  KOLM_CLASS_CLS()
   void render(render_action& action) override;
   // A plain back area is picked as its generated shapes.
   void pick(pick_action& action) override;
@@ -61,8 +62,7 @@ class back_area : public node {
   // always opaque, for an outline.
   static void add_fill(separator& sep, const colorf& rgb, float transparency, float xmin, float xmax, float ymin,
                        float ymax, float z);
-  static void add_outline(separator& sep, const colorf& rgb, float xmin, float xmax, float ymin, float ymax,
-                          float z);
+  static void add_outline(separator& sep, const colorf& rgb, float xmin, float xmax, float ymin, float ymax, float z);
   // The search of a widget's generated nodes after its own step and rebuild:
   // back_sep when the back is shown, stopping when done, then its own
   // separator.

@@ -5,21 +5,8 @@
 namespace kolm {
 namespace sg {
 
-const std::string& base_button::s_class() {
-  static const std::string s_v("kolm::sg::base_button");
-  return s_v;
-}
-
-void* base_button::cast(const std::string& a_class) const {
-  if (rcmp(a_class, s_class())) return static_cast<void*>(const_cast<base_button*>(this));
-  return nullptr;
-}
-
 base_button::base_button(sf_vec<colorf, float>& a_back_color)
-    : arm_color(button_arm_grey()),
-      back_color_ref(a_back_color),
-      saved_color(0.0f, 0.0f, 0.0f),
-      armed(false) {}
+    : arm_color(button_arm_grey()), back_color_ref(a_back_color), saved_color(0.0f, 0.0f, 0.0f), armed(false) {}
 
 base_button::base_button(const base_button& from, sf_vec<colorf, float>& a_back_color)
     : arm_color(from.arm_color),

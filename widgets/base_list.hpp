@@ -14,6 +14,7 @@
 #include <ostream>
 #include <string>
 
+#include "core/class_name.hpp"
 #include "core/colorf.hpp"
 #include "sg/cbk.hpp"
 #include "sg/field.hpp"
@@ -25,8 +26,8 @@ namespace sg {
 
 class base_list : public node {
  public:
-  static const std::string& s_class();
-  void* cast(const std::string& a_class) const override;
+  KOLM_CLASS_NAME("kolm::sg::base_list")
+  KOLM_CLASS_CAST(base_list, node)
   node* copy() const override = 0;
   const std::string& s_cls() const override = 0;
   void render(render_action& action) override;
@@ -80,8 +81,8 @@ class base_list : public node {
   sf_vec<colorf, float> border_color;
   sf<bool> common_text_height;
 
-  separator list_sep;  // the page
-  unsigned int start_item;  // the first item shown
+  separator list_sep;          // the page
+  unsigned int start_item;     // the first item shown
   kolm::sg::cbks cancel_cbks;  // not empty: a cancel row with copies of them
   // references to the plain text item buttons of the page, for the common
   // text height

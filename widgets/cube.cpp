@@ -31,27 +31,16 @@ inline float* put(float* p, const float v[3]) {
 
 }  // namespace
 
-const std::string& cube::s_class() {
-  static const std::string s_v("kolm::sg::cube");
-  return s_v;
-}
-
-void* cube::cast(const std::string& a_class) const {
-  if (rcmp(a_class, s_class())) return static_cast<void*>(const_cast<cube*>(this));
-  return node::cast(a_class);
-}
-
 void cube::_faces(float f[6][4][3]) const {
   const float X = width.value() * 0.5f;
   const float Y = height.value() * 0.5f;
   const float Z = depth.value() * 0.5f;
-  const float corners[6][4][3] = {
-      {{X, -Y, Z}, {X, Y, Z}, {-X, Y, Z}, {-X, -Y, Z}},          // front
-      {{X, -Y, -Z}, {-X, -Y, -Z}, {-X, Y, -Z}, {X, Y, -Z}},      // back
-      {{X, -Y, Z}, {X, -Y, -Z}, {X, Y, -Z}, {X, Y, Z}},          // right
-      {{-X, -Y, Z}, {-X, Y, Z}, {-X, Y, -Z}, {-X, -Y, -Z}},      // left
-      {{X, Y, Z}, {X, Y, -Z}, {-X, Y, -Z}, {-X, Y, Z}},          // top
-      {{X, -Y, Z}, {-X, -Y, Z}, {-X, -Y, -Z}, {X, -Y, -Z}}};     // bottom
+  const float corners[6][4][3] = {{{X, -Y, Z}, {X, Y, Z}, {-X, Y, Z}, {-X, -Y, Z}},       // front
+                                  {{X, -Y, -Z}, {-X, -Y, -Z}, {-X, Y, -Z}, {X, Y, -Z}},   // back
+                                  {{X, -Y, Z}, {X, -Y, -Z}, {X, Y, -Z}, {X, Y, Z}},       // right
+                                  {{-X, -Y, Z}, {-X, Y, Z}, {-X, Y, -Z}, {-X, -Y, -Z}},   // left
+                                  {{X, Y, Z}, {X, Y, -Z}, {-X, Y, -Z}, {-X, Y, Z}},       // top
+                                  {{X, -Y, Z}, {-X, -Y, Z}, {-X, -Y, -Z}, {X, -Y, -Z}}};  // bottom
   for (int i = 0; i < 6; ++i) {
     for (int j = 0; j < 4; ++j) {
       for (int k = 0; k < 3; ++k) f[i][j][k] = corners[i][j][k];

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "core/class_name.hpp"
 #include "core/colorf.hpp"
 #include "core/mat4.hpp"
 #include "core/vec.hpp"
@@ -34,11 +35,11 @@ namespace sg {
 
 class cube_manip : public matrix {
  public:
-  static const std::string& s_class();
+  KOLM_CLASS_NAME("kolm::sg::cube_manip")
   // answers its own name and "kolm::sg::matrix"
-  void* cast(const std::string& a_class) const override;
+  KOLM_CLASS_CAST(cube_manip, matrix)
   node* copy() const override { return new cube_manip(*this); }
-  const std::string& s_cls() const override { return s_class(); }
+  KOLM_CLASS_CLS()
   void render(render_action& action) override;
   // uses the handles as last built
   void pick(pick_action& action) override;
@@ -80,9 +81,9 @@ class cube_manip : public matrix {
   // the nodes that place and colour each handle, owned by the handle graph
   std::map<const cube*, matrix*> handle_matrices;
   std::map<const cube*, color*> handle_colors;
-  cube* active_node;  // the handle being dragged, or null
-  state saved_state;  // the picked handle's traversal state at the press
-  mat4f initial_matrix;  // what mtx started with; all zeros until set
+  cube* active_node;        // the handle being dragged, or null
+  state saved_state;        // the picked handle's traversal state at the press
+  mat4f initial_matrix;     // what mtx started with; all zeros until set
   std::vector<node*> path;  // from the scene root to the node made for
   int32_t group_index;      // index in path of the group holding this, -1 unset
 

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <cstdio>
 #include <string>
@@ -306,6 +309,28 @@ TEST_F(GuiViewerWindow, CapturesAreWrittenWholeAndReadBack) {
   // nothing but the two files: the temporary ones were renamed
   ASSERT_EQ(pw::test::run_program({"sh", "-c", "test $(ls -A " + dir.path() + " | wc -l) -eq 2"}), 0);
   EXPECT_FALSE(v.capture_jpg || v.capture_png);
+}
+
+// A write that fails half way (here the file size limit, as a full disk
+// would) leaves the image that was there and no temporary file.
+TEST_F(GuiViewerWindow, AFailedWriteKeepsThePreviousCapture) {
+  pw::test::temp_dir dir;
+  v.out_dir() = dir.path();
+  pw::test::write_file(dir.file("out.png"), "previous");
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  void (*old_handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  v.capture_png = true;
+  v.win_render();
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, old_handler);
+  EXPECT_NE(out.str().find("tarn::png::write : can't write file \"" + dir.file("out.png") + "\"."), std::string::npos)
+      << out.str();
+  EXPECT_EQ(pw::test::read_file(dir.file("out.png")), "previous");
+  ASSERT_EQ(pw::test::run_program({"sh", "-c", "test $(ls -A " + dir.path() + " | wc -l) -eq 1"}), 0);
 }
 
 TEST_F(GuiViewerWindow, ACaptureFailureWarnsAndQueuesAOneShotWork) {

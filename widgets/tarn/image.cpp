@@ -19,16 +19,6 @@ namespace sg {
 
 const float image::tex_coords[8] = {0, 0, 1, 0, 1, 1, 0, 1};
 
-const std::string& image::s_class() {
-  static const std::string s_v("tarn::sg::image");
-  return s_v;
-}
-
-void* image::cast(const std::string& a_class) const {
-  if (kolm::rcmp(a_class, s_class())) return const_cast<image*>(this);
-  return kolm::sg::node::cast(a_class);
-}
-
 void image::add_fields() {
   add_field(&img);
   add_field(&back_color);
@@ -219,8 +209,10 @@ void image::gen_texture(kolm::sg::gl_manager& manager, std::ostream& out) {
   glBindTexture(GL_TEXTURE_2D, texture_id);
 
   GLenum format = GL_RGB;
-  if (texture_img.bpp() == 1) format = GL_LUMINANCE;
-  else if (texture_img.bpp() == 4) format = GL_RGBA;
+  if (texture_img.bpp() == 1)
+    format = GL_LUMINANCE;
+  else if (texture_img.bpp() == 4)
+    format = GL_RGBA;
   // rows follow each other without padding
   GLint alignment = 4;
   glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
