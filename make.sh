@@ -68,7 +68,7 @@ bench)
     [ -x "$b" ] || continue
     echo "== $(basename "$b")"
     if [[ $(basename "$b") == bench_net_* ]]; then
-      unshare -n bash -c 'ip link set lo up; exec "$@"' run "$b" "$@"
+      with_display unshare -n bash -c 'ip link set lo up; exec "$@"' run "$b" "$@"
     else
       with_display "$b" "$@"
     fi

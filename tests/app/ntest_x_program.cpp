@@ -190,6 +190,15 @@ TEST_F(Program, TheHomeMenuOnTheFirstFrameAndExitEndsWithZero) {
   EXPECT_EQ(exit_code(), 0) << output();
 }
 
+TEST_F(Program, VerboseSaysTheDocumentAndTheExit) {
+  ASSERT_TRUE(start({"-verbose"})) << output();
+  wait_pixel(350, 198, s_orange);
+  ASSERT_TRUE(click(350, 594));
+  EXPECT_EQ(exit_code(), 0);
+  EXPECT_TRUE(pw::test::contains(output(), "main : document is \"\".\n")) << output();
+  EXPECT_TRUE(pw::test::contains(output(), "main : exit...\n")) << output();
+}
+
 TEST_F(Program, TheWindowManagersCloseEndsWithZero) {
   ASSERT_TRUE(start({})) << output();
   wait_pixel(350, 198, s_orange);

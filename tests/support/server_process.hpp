@@ -44,6 +44,7 @@ class server_process {
   // a signal or did not end within timeout_ms (it keeps running then)
   int wait_exit(int timeout_ms);
   bool running() const { return m_pid > 0; }
+  pid_t pid() const { return m_pid; }
 
   enum class wait_result { ready, ended, timed_out };
   // polls ready() until it holds, the program ends or timeout_ms pass
