@@ -25,9 +25,9 @@ bool host_name(std::ostream& out, std::string& name);
 // What bind hands to its callback once the port is known. inet_socket names
 // it bind_info; it lives here so that base_socket can hold the callback.
 struct socket_bind_info {
-  unsigned int port;        // host order: the port asked for or the one chosen
-  std::uint32_t address;    // network order, as getsockname reports it
-  std::uint16_t net_port;   // network order, as getsockname reports it
+  unsigned int port;       // host order: the port asked for or the one chosen
+  std::uint32_t address;   // network order, as getsockname reports it
+  std::uint16_t net_port;  // network order, as getsockname reports it
 };
 
 class base_socket {
@@ -40,7 +40,10 @@ class base_socket {
 
  public:
   virtual void disconnect() = 0;
-  virtual bool fetch_cbk(std::uint64_t received) { (void)received; return true; }
+  virtual bool fetch_cbk(std::uint64_t received) {
+    (void)received;
+    return true;
+  }
   virtual ~base_socket();
 
  public:

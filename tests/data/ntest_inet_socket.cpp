@@ -390,8 +390,8 @@ TEST(inet_socket, bind_refused_by_its_callback_or_a_busy_port) {
   std::string p = std::to_string(busy.port);
   EXPECT_EQ(out.str(), "kolm::inet_socket:::bind : on host : 127.0.0.1 with port " + p +
                            " bind() : Address already in use : retry...\n"
-                           "kolm::inet_socket:::bind : on host : 127.0.0.1 with port " + p +
-                           ". Max trials done. Cannot use port " + p + ".\n");
+                           "kolm::inet_socket:::bind : on host : 127.0.0.1 with port " +
+                           p + ". Max trials done. Cannot use port " + p + ".\n");
 }
 
 bool stop_at_once(void*) { return false; }
