@@ -13,7 +13,7 @@ class colorf : public vec3f {
   colorf() {}
   colorf(float r, float g, float b) : vec3f(r, g, b) {}
   colorf(const vec3<float>& v) : vec3f(v) {}
-  virtual ~colorf() {}
+  ~colorf() override {}
   colorf(const colorf&) = default;
   colorf& operator=(const colorf&) = default;
 

@@ -223,7 +223,7 @@ class mat4f : public mat4<float> {
   mat4f() {}
   explicit mat4f(const float* values16) : mat4<float>(values16) {}
   mat4f(const mat4<float>& m) : mat4<float>(m) {}
-  virtual ~mat4f() {}
+  ~mat4f() override {}
   mat4f(const mat4f&) = default;
   mat4f& operator=(const mat4f&) = default;
 };

@@ -120,7 +120,7 @@ class rotf : public qrot<float> {
   rotf(float x, float y, float z, float w) : qrot<float>(x, y, z, w) {}
   rotf(const vec3<float>& axis, float angle) : qrot<float>(axis, angle) {}
   rotf(const qrot<float>& q) : qrot<float>(q) {}
-  virtual ~rotf() {}
+  ~rotf() override {}
   rotf(const rotf&) = default;
   rotf& operator=(const rotf&) = default;
 };

@@ -146,7 +146,7 @@ void out_error(std::ostream& out, const char* prefix, const char* format, ...) K
 class nostream : public std::ostream {
  public:
   nostream() : std::ostream(nullptr) {}
-  virtual ~nostream() {}
+  ~nostream() override {}
 
   nostream(const nostream&) = delete;
   nostream& operator=(const nostream&) = delete;

@@ -62,16 +62,6 @@ bool in_domain_toint(double x) { return fits_int(x); }
 
 // val_func ///////////////////////////////////////////////////////////////////
 
-const std::string& val_func::s_class() {
-  static const std::string s("kolm::val_func");
-  return s;
-}
-
-void* val_func::cast(const std::string& cls) const {
-  if (rcmp(cls, s_class())) return const_cast<val_func*>(this);
-  return nullptr;
-}
-
 bool val_func::TO_D(const value& v, double& d, value& result, std::string& error) {
   switch (v.type) {
     case value::type_ushort: d = v.data.u_ushort; return true;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/class_name.hpp"
 #include "core/value.hpp"
 
 // C functions of the table and of the expression editor.
@@ -39,8 +40,8 @@ class ival_func {
 
 class val_func : public virtual ival_func {
  public:
-  static const std::string& s_class();
-  void* cast(const std::string& cls) const override;
+  KOLM_CLASS_NAME("kolm::val_func")
+  KOLM_CLASS_CAST_ONLY(val_func)
   const std::string& name() const override { return m_name; }
   unsigned int number_of_arguments() const override { return m_number_of_args; }
 

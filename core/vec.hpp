@@ -207,7 +207,7 @@ class vec2f : public vec2<float> {
   vec2f() {}
   vec2f(float x, float y) : vec2<float>(x, y) {}
   vec2f(const vec2<float>& v) : vec2<float>(v) {}
-  virtual ~vec2f() {}
+  ~vec2f() override {}
   vec2f(const vec2f&) = default;
   vec2f& operator=(const vec2f&) = default;
 };
@@ -217,7 +217,7 @@ class vec3f : public vec3<float> {
   vec3f() {}
   vec3f(float x, float y, float z) : vec3<float>(x, y, z) {}
   vec3f(const vec3<float>& v) : vec3<float>(v) {}
-  virtual ~vec3f() {}
+  ~vec3f() override {}
   vec3f(const vec3f&) = default;
   vec3f& operator=(const vec3f&) = default;
 };
@@ -227,7 +227,7 @@ class vec4f : public vec4<float> {
   vec4f() {}
   vec4f(float x, float y, float z, float w) : vec4<float>(x, y, z, w) {}
   vec4f(const vec4<float>& v) : vec4<float>(v) {}
-  virtual ~vec4f() {}
+  ~vec4f() override {}
   vec4f(const vec4f&) = default;
   vec4f& operator=(const vec4f&) = default;
 };

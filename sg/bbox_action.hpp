@@ -19,26 +19,26 @@ class node;
 class bbox_action : public matrix_action, public primitive_visitor {
  public:
   bbox_action(std::ostream& out, unsigned int ww, unsigned int wh) : matrix_action(out, ww, wh) {}
-  virtual ~bbox_action() {}
+  ~bbox_action() override {}
   bbox_action(const bbox_action&) = default;
   bbox_action& operator=(const bbox_action&) = default;
 
   // (x, y, z, 1) x level cur() of the models: world coordinates
-  virtual bool project(float& x, float& y, float& z) {
+  bool project(float& x, float& y, float& z) override {
     model_matrix().mul_3f(x, y, z);
     return true;
   }
-  virtual bool add_point(float x, float y, float z) {
+  bool add_point(float x, float y, float z) override {
     m_box.extend_by(x, y, z);
     return true;
   }
-  virtual bool add_line(float x1, float y1, float z1, float x2, float y2, float z2) {
+  bool add_line(float x1, float y1, float z1, float x2, float y2, float z2) override {
     m_box.extend_by(x1, y1, z1);
     m_box.extend_by(x2, y2, z2);
     return true;
   }
-  virtual bool add_triangle(float x1, float y1, float z1, float x2, float y2, float z2, float x3, float y3,
-                            float z3) {
+  bool add_triangle(float x1, float y1, float z1, float x2, float y2, float z2, float x3, float y3,
+                            float z3) override {
     m_box.extend_by(x1, y1, z1);
     m_box.extend_by(x2, y2, z2);
     m_box.extend_by(x3, y3, z3);

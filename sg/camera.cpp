@@ -77,16 +77,6 @@ void base_camera::add_fields() {
   add_field(&focal);
 }
 
-const std::string& base_camera::s_class() {
-  static const std::string s_v("kolm::sg::base_camera");
-  return s_v;
-}
-
-void* base_camera::cast(const std::string& a_class) const {
-  if (rcmp(a_class, s_class())) return static_cast<void*>(const_cast<base_camera*>(this));
-  return node::cast(a_class);
-}
-
 void base_camera::_mult_matrix(matrix_action& action) {
   float l, r, b, t;
   get_lrbt(action, l, r, b, t);
@@ -192,16 +182,6 @@ ortho& ortho::operator=(const ortho& from) {
   return *this;
 }
 
-const std::string& ortho::s_class() {
-  static const std::string s_v("kolm::sg::ortho");
-  return s_v;
-}
-
-void* ortho::cast(const std::string& a_class) const {
-  if (rcmp(a_class, s_class())) return static_cast<void*>(const_cast<ortho*>(this));
-  return base_camera::cast(a_class);
-}
-
 void ortho::get_lrbt(win_action& action, float& l, float& r, float& b, float& t) {
   lrbt_for(action, near_height(), l, r, b, t);
 }
@@ -220,25 +200,10 @@ perspective& perspective::operator=(const perspective& from) {
   return *this;
 }
 
-const std::string& perspective::s_class() {
-  static const std::string s_v("kolm::sg::perspective");
-  return s_v;
-}
-
-void* perspective::cast(const std::string& a_class) const {
-  if (rcmp(a_class, s_class())) return static_cast<void*>(const_cast<perspective*>(this));
-  return base_camera::cast(a_class);
-}
-
 float perspective::near_height() const { return 2.0f * znear.value() * std::tan(height_angle.value() / 2.0f); }
 
 void perspective::get_lrbt(win_action& action, float& l, float& r, float& b, float& t) {
   lrbt_for(action, near_height(), l, r, b, t);
-}
-
-const std::string& frustum::s_class() {
-  static const std::string s_v("kolm::sg::frustum");
-  return s_v;
 }
 
 }  // namespace sg

@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "core/class_name.hpp"
 #include "core/qrot.hpp"
 #include "core/vec.hpp"
 #include "sg/field.hpp"
@@ -25,8 +26,8 @@ enum camera_type { camera_ortho = 0, camera_perspective = 1 };
 
 class base_camera : public node {
  public:
-  static const std::string& s_class();
-  void* cast(const std::string& a_class) const override;
+  KOLM_CLASS_NAME("kolm::sg::base_camera")
+  KOLM_CLASS_CAST(base_camera, node)
   node* copy() const override = 0;
   const std::string& s_cls() const override = 0;
   void render(render_action& action) override;
@@ -84,10 +85,10 @@ class base_camera : public node {
 // Parallel projection of a given view height.
 class ortho : public base_camera {
  public:
-  static const std::string& s_class();
-  void* cast(const std::string& a_class) const override;
+  KOLM_CLASS_NAME("kolm::sg::ortho")
+  KOLM_CLASS_CAST(ortho, base_camera)
   node* copy() const override { return new ortho(*this); }
-  const std::string& s_cls() const override { return s_class(); }
+  KOLM_CLASS_CLS()
   float near_height() const override { return height.value(); }
   void zoom(float factor) override { height = height.value() * factor; }
   camera_type type() const override { return camera_ortho; }
@@ -104,10 +105,10 @@ class ortho : public base_camera {
 // Perspective projection of a given vertical view angle (radians).
 class perspective : public base_camera {
  public:
-  static const std::string& s_class();
-  void* cast(const std::string& a_class) const override;
+  KOLM_CLASS_NAME("kolm::sg::perspective")
+  KOLM_CLASS_CAST(perspective, base_camera)
   node* copy() const override { return new perspective(*this); }
-  const std::string& s_cls() const override { return s_class(); }
+  KOLM_CLASS_CLS()
   float near_height() const override;
   void zoom(float factor) override { height_angle = height_angle.value() * factor; }
   camera_type type() const override { return camera_perspective; }
@@ -125,7 +126,7 @@ class perspective : public base_camera {
 // this kind is ever built.
 class frustum {
  public:
-  static const std::string& s_class();
+  KOLM_CLASS_NAME("kolm::sg::frustum")
 
  private:
   frustum() {}

@@ -8,35 +8,6 @@
 namespace kolm {
 namespace sg {
 
-const std::string& cbk::s_class() {
-  static const std::string s_v("kolm::sg::cbk");
-  return s_v;
-}
-
-void* cbk::cast(const std::string& a_class) const {
-  return rcmp(a_class, s_class()) ? static_cast<void*>(const_cast<cbk*>(this)) : nullptr;
-}
-
-const std::string& acbk::s_class() {
-  static const std::string s_v("kolm::sg::acbk");
-  return s_v;
-}
-
-void* acbk::cast(const std::string& a_class) const {
-  if (rcmp(a_class, s_class())) return static_cast<void*>(const_cast<acbk*>(this));
-  return cbk::cast(a_class);
-}
-
-const std::string& ecbk::s_class() {
-  static const std::string s_v("kolm::sg::ecbk");
-  return s_v;
-}
-
-void* ecbk::cast(const std::string& a_class) const {
-  if (rcmp(a_class, s_class())) return static_cast<void*>(const_cast<ecbk*>(this));
-  return cbk::cast(a_class);
-}
-
 ecbk::~ecbk() { delete m_cur_event; }
 
 ecbk::ecbk(const ecbk& from)

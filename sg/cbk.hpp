@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/class_name.hpp"
+
 namespace kolm {
 namespace sg {
 
@@ -17,9 +19,9 @@ class node;
 
 class cbk {
  public:
-  static const std::string& s_class();
-  virtual void* cast(const std::string& a_class) const;
-  virtual const std::string& s_cls() const { return s_class(); }
+  KOLM_CLASS_NAME("kolm::sg::cbk")
+  KOLM_CLASS_CAST_ROOT(cbk)
+  KOLM_CLASS_CLS_ROOT()
   // 1 asks the viewer to redraw when the callback runs as a work.
   virtual int action() = 0;
   virtual cbk* copy() const = 0;
@@ -44,8 +46,8 @@ class cbk {
 // A callback whose owner chooses the action to run by a code.
 class acbk : public cbk {
  public:
-  static const std::string& s_class();
-  void* cast(const std::string& a_class) const override;
+  KOLM_CLASS_NAME("kolm::sg::acbk")
+  KOLM_CLASS_CAST(acbk, cbk)
   ~acbk() override {}
 
   int code() const { return m_code; }
@@ -64,8 +66,8 @@ class acbk : public cbk {
 // its own copy of the event and knows the action and the node concerned.
 class ecbk : public cbk {
  public:
-  static const std::string& s_class();
-  void* cast(const std::string& a_class) const override;
+  KOLM_CLASS_NAME("kolm::sg::ecbk")
+  KOLM_CLASS_CAST(ecbk, cbk)
   ~ecbk() override;
 
   // Runs a copy of each event callback of the list, in order, until one

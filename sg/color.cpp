@@ -6,11 +6,6 @@
 namespace kolm {
 namespace sg {
 
-const std::string& color::s_class() {
-  static const std::string s_v("kolm::sg::color");
-  return s_v;
-}
-
 void color::set_state(state& s) const {
   const colorf& c = rgb.value();
   s.color[0] = c.r();

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "core/class_name.hpp"
 #include "core/colorf.hpp"
 #include "sg/field.hpp"
 #include "sg/node.hpp"
@@ -15,10 +16,10 @@ namespace sg {
 
 class color : public node {
  public:
-  static const std::string& s_class();
+  KOLM_CLASS_NAME("kolm::sg::color")
   // cast is the node's: only "kolm::sg::node" answers
   node* copy() const override { return new color(*this); }
-  const std::string& s_cls() const override { return s_class(); }
+  KOLM_CLASS_CLS()
   void render(render_action& action) override;
   bool write(write_action& action) override;
 

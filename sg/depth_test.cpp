@@ -5,11 +5,6 @@
 namespace kolm {
 namespace sg {
 
-const std::string& depth_test::s_class() {
-  static const std::string s_v("kolm::sg::depth_test");
-  return s_v;
-}
-
 void depth_test::render(render_action& action) {
   action.set_depth_test(on.value());
   action.current().depth_test = on.value();

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "core/class_name.hpp"
 #include "sg/field.hpp"
 #include "sg/node.hpp"
 
@@ -13,10 +14,10 @@ namespace sg {
 
 class depth_test : public node {
  public:
-  static const std::string& s_class();
+  KOLM_CLASS_NAME("kolm::sg::depth_test")
   // cast is the node's: only "kolm::sg::node" answers
   node* copy() const override { return new depth_test(*this); }
-  const std::string& s_cls() const override { return s_class(); }
+  KOLM_CLASS_CLS()
   void render(render_action& action) override;
 
   depth_test() : on(true) { add_field(&on); }

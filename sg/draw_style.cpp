@@ -6,11 +6,6 @@
 namespace kolm {
 namespace sg {
 
-const std::string& draw_style::s_class() {
-  static const std::string s_v("kolm::sg::draw_style");
-  return s_v;
-}
-
 void draw_style::set_state(state& s) const {
   s.line_pattern = line_pattern.value();
   s.line_width = line_width.value();

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "core/class_name.hpp"
 #include "sg/field.hpp"
 #include "sg/node.hpp"
 #include "sg/state.hpp"
@@ -20,10 +21,10 @@ class draw_style : public node {
   // read back from a file may be any number)
   enum e_style : int { filled = 0, lines = 1, points = 2 };
 
-  static const std::string& s_class();
+  KOLM_CLASS_NAME("kolm::sg::draw_style")
   // cast is the node's: only "kolm::sg::node" answers
   node* copy() const override { return new draw_style(*this); }
-  const std::string& s_cls() const override { return s_class(); }
+  KOLM_CLASS_CLS()
   void render(render_action& action) override;
   bool write(write_action& action) override;
 

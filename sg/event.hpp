@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "core/class_name.hpp"
+
 namespace kolm {
 namespace sg {
 
@@ -27,8 +29,8 @@ class event {
 // The window size changed; the previous size comes first.
 class size_event : public event {
  public:
-  static const std::string& s_class();
-  void* cast(const std::string& a_class) const override;
+  KOLM_CLASS_NAME("kolm::sg::size_event")
+  KOLM_CLASS_CAST_ONLY(size_event)
   event* copy() const override { return new size_event(*this); }
 
   size_event(unsigned int old_width, unsigned int old_height, unsigned int width, unsigned int height)
@@ -52,8 +54,8 @@ class size_event : public event {
 // Window coordinates of a press, y counted from the bottom of the window.
 class down_event : public event {
  public:
-  static const std::string& s_class();
-  void* cast(const std::string& a_class) const override;
+  KOLM_CLASS_NAME("kolm::sg::down_event")
+  KOLM_CLASS_CAST_ONLY(down_event)
   event* copy() const override { return new down_event(*this); }
 
   down_event(int x, int y) : m_x(x), m_y(y) {}
@@ -72,8 +74,8 @@ class down_event : public event {
 // As down_event, for the release.
 class up_event : public event {
  public:
-  static const std::string& s_class();
-  void* cast(const std::string& a_class) const override;
+  KOLM_CLASS_NAME("kolm::sg::up_event")
+  KOLM_CLASS_CAST_ONLY(up_event)
   event* copy() const override { return new up_event(*this); }
 
   up_event(int x, int y) : m_x(x), m_y(y) {}
@@ -93,8 +95,8 @@ class up_event : public event {
 // button is held (a drag).
 class move_event : public event {
  public:
-  static const std::string& s_class();
-  void* cast(const std::string& a_class) const override;
+  KOLM_CLASS_NAME("kolm::sg::move_event")
+  KOLM_CLASS_CAST_ONLY(move_event)
   event* copy() const override { return new move_event(*this); }
 
   move_event(int x, int y, int old_x, int old_y, bool touch)

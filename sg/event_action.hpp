@@ -18,7 +18,7 @@ class event_action : public matrix_action {
   // The event is not owned: it must outlive the traversal.
   event_action(std::ostream& out, unsigned int ww, unsigned int wh, const sg::event& evt)
       : matrix_action(out, ww, wh), m_event(&evt), m_done(false) {}
-  virtual ~event_action() {}
+  ~event_action() override {}
   event_action(const event_action&) = default;
   event_action& operator=(const event_action&) = default;
 

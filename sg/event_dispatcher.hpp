@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "core/class_name.hpp"
 #include "sg/cbk.hpp"
 #include "sg/node.hpp"
 
@@ -14,10 +15,10 @@ namespace sg {
 
 class event_dispatcher : public node {
  public:
-  static const std::string& s_class();
-  void* cast(const std::string& a_class) const override;
+  KOLM_CLASS_NAME("kolm::sg::event_dispatcher")
+  KOLM_CLASS_CAST(event_dispatcher, node)
   node* copy() const override { return new event_dispatcher(*this); }
-  const std::string& s_cls() const override { return s_class(); }
+  KOLM_CLASS_CLS()
   void event(event_action& action) override;
 
   event_dispatcher() {}

@@ -83,7 +83,7 @@ void dump_size(std::ostream& out, std::size_t size);
 template <class T>
 class bsf : public field {
  public:
-  virtual ~bsf() {}
+  ~bsf() override {}
 
   // Changing the value in place through this reference does not touch the
   // field: callers that want a rebuild call touch() themselves.
@@ -129,11 +129,11 @@ class sf : public bsf<T> {
     bsf<T>::operator=(v);
     return *this;
   }
-  virtual ~sf() {}
+  ~sf() override {}
 
-  virtual bool write(io::iwbuf& buffer) { return buffer.write(this->m_value); }
-  virtual bool read(io::irbuf& buffer) { return buffer.read(this->m_value); }
-  virtual bool dump(std::ostream& out) {
+  bool write(io::iwbuf& buffer) override { return buffer.write(this->m_value); }
+  bool read(io::irbuf& buffer) override { return buffer.read(this->m_value); }
+  bool dump(std::ostream& out) override {
     detail::dump_number(out, this->m_value);
     return true;
   }
@@ -154,16 +154,16 @@ class sf_enum : public bsf<E> {
     bsf<E>::operator=(v);
     return *this;
   }
-  virtual ~sf_enum() {}
+  ~sf_enum() override {}
 
-  virtual bool write(io::iwbuf& buffer) { return buffer.write(static_cast<unsigned short>(this->m_value)); }
-  virtual bool read(io::irbuf& buffer) {
+  bool write(io::iwbuf& buffer) override { return buffer.write(static_cast<unsigned short>(this->m_value)); }
+  bool read(io::irbuf& buffer) override {
     unsigned short v = 0;
     if (!buffer.read(v)) return false;
     this->m_value = static_cast<E>(v);
     return true;
   }
-  virtual bool dump(std::ostream&) { return true; }
+  bool dump(std::ostream&) override { return true; }
 };
 
 // A fixed-size vector of TT (colorf, vec2f, vec3f, mat4f over float).
@@ -181,12 +181,12 @@ class sf_vec : public bsf<T> {
     bsf<T>::operator=(v);
     return *this;
   }
-  virtual ~sf_vec() {}
+  ~sf_vec() override {}
 
-  virtual bool write(io::iwbuf& buffer) {
+  bool write(io::iwbuf& buffer) override {
     return buffer.write_vec(static_cast<unsigned int>(T::size()), this->m_value.data());
   }
-  virtual bool read(io::irbuf& buffer) {
+  bool read(io::irbuf& buffer) override {
     unsigned int n = 0;
     TT* values = nullptr;
     bool ok = buffer.read_vec(n, values) && values && n == T::size();
@@ -196,7 +196,7 @@ class sf_vec : public bsf<T> {
     delete[] values;
     return ok;
   }
-  virtual bool dump(std::ostream& out) {
+  bool dump(std::ostream& out) override {
     detail::dump_vec(out, this->m_value);
     return true;
   }
@@ -220,11 +220,11 @@ class sf_string : public bsf<std::string> {
     bsf<std::string>::operator=(std::string(v ? v : ""));
     return *this;
   }
-  virtual ~sf_string() {}
+  ~sf_string() override {}
 
-  virtual bool write(io::iwbuf& buffer);
-  virtual bool read(io::irbuf& buffer);
-  virtual bool dump(std::ostream&) { return true; }
+  bool write(io::iwbuf& buffer) override;
+  bool read(io::irbuf& buffer) override;
+  bool dump(std::ostream&) override { return true; }
 };
 
 class sf_rotf : public bsf<rotf> {
@@ -240,11 +240,11 @@ class sf_rotf : public bsf<rotf> {
     bsf<rotf>::operator=(v);
     return *this;
   }
-  virtual ~sf_rotf() {}
+  ~sf_rotf() override {}
 
-  virtual bool write(io::iwbuf& buffer);
-  virtual bool read(io::irbuf& buffer);
-  virtual bool dump(std::ostream&) { return true; }
+  bool write(io::iwbuf& buffer) override;
+  bool read(io::irbuf& buffer) override;
+  bool dump(std::ostream&) override { return true; }
 };
 
 // An image; comparison is by sizes and bytes.
@@ -262,13 +262,13 @@ class sf_img : public bsf<img<T> > {
     bsf<img<T> >::operator=(v);
     return *this;
   }
-  virtual ~sf_img() {}
+  ~sf_img() override {}
 
-  virtual bool write(io::iwbuf& buffer) {
+  bool write(io::iwbuf& buffer) override {
     const img<T>& i = this->m_value;
     return buffer.write_img(i.width(), i.height(), i.bpp(), i.buffer());
   }
-  virtual bool read(io::irbuf& buffer) {
+  bool read(io::irbuf& buffer) override {
     unsigned int w = 0, h = 0, bpp = 0;
     T* pixels = nullptr;
     if (!buffer.read_img(w, h, bpp, pixels)) {
@@ -278,14 +278,14 @@ class sf_img : public bsf<img<T> > {
     this->m_value.set(w, h, bpp, pixels, true);
     return true;
   }
-  virtual bool dump(std::ostream&) { return true; }
+  bool dump(std::ostream&) override { return true; }
 };
 
 // Multi-valued fields.
 template <class T>
 class bmf : public field {
  public:
-  virtual ~bmf() {}
+  ~bmf() override {}
 
   const std::vector<T>& values() const { return m_values; }
 
@@ -339,13 +339,13 @@ class mf : public bmf<T> {
     bmf<T>::operator=(list);
     return *this;
   }
-  virtual ~mf() {}
+  ~mf() override {}
 
-  virtual bool write(io::iwbuf& buffer) {
+  bool write(io::iwbuf& buffer) override {
     const std::vector<T>& v = this->m_values;
     return buffer.write_vec(static_cast<unsigned int>(v.size()), v.empty() ? nullptr : v.data());
   }
-  virtual bool read(io::irbuf& buffer) {
+  bool read(io::irbuf& buffer) override {
     unsigned int n = 0;
     T* values = nullptr;
     if (!buffer.read_vec(n, values)) {
@@ -359,7 +359,7 @@ class mf : public bmf<T> {
     delete[] values;
     return true;
   }
-  virtual bool dump(std::ostream& out) {
+  bool dump(std::ostream& out) override {
     detail::dump_size(out, this->m_values.size());
     for (const T& v : this->m_values) out << "  " << v << std::endl;
     return true;
@@ -378,11 +378,11 @@ class mf_string : public bmf<std::string> {
     bmf<std::string>::operator=(list);
     return *this;
   }
-  virtual ~mf_string() {}
+  ~mf_string() override {}
 
-  virtual bool write(io::iwbuf& buffer) { return buffer.write_std_vec(m_values); }
-  virtual bool read(io::irbuf& buffer) { return buffer.read_std_vec(m_values); }
-  virtual bool dump(std::ostream& out);
+  bool write(io::iwbuf& buffer) override { return buffer.write_std_vec(m_values); }
+  bool read(io::irbuf& buffer) override { return buffer.read_std_vec(m_values); }
+  bool dump(std::ostream& out) override;
 };
 
 namespace detail {
@@ -409,11 +409,11 @@ class mf_vec : public bmf<T> {
     bmf<T>::operator=(list);
     return *this;
   }
-  virtual ~mf_vec() {}
+  ~mf_vec() override {}
 
-  virtual bool write(io::iwbuf& buffer) { return detail::mf_vec_write(buffer, this->m_values); }
-  virtual bool read(io::irbuf& buffer) { return detail::mf_vec_read(buffer, this->m_values); }
-  virtual bool dump(std::ostream& out) {
+  bool write(io::iwbuf& buffer) override { return detail::mf_vec_write(buffer, this->m_values); }
+  bool read(io::irbuf& buffer) override { return detail::mf_vec_read(buffer, this->m_values); }
+  bool dump(std::ostream& out) override {
     detail::mf_vec_dump(out, this->m_values);
     return true;
   }
@@ -433,11 +433,11 @@ class mf_std_vec : public bmf<std::vector<T> > {
     bmf<std::vector<T> >::operator=(list);
     return *this;
   }
-  virtual ~mf_std_vec() {}
+  ~mf_std_vec() override {}
 
-  virtual bool write(io::iwbuf& buffer) { return buffer.write_std_vec_vec(this->m_values); }
-  virtual bool read(io::irbuf& buffer) { return buffer.read_std_vec_vec(this->m_values); }
-  virtual bool dump(std::ostream& out) {
+  bool write(io::iwbuf& buffer) override { return buffer.write_std_vec_vec(this->m_values); }
+  bool read(io::irbuf& buffer) override { return buffer.read_std_vec_vec(this->m_values); }
+  bool dump(std::ostream& out) override {
     detail::dump_size(out, this->m_values.size());
     return true;
   }
@@ -457,15 +457,15 @@ class mf_enum : public bmf<E> {
     bmf<E>::operator=(list);
     return *this;
   }
-  virtual ~mf_enum() {}
+  ~mf_enum() override {}
 
-  virtual bool write(io::iwbuf& buffer) {
+  bool write(io::iwbuf& buffer) override {
     std::vector<int> v;
     v.reserve(this->m_values.size());
     for (const E& e : this->m_values) v.push_back(static_cast<int>(e));
     return buffer.write_vec(static_cast<unsigned int>(v.size()), v.empty() ? nullptr : v.data());
   }
-  virtual bool read(io::irbuf& buffer) {
+  bool read(io::irbuf& buffer) override {
     unsigned int n = 0;
     int* values = nullptr;
     if (!buffer.read_vec(n, values)) {
@@ -480,7 +480,7 @@ class mf_enum : public bmf<E> {
     delete[] values;
     return true;
   }
-  virtual bool dump(std::ostream& out) {
+  bool dump(std::ostream& out) override {
     detail::dump_size(out, this->m_values.size());
     for (const E& e : this->m_values) out << "  " << static_cast<int>(e) << std::endl;
     return true;

@@ -14,16 +14,6 @@ namespace sg {
 // a child that changes the list during a traversal never makes the loop
 // read a stale iterator.
 
-const std::string& group::s_class() {
-  static const std::string s_v("kolm::sg::group");
-  return s_v;
-}
-
-void* group::cast(const std::string& a_class) const {
-  if (rcmp(a_class, s_class())) return const_cast<group*>(this);
-  return node::cast(a_class);
-}
-
 group::group(const group& from) : node(from) {
   m_children.reserve(from.m_children.size());
   for (const node* child : from.m_children) m_children.push_back(child->copy());
@@ -113,16 +103,6 @@ bool group::write(write_action& action) {
 
 // separator //////////////////////////////////////////////////////////////
 
-const std::string& separator::s_class() {
-  static const std::string s_v("kolm::sg::separator");
-  return s_v;
-}
-
-void* separator::cast(const std::string& a_class) const {
-  if (rcmp(a_class, s_class())) return const_cast<separator*>(this);
-  return group::cast(a_class);
-}
-
 void separator::render(render_action& action) {
   action.push_matrices();
   action.push_state();
@@ -166,16 +146,6 @@ bool separator::write(write_action& action) {
 }
 
 // _switch ////////////////////////////////////////////////////////////////
-
-const std::string& _switch::s_class() {
-  static const std::string s_v("kolm::sg::_switch");
-  return s_v;
-}
-
-void* _switch::cast(const std::string& a_class) const {
-  if (rcmp(a_class, s_class())) return const_cast<_switch*>(this);
-  return group::cast(a_class);
-}
 
 node* _switch::chosen() const {
   int w = which.value();

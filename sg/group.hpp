@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/class_name.hpp"
 #include "sg/field.hpp"
 #include "sg/node.hpp"
 
@@ -17,19 +18,19 @@ namespace sg {
 
 class group : public node {
  public:
-  static const std::string& s_class();
-  virtual void* cast(const std::string& a_class) const;
-  virtual node* copy() const { return new group(*this); }
-  virtual const std::string& s_cls() const { return s_class(); }
-  virtual void render(render_action& action);
+  KOLM_CLASS_NAME("kolm::sg::group")
+  KOLM_CLASS_CAST(group, node)
+  node* copy() const override { return new group(*this); }
+  KOLM_CLASS_CLS()
+  void render(render_action& action) override;
   // children until one leaves the action done
-  virtual void pick(pick_action& action);
-  virtual void bbox(bbox_action& action);
-  virtual void search(search_action& action);
-  virtual bool write(write_action& action);
+  void pick(pick_action& action) override;
+  void bbox(bbox_action& action) override;
+  void search(search_action& action) override;
+  bool write(write_action& action) override;
   // children until one leaves the action done
-  virtual void event(event_action& action);
-  virtual ~group() { clear(); }
+  void event(event_action& action) override;
+  ~group() override { clear(); }
 
   group() {}
   // deep: the children are copied
@@ -61,17 +62,17 @@ class group : public node {
 
 class separator : public group {
  public:
-  static const std::string& s_class();
-  virtual void* cast(const std::string& a_class) const;
-  virtual node* copy() const { return new separator(*this); }
-  virtual const std::string& s_cls() const { return s_class(); }
-  virtual void render(render_action& action);
-  virtual void pick(pick_action& action);
+  KOLM_CLASS_NAME("kolm::sg::separator")
+  KOLM_CLASS_CAST(separator, group)
+  node* copy() const override { return new separator(*this); }
+  KOLM_CLASS_CLS()
+  void render(render_action& action) override;
+  void pick(pick_action& action) override;
   // the matrices only are saved
-  virtual void bbox(bbox_action& action);
-  virtual bool write(write_action& action);
-  virtual void event(event_action& action);
-  virtual ~separator() {}
+  void bbox(bbox_action& action) override;
+  bool write(write_action& action) override;
+  void event(event_action& action) override;
+  ~separator() override {}
 
   separator() {}
   separator(const separator& from) : group(from) {}
@@ -83,18 +84,18 @@ class separator : public group {
 
 class _switch : public group {
  public:
-  static const std::string& s_class();
-  virtual void* cast(const std::string& a_class) const;
-  virtual node* copy() const { return new _switch(*this); }
-  virtual const std::string& s_cls() const { return s_class(); }
-  virtual void render(render_action& action);
-  virtual void pick(pick_action& action);
-  virtual void bbox(bbox_action& action);
+  KOLM_CLASS_NAME("kolm::sg::_switch")
+  KOLM_CLASS_CAST(_switch, group)
+  node* copy() const override { return new _switch(*this); }
+  KOLM_CLASS_CLS()
+  void render(render_action& action) override;
+  void pick(pick_action& action) override;
+  void bbox(bbox_action& action) override;
   // With which selecting one child, the switch itself is not on the path.
-  virtual void search(search_action& action);
-  virtual bool write(write_action& action);
-  virtual void event(event_action& action);
-  virtual ~_switch() {}
+  void search(search_action& action) override;
+  bool write(write_action& action) override;
+  void event(event_action& action) override;
+  ~_switch() override {}
 
   _switch() : which(-1) { add_field(&which); }
   _switch(const _switch& from) : group(from), which(from.which) { add_field(&which); }

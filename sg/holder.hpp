@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/class_name.hpp"
 #include "sg/node.hpp"
 
 namespace kolm {
@@ -16,17 +17,11 @@ namespace sg {
 template <class T>
 class holder : public node {
  public:
-  static const std::string& s_class() {
-    static const std::string s_v("kolm::sg::holder<" + T::s_class() + ">");
-    return s_v;
-  }
-  virtual void* cast(const std::string& a_class) const {
-    if (rcmp(a_class, s_class())) return const_cast<holder*>(this);
-    return node::cast(a_class);
-  }
-  virtual node* copy() const { return new holder(nullptr, std::string()); }
-  virtual const std::string& s_cls() const { return s_class(); }
-  virtual ~holder() { delete m_object; }
+  KOLM_CLASS_NAME("kolm::sg::holder<" + T::s_class() + ">")
+  KOLM_CLASS_CAST(holder, node)
+  node* copy() const override { return new holder(nullptr, std::string()); }
+  KOLM_CLASS_CLS()
+  ~holder() override { delete m_object; }
 
   // the object (may be null) passes to the holder
   holder(T* object, const std::string& name) : m_name(name), m_object(object) {}

@@ -7,16 +7,6 @@
 namespace kolm {
 namespace sg {
 
-const std::string& torche::s_class() {
-  static const std::string s_v("kolm::sg::torche");
-  return s_v;
-}
-
-void* torche::cast(const std::string& a_class) const {
-  if (rcmp(a_class, s_class())) return static_cast<void*>(const_cast<torche*>(this));
-  return node::cast(a_class);
-}
-
 void torche::enable(render_action& action, const vec3f& d) {
   state& s = action.current();
   const unsigned int n = s.light_count;
@@ -33,16 +23,6 @@ void torche::enable(render_action& action, const vec3f& d) {
 void torche::render(render_action& action) {
   if (!on.value()) return;
   enable(action, direction.value());
-}
-
-const std::string& head_light::s_class() {
-  static const std::string s_v("kolm::sg::head_light");
-  return s_v;
-}
-
-void* head_light::cast(const std::string& a_class) const {
-  if (rcmp(a_class, s_class())) return static_cast<void*>(const_cast<head_light*>(this));
-  return torche::cast(a_class);
 }
 
 void head_light::render(render_action& action) {

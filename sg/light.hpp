@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "core/class_name.hpp"
 #include "core/colorf.hpp"
 #include "core/vec.hpp"
 #include "sg/field.hpp"
@@ -16,10 +17,10 @@ namespace sg {
 
 class torche : public node {
  public:
-  static const std::string& s_class();
-  void* cast(const std::string& a_class) const override;
+  KOLM_CLASS_NAME("kolm::sg::torche")
+  KOLM_CLASS_CAST(torche, node)
   node* copy() const override { return new torche(*this); }
-  const std::string& s_cls() const override { return s_class(); }
+  KOLM_CLASS_CLS()
   void render(render_action& action) override;
 
   torche() : color(colorf(1.0f, 1.0f, 1.0f)), direction(vec3f(0.0f, 0.0f, -1.0f)), on(true) { add_fields(); }
@@ -55,10 +56,10 @@ class torche : public node {
 // orientation that the camera recorded earlier in the same traversal.
 class head_light : public torche {
  public:
-  static const std::string& s_class();
-  void* cast(const std::string& a_class) const override;
+  KOLM_CLASS_NAME("kolm::sg::head_light")
+  KOLM_CLASS_CAST(head_light, torche)
   node* copy() const override { return new head_light(*this); }
-  const std::string& s_cls() const override { return s_class(); }
+  KOLM_CLASS_CLS()
   void render(render_action& action) override;
 
   head_light() {}

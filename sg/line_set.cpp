@@ -7,16 +7,6 @@
 namespace kolm {
 namespace sg {
 
-const std::string& line_set::s_class() {
-  static const std::string s_v("kolm::sg::line_set");
-  return s_v;
-}
-
-void* line_set::cast(const std::string& a_class) const {
-  if (rcmp(a_class, s_class())) return static_cast<void*>(const_cast<line_set*>(this));
-  return node::cast(a_class);
-}
-
 void line_set::render(render_action& action) {
   for (const std::vector<float>& line : xyzs.values()) {
     action.draw_vertex_array(3, static_cast<unsigned int>(line.size()), line.data());

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "core/class_name.hpp"
 #include "sg/field.hpp"
 #include "sg/node.hpp"
 
@@ -14,10 +15,10 @@ namespace sg {
 
 class line_set : public node {
  public:
-  static const std::string& s_class();
-  void* cast(const std::string& a_class) const override;
+  KOLM_CLASS_NAME("kolm::sg::line_set")
+  KOLM_CLASS_CAST(line_set, node)
   node* copy() const override { return new line_set(*this); }
-  const std::string& s_cls() const override { return s_class(); }
+  KOLM_CLASS_CLS()
   void render(render_action& action) override;
   // Stops at the first polyline hit and becomes the picked node, in both
   // pick modes: it adds no pick result.

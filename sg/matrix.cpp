@@ -17,16 +17,6 @@ mat4f identity() {
 }
 }  // namespace
 
-const std::string& matrix::s_class() {
-  static const std::string s_v("kolm::sg::matrix");
-  return s_v;
-}
-
-void* matrix::cast(const std::string& a_class) const {
-  if (rcmp(a_class, s_class())) return const_cast<matrix*>(this);
-  return node::cast(a_class);
-}
-
 matrix::matrix() : mtx(identity()) { add_field(&mtx); }
 
 void matrix::render(render_action& action) {

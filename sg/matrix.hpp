@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "core/class_name.hpp"
 #include "core/mat4.hpp"
 #include "sg/field.hpp"
 #include "sg/node.hpp"
@@ -15,16 +16,16 @@ namespace sg {
 
 class matrix : public node {
  public:
-  static const std::string& s_class();
-  virtual void* cast(const std::string& a_class) const;
-  virtual node* copy() const { return new matrix(*this); }
-  virtual const std::string& s_cls() const { return s_class(); }
-  virtual void render(render_action& action);
-  virtual void pick(pick_action& action);
-  virtual void bbox(bbox_action& action);
-  virtual bool write(write_action& action);
-  virtual void event(event_action& action);
-  virtual ~matrix() {}
+  KOLM_CLASS_NAME("kolm::sg::matrix")
+  KOLM_CLASS_CAST(matrix, node)
+  node* copy() const override { return new matrix(*this); }
+  KOLM_CLASS_CLS()
+  void render(render_action& action) override;
+  void pick(pick_action& action) override;
+  void bbox(bbox_action& action) override;
+  bool write(write_action& action) override;
+  void event(event_action& action) override;
+  ~matrix() override {}
 
   matrix();
   matrix(const matrix& from) : node(from), mtx(from.mtx) { add_field(&mtx); }

@@ -31,7 +31,7 @@ class action {
 class win_action : public action {
  public:
   win_action(std::ostream& out, unsigned int ww, unsigned int wh) : action(out), m_ww(ww), m_wh(wh) {}
-  virtual ~win_action() {}
+  ~win_action() override {}
   win_action(const win_action&) = default;
   win_action& operator=(const win_action&) = default;
 
@@ -50,7 +50,7 @@ class win_action : public action {
 class matrix_action : public win_action, public states {
  public:
   matrix_action(std::ostream& out, unsigned int ww, unsigned int wh);
-  virtual ~matrix_action() {}
+  ~matrix_action() override {}
   matrix_action(const matrix_action&) = default;
   matrix_action& operator=(const matrix_action&) = default;
 

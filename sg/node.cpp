@@ -33,16 +33,6 @@ void node::add_field(field* a_field) {
   m_heap[m_field_count++] = a_field;
 }
 
-const std::string& node::s_class() {
-  static const std::string s_v("kolm::sg::node");
-  return s_v;
-}
-
-void* node::cast(const std::string& a_class) const {
-  if (rcmp(a_class, s_class())) return const_cast<node*>(this);
-  return nullptr;
-}
-
 void node::search(search_action& action) {
   switch (action.what()) {
     case 0:

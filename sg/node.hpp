@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/class_name.hpp"
 #include "core/strings.hpp"
 #include "sg/field.hpp"
 
@@ -28,7 +29,7 @@ class node {
  public:
   // The node seen as the named class, or null; every class compares with its
   // own name through kolm::rcmp and otherwise defers to its parent.
-  virtual void* cast(const std::string& a_class) const;
+  KOLM_CLASS_CAST_ROOT(node)
   // Deep copy, owned by the caller.
   virtual node* copy() const = 0;
   virtual const std::string& s_cls() const = 0;
@@ -41,7 +42,7 @@ class node {
   virtual void event(event_action&) {}
   virtual ~node();
 
-  static const std::string& s_class();
+  KOLM_CLASS_NAME("kolm::sg::node")
 
   // The registered fields in registration order, read as a list of field
   // pointers.

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "core/class_name.hpp"
 #include "sg/node.hpp"
 
 namespace kolm {
@@ -13,18 +14,18 @@ namespace sg {
 
 class noderef : public node {
  public:
-  static const std::string& s_class();
-  virtual void* cast(const std::string& a_class) const;
-  virtual node* copy() const { return new noderef(*m_node); }
-  virtual const std::string& s_cls() const { return s_class(); }
-  virtual void render(render_action& action) { m_node->render(action); }
-  virtual void pick(pick_action& action) { m_node->pick(action); }
-  virtual void bbox(bbox_action& action) { m_node->bbox(action); }
+  KOLM_CLASS_NAME("kolm::sg::noderef")
+  KOLM_CLASS_CAST(noderef, node)
+  node* copy() const override { return new noderef(*m_node); }
+  KOLM_CLASS_CLS()
+  void render(render_action& action) override { m_node->render(action); }
+  void pick(pick_action& action) override { m_node->pick(action); }
+  void bbox(bbox_action& action) override { m_node->bbox(action); }
   // In the path searches the reference is on the path.
-  virtual void search(search_action& action);
-  virtual bool write(write_action& action) { return m_node->write(action); }
-  virtual void event(event_action& action) { m_node->event(action); }
-  virtual ~noderef() {}
+  void search(search_action& action) override;
+  bool write(write_action& action) override { return m_node->write(action); }
+  void event(event_action& action) override { m_node->event(action); }
+  ~noderef() override {}
 
   explicit noderef(node& a_node) : m_node(&a_node) {}
   noderef(const noderef& from) : node(from), m_node(from.m_node) {}

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "core/class_name.hpp"
 #include "core/vec.hpp"
 #include "sg/field.hpp"
 #include "sg/node.hpp"
@@ -14,10 +15,10 @@ namespace sg {
 
 class normal : public node {
  public:
-  static const std::string& s_class();
-  void* cast(const std::string& a_class) const override;
+  KOLM_CLASS_NAME("kolm::sg::normal")
+  KOLM_CLASS_CAST(normal, node)
   node* copy() const override { return new normal(*this); }
-  const std::string& s_cls() const override { return s_class(); }
+  KOLM_CLASS_CLS()
   void render(render_action& action) override;
 
   normal() : vec(vec3f(0.0f, 0.0f, 1.0f)) { add_field(&vec); }

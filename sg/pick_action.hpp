@@ -50,7 +50,7 @@ class pick_action : public matrix_action, public primitive_visitor {
   // it lies within r - l pixels of the area's centre across and (t - b) / 4
   // pixels up and down.
   pick_action(std::ostream& out, unsigned int ww, unsigned int wh, float l, float r, float b, float t);
-  virtual ~pick_action() {}
+  ~pick_action() override {}
   // A copy keeps the area, the mode, the context and the results; callers
   // that want a fresh pick from the same place clear what they need.
   pick_action(const pick_action&) = default;
@@ -58,11 +58,11 @@ class pick_action : public matrix_action, public primitive_visitor {
 
   // (x, y, z, 1) x level cur() of the models, then of the projections;
   // divided by the fourth coordinate unless it is 0 (then false).
-  virtual bool project(float& x, float& y, float& z);
-  virtual bool add_point(float x, float y, float z);
-  virtual bool add_line(float x1, float y1, float z1, float x2, float y2, float z2);
-  virtual bool add_triangle(float x1, float y1, float z1, float x2, float y2, float z2, float x3, float y3,
-                            float z3);
+  bool project(float& x, float& y, float& z) override;
+  bool add_point(float x, float y, float z) override;
+  bool add_line(float x1, float y1, float z1, float x2, float y2, float z2) override;
+  bool add_triangle(float x1, float y1, float z1, float x2, float y2, float z2, float x3, float y3,
+                            float z3) override;
 
   float l() const { return m_l; }
   float r() const { return m_r; }

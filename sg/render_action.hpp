@@ -22,7 +22,7 @@ namespace sg {
 class render_action : public matrix_action {
  public:
   render_action(std::ostream& out, unsigned int ww, unsigned int wh) : matrix_action(out, ww, wh) {}
-  virtual ~render_action() {}
+  ~render_action() override {}
 
   // count / 3 vertices of x, y, z as one primitive; below 3 floats, nothing
   virtual void draw_vertex_array(unsigned char mode, unsigned int count, const float* xyzs) = 0;

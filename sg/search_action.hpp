@@ -19,7 +19,7 @@ namespace sg {
 class search_action : public action {
  public:
   explicit search_action(std::ostream& out) : action(out), m_what(0), m_target(nullptr), m_done(false) {}
-  virtual ~search_action() {}
+  ~search_action() override {}
   search_action(const search_action&) = default;
   search_action& operator=(const search_action&) = default;
 

@@ -56,16 +56,6 @@ void extend(float x, float y, float z, float& mn_x, float& mn_y, float& mn_z, fl
 
 }  // namespace
 
-const std::string& text_hershey::s_class() {
-  static const std::string s("kolm::sg::text_hershey");
-  return s;
-}
-
-void* text_hershey::cast(const std::string& a_class) const {
-  if (rcmp(a_class, s_class())) return const_cast<text_hershey*>(this);
-  return node::cast(a_class);
-}
-
 text_hershey::text_hershey() : encoding(encoding_none()), font(latin) { add_fields(); }
 
 text_hershey::text_hershey(const text_hershey& from)

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/class_name.hpp"
 #include "sg/base_text.hpp"
 
 namespace kolm {
@@ -32,10 +33,10 @@ class hchar {
 
 class text_hershey : public base_text {
  public:
-  static const std::string& s_class();
-  void* cast(const std::string& a_class) const override;
+  KOLM_CLASS_NAME("kolm::sg::text_hershey")
+  KOLM_CLASS_CAST(text_hershey, node)
   node* copy() const override { return new text_hershey(*this); }
-  const std::string& s_cls() const override { return s_class(); }
+  KOLM_CLASS_CLS()
   void render(render_action& action) override;
   void pick(pick_action& action) override;
   void bbox(bbox_action& action) override;

@@ -26,11 +26,6 @@ const time_source& time_source::monotonic() {
   return s_clock;
 }
 
-const std::string& base_timer::s_class() {
-  static const std::string s_v("kolm::base_timer");
-  return s_v;
-}
-
 void base_timer::start() {
   m_active = true;
   m_start_time = now();
@@ -54,26 +49,7 @@ int64_t base_timer::micro_seconds_to_fire(const atime& a_now) const {
   return d >= due ? 0 : due - d;
 }
 
-const std::string& event_timer::s_class() {
-  static const std::string s_v("kolm::event_timer");
-  return s_v;
-}
-
-void* event_timer::cast(const std::string& a_class) const {
-  return rcmp(a_class, s_class()) ? static_cast<void*>(const_cast<event_timer*>(this)) : nullptr;
-}
-
 namespace cbk {
-
-const std::string& timer::s_class() {
-  static const std::string s_v("kolm::cbk::timer");
-  return s_v;
-}
-
-void* timer::cast(const std::string& a_class) const {
-  if (rcmp(a_class, s_class())) return static_cast<void*>(const_cast<timer*>(this));
-  return sg::acbk::cast(a_class);
-}
 
 int timer::action() {
   switch (code()) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/class_name.hpp"
 #include "sg/cbk.hpp"
 
 namespace kolm {
@@ -50,7 +51,7 @@ class time_source {
 
 class base_timer {
  public:
-  static const std::string& s_class();
+  KOLM_CLASS_NAME("kolm::base_timer")
 
   // What the timer does when it fires.
   virtual void action() = 0;
@@ -91,8 +92,8 @@ class base_timer {
 // found and stopped by one name.
 class event_timer : public base_timer {
  public:
-  static const std::string& s_class();
-  void* cast(const std::string& a_class) const override;
+  KOLM_CLASS_NAME("kolm::event_timer")
+  KOLM_CLASS_CAST_ONLY(event_timer)
   explicit event_timer(unsigned int delay, const time_source& clock = time_source::monotonic())
       : base_timer(delay, clock) {}
   ~event_timer() override {}
@@ -107,9 +108,9 @@ namespace cbk {
 // each pass runs one check, which queues the next while the timer is active.
 class timer : public sg::acbk {
  public:
-  static const std::string& s_class();
-  void* cast(const std::string& a_class) const override;
-  const std::string& s_cls() const override { return s_class(); }
+  KOLM_CLASS_NAME("kolm::cbk::timer")
+  KOLM_CLASS_CAST(timer, sg::acbk)
+  KOLM_CLASS_CLS()
   int action() override;
   sg::cbk* copy() const override { return new timer(*this); }
 

@@ -8,16 +8,6 @@
 namespace kolm {
 namespace sg {
 
-const std::string& vertices::s_class() {
-  static const std::string s_v("kolm::sg::vertices");
-  return s_v;
-}
-
-void* vertices::cast(const std::string& a_class) const {
-  if (rcmp(a_class, s_class())) return static_cast<void*>(const_cast<vertices*>(this));
-  return node::cast(a_class);
-}
-
 void vertices::render(render_action& action) {
   const std::vector<float>& v = xyzs.values();
   const unsigned int n = static_cast<unsigned int>(v.size());

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "core/class_name.hpp"
 #include "sg/field.hpp"
 #include "sg/node.hpp"
 
@@ -17,10 +18,10 @@ class primitive_visitor;
 
 class vertices : public node {
  public:
-  static const std::string& s_class();
-  void* cast(const std::string& a_class) const override;
+  KOLM_CLASS_NAME("kolm::sg::vertices")
+  KOLM_CLASS_CAST(vertices, node)
   node* copy() const override { return new vertices(*this); }
-  const std::string& s_cls() const override { return s_class(); }
+  KOLM_CLASS_CLS()
   void render(render_action& action) override;
   void pick(pick_action& action) override;
   void bbox(bbox_action& action) override;

@@ -19,7 +19,7 @@ class node;
 class write_action : public matrix_action, public primitive_visitor {
  public:
   write_action(std::ostream& out, unsigned int ww, unsigned int wh) : matrix_action(out, ww, wh) {}
-  virtual ~write_action() {}
+  ~write_action() override {}
 
   virtual io::iwbuf& buffer() = 0;
   // opens a node's record

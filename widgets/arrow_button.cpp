@@ -8,19 +8,6 @@
 namespace kolm {
 namespace sg {
 
-const std::string& arrow_button::s_class() {
-  static const std::string s_v("kolm::sg::arrow_button");
-  return s_v;
-}
-
-void* arrow_button::cast(const std::string& a_class) const {
-  arrow_button* self = const_cast<arrow_button*>(this);
-  if (rcmp(a_class, s_class())) return static_cast<void*>(self);
-  if (rcmp(a_class, back_area::s_class())) return static_cast<void*>(static_cast<back_area*>(self));
-  if (void* p = node::cast(a_class)) return p;
-  return base_button::cast(a_class);
-}
-
 arrow_button::arrow_button()
     : back_area(),
       base_button(back_color),

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "core/class_name.hpp"
 #include "core/colorf.hpp"
 #include "sg/field.hpp"
 #include "sg/group.hpp"
@@ -21,12 +22,12 @@ enum arrow_type : int { arrow_up = 0, arrow_down = 1, arrow_left = 2, arrow_righ
 
 class arrow_button : public back_area, public base_button {
  public:
-  static const std::string& s_class();
+  KOLM_CLASS_NAME("kolm::sg::arrow_button")
   // the node for its own name and "kolm::sg::back_area", then the node's
   // test, then the button part, whose address differs from the node's
-  void* cast(const std::string& a_class) const override;
+  KOLM_CLASS_CAST2(arrow_button, back_area, base_button)
   node* copy() const override { return new arrow_button(*this); }
-  const std::string& s_cls() const override { return s_class(); }
+  KOLM_CLASS_CLS()
   void render(render_action& action) override;
   void pick(pick_action& action) override;
   void bbox(bbox_action& action) override;

@@ -13,16 +13,6 @@
 namespace kolm {
 namespace sg {
 
-const std::string& back_area::s_class() {
-  static const std::string s_v("kolm::sg::back_area");
-  return s_v;
-}
-
-void* back_area::cast(const std::string& a_class) const {
-  if (rcmp(a_class, s_class())) return static_cast<void*>(const_cast<back_area*>(this));
-  return node::cast(a_class);
-}
-
 back_area::back_area()
     : width(1.0f),
       height(1.0f),

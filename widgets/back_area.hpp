@@ -12,6 +12,7 @@
 
 #include <string>
 
+#include "core/class_name.hpp"
 #include "core/colorf.hpp"
 #include "sg/field.hpp"
 #include "sg/group.hpp"
@@ -24,10 +25,10 @@ class pick_action;
 
 class back_area : public node {
  public:
-  static const std::string& s_class();
-  void* cast(const std::string& a_class) const override;
+  KOLM_CLASS_NAME("kolm::sg::back_area")
+  KOLM_CLASS_CAST(back_area, node)
   node* copy() const override { return new back_area(*this); }
-  const std::string& s_cls() const override { return s_class(); }
+  KOLM_CLASS_CLS()
   void render(render_action& action) override;
   // A plain back area is picked as its generated shapes.
   void pick(pick_action& action) override;

@@ -5,16 +5,6 @@
 namespace kolm {
 namespace sg {
 
-const std::string& base_button::s_class() {
-  static const std::string s_v("kolm::sg::base_button");
-  return s_v;
-}
-
-void* base_button::cast(const std::string& a_class) const {
-  if (rcmp(a_class, s_class())) return static_cast<void*>(const_cast<base_button*>(this));
-  return nullptr;
-}
-
 base_button::base_button(sf_vec<colorf, float>& a_back_color)
     : arm_color(button_arm_grey()),
       back_color_ref(a_back_color),

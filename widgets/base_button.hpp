@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "core/class_name.hpp"
 #include "core/colorf.hpp"
 #include "sg/cbk.hpp"
 #include "sg/field.hpp"
@@ -20,10 +21,10 @@ inline colorf button_arm_grey() { return colorf(0.750011f, 0.750011f, 0.750011f)
 
 class base_button {
  public:
-  static const std::string& s_class();
+  KOLM_CLASS_NAME("kolm::sg::base_button")
   // The part itself for "kolm::sg::base_button", else null. A carrying widget
   // overrides it with its own test, which ends with this one.
-  virtual void* cast(const std::string& a_class) const;
+  KOLM_CLASS_CAST_ROOT(base_button)
   virtual ~base_button() {}
 
   explicit base_button(sf_vec<colorf, float>& a_back_color);

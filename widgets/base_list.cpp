@@ -15,16 +15,6 @@
 namespace kolm {
 namespace sg {
 
-const std::string& base_list::s_class() {
-  static const std::string s_v("kolm::sg::base_list");
-  return s_v;
-}
-
-void* base_list::cast(const std::string& a_class) const {
-  if (rcmp(a_class, s_class())) return static_cast<void*>(const_cast<base_list*>(this));
-  return node::cast(a_class);
-}
-
 base_list::base_list()
     : width(1.0f),
       height(1.0f),

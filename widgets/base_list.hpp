@@ -14,6 +14,7 @@
 #include <ostream>
 #include <string>
 
+#include "core/class_name.hpp"
 #include "core/colorf.hpp"
 #include "sg/cbk.hpp"
 #include "sg/field.hpp"
@@ -25,8 +26,8 @@ namespace sg {
 
 class base_list : public node {
  public:
-  static const std::string& s_class();
-  void* cast(const std::string& a_class) const override;
+  KOLM_CLASS_NAME("kolm::sg::base_list")
+  KOLM_CLASS_CAST(base_list, node)
   node* copy() const override = 0;
   const std::string& s_cls() const override = 0;
   void render(render_action& action) override;

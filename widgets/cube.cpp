@@ -31,16 +31,6 @@ inline float* put(float* p, const float v[3]) {
 
 }  // namespace
 
-const std::string& cube::s_class() {
-  static const std::string s_v("kolm::sg::cube");
-  return s_v;
-}
-
-void* cube::cast(const std::string& a_class) const {
-  if (rcmp(a_class, s_class())) return static_cast<void*>(const_cast<cube*>(this));
-  return node::cast(a_class);
-}
-
 void cube::_faces(float f[6][4][3]) const {
   const float X = width.value() * 0.5f;
   const float Y = height.value() * 0.5f;

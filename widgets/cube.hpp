@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "core/class_name.hpp"
 #include "sg/field.hpp"
 #include "sg/node.hpp"
 
@@ -16,10 +17,10 @@ namespace sg {
 
 class cube : public node {
  public:
-  static const std::string& s_class();
-  void* cast(const std::string& a_class) const override;
+  KOLM_CLASS_NAME("kolm::sg::cube")
+  KOLM_CLASS_CAST(cube, node)
   node* copy() const override { return new cube(*this); }
-  const std::string& s_cls() const override { return s_class(); }
+  KOLM_CLASS_CLS()
   void render(render_action& action) override;
   void pick(pick_action& action) override;
   void bbox(bbox_action& action) override;

@@ -67,19 +67,6 @@ matrix* translation(float x, float y, float z) {
 
 }  // namespace
 
-const std::string& cube_manip::s_class() {
-  static const std::string s_v("kolm::sg::cube_manip");
-  return s_v;
-}
-
-void* cube_manip::cast(const std::string& a_class) const {
-  if (rcmp(a_class, s_class())) return static_cast<void*>(const_cast<cube_manip*>(this));
-  if (rcmp(a_class, matrix::s_class())) {
-    return static_cast<void*>(static_cast<matrix*>(const_cast<cube_manip*>(this)));
-  }
-  return node::cast(a_class);
-}
-
 void cube_manip::add_fields() {
   add_field(&center);
   add_field(&width);

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "core/class_name.hpp"
 #include "core/colorf.hpp"
 #include "core/mat4.hpp"
 #include "core/vec.hpp"
@@ -34,11 +35,11 @@ namespace sg {
 
 class cube_manip : public matrix {
  public:
-  static const std::string& s_class();
+  KOLM_CLASS_NAME("kolm::sg::cube_manip")
   // answers its own name and "kolm::sg::matrix"
-  void* cast(const std::string& a_class) const override;
+  KOLM_CLASS_CAST(cube_manip, matrix)
   node* copy() const override { return new cube_manip(*this); }
-  const std::string& s_cls() const override { return s_class(); }
+  KOLM_CLASS_CLS()
   void render(render_action& action) override;
   // uses the handles as last built
   void pick(pick_action& action) override;

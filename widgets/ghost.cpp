@@ -5,16 +5,6 @@
 namespace kolm {
 namespace sg {
 
-const std::string& ghost::s_class() {
-  static const std::string s_v("kolm::sg::ghost");
-  return s_v;
-}
-
-void* ghost::cast(const std::string& a_class) const {
-  if (rcmp(a_class, s_class())) return static_cast<void*>(const_cast<ghost*>(this));
-  return node::cast(a_class);
-}
-
 ghost::ghost() : width(1.0f), height(1.0f) { add_fields(); }
 
 ghost::ghost(const ghost& from) : node(from), width(from.width), height(from.height), cbks(from.cbks) {

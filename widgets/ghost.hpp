@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "core/class_name.hpp"
 #include "sg/cbk.hpp"
 #include "sg/field.hpp"
 #include "sg/node.hpp"
@@ -16,10 +17,10 @@ namespace sg {
 
 class ghost : public node {
  public:
-  static const std::string& s_class();
-  void* cast(const std::string& a_class) const override;
+  KOLM_CLASS_NAME("kolm::sg::ghost")
+  KOLM_CLASS_CAST(ghost, node)
   node* copy() const override { return new ghost(*this); }
-  const std::string& s_cls() const override { return s_class(); }
+  KOLM_CLASS_CLS()
   void pick(pick_action& action) override;
   ~ghost() override {}
 

@@ -8,16 +8,6 @@
 namespace kolm {
 namespace sg {
 
-const std::string& progress::s_class() {
-  static const std::string s_v("kolm::sg::progress");
-  return s_v;
-}
-
-void* progress::cast(const std::string& a_class) const {
-  if (rcmp(a_class, s_class())) return static_cast<void*>(const_cast<progress*>(this));
-  return back_area::cast(a_class);
-}
-
 void progress::add_fields() {
   add_field(&value);
   add_field(&color);

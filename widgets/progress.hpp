@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "core/class_name.hpp"
 #include "core/colorf.hpp"
 #include "sg/field.hpp"
 #include "sg/group.hpp"
@@ -16,10 +17,10 @@ namespace sg {
 
 class progress : public back_area {
  public:
-  static const std::string& s_class();
-  void* cast(const std::string& a_class) const override;
+  KOLM_CLASS_NAME("kolm::sg::progress")
+  KOLM_CLASS_CAST(progress, back_area)
   node* copy() const override { return new progress(*this); }
-  const std::string& s_cls() const override { return s_class(); }
+  KOLM_CLASS_CLS()
   void render(render_action& action) override;
   // the back area's own shapes when it is visible; never the bar
   void pick(pick_action& action) override;

@@ -12,17 +12,6 @@
 namespace kolm {
 namespace sg {
 
-const std::string& selection::s_class() {
-  static const std::string s_v("kolm::sg::selection");
-  return s_v;
-}
-
-void* selection::cast(const std::string& a_class) const {
-  if (rcmp(a_class, s_class())) return const_cast<selection*>(this);
-  if (rcmp(a_class, separator::s_class())) return const_cast<separator*>(static_cast<const separator*>(this));
-  return group::cast(a_class);
-}
-
 selection::selection(const selection& from)
     : separator(from),
       stop_at_first(from.stop_at_first),

@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "core/class_name.hpp"
 #include "sg/cbk.hpp"
 #include "sg/field.hpp"
 #include "sg/group.hpp"
@@ -20,10 +21,10 @@ class event_action;
 
 class selection : public separator {
  public:
-  static const std::string& s_class();
-  void* cast(const std::string& a_class) const override;
+  KOLM_CLASS_NAME("kolm::sg::selection")
+  KOLM_CLASS_CAST(selection, separator)
   node* copy() const override { return new selection(*this); }
-  const std::string& s_cls() const override { return s_class(); }
+  KOLM_CLASS_CLS()
   void event(event_action& action) override;
   // the callbacks go first, then the children through the separator
   ~selection() override;

@@ -8,16 +8,6 @@
 namespace kolm {
 namespace sg {
 
-const std::string& slider::s_class() {
-  static const std::string s_v("kolm::sg::slider");
-  return s_v;
-}
-
-void* slider::cast(const std::string& a_class) const {
-  if (rcmp(a_class, s_class())) return static_cast<void*>(const_cast<slider*>(this));
-  return back_area::cast(a_class);
-}
-
 void slider::add_fields() {
   add_field(&value);
   add_field(&knob_width);

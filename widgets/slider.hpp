@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "core/class_name.hpp"
 #include "core/colorf.hpp"
 #include "sg/cbk.hpp"
 #include "sg/field.hpp"
@@ -19,10 +20,10 @@ namespace sg {
 
 class slider : public back_area {
  public:
-  static const std::string& s_class();
-  void* cast(const std::string& a_class) const override;
+  KOLM_CLASS_NAME("kolm::sg::slider")
+  KOLM_CLASS_CAST(slider, back_area)
   node* copy() const override { return new slider(*this); }
-  const std::string& s_cls() const override { return s_class(); }
+  KOLM_CLASS_CLS()
   void render(render_action& action) override;
   // only the knob, reported as the slider
   void pick(pick_action& action) override;

@@ -7,20 +7,10 @@
 namespace tarn {
 namespace xml {
 
-const std::string& tree::s_class() {
-  static const std::string s("tarn::xml::tree");
-  return s;
-}
-
 tree::tree(const std::string& a_tag_name, xml::factory& a_factory, tree* a_parent)
     : tag_name(a_tag_name), factory(a_factory), parent(a_parent), depth(0) {}
 
 tree::~tree() { clear(); }
-
-void* tree::cast(const std::string& a_class) const {
-  if (kolm::rcmp(a_class, s_class())) return const_cast<tree*>(this);
-  return nullptr;
-}
 
 bool tree::remove_child(tree* child) {
   for (auto it = children.begin(); it != children.end(); ++it) {

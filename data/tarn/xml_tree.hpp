@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/class_name.hpp"
+
 namespace tarn {
 namespace xml {
 
@@ -35,11 +37,11 @@ class factory;
 
 class tree {
  public:
-  static const std::string& s_class();
+  KOLM_CLASS_NAME("tarn::xml::tree")
 
  public:
   virtual ~tree();
-  virtual void* cast(const std::string& a_class) const;
+  KOLM_CLASS_CAST_ROOT(tree)
   virtual bool invalidate() { return true; }
 
  public:

@@ -17,15 +17,15 @@ class manager : public virtual kolm::sg::gl_manager {
  public:
   manager() {}
   // frees the queue only: ids still queued are not given back to OpenGL
-  virtual ~manager() {}
+  ~manager() override {}
   manager(const manager&) = default;
   manager& operator=(const manager&) = default;
 
   // one new texture name from OpenGL; false when it gave none
-  virtual bool gen_texture(unsigned int& id);
-  virtual void delete_texture(unsigned int id);
+  bool gen_texture(unsigned int& id) override;
+  void delete_texture(unsigned int id) override;
   // the viewer gives it back after the next frame
-  virtual void to_be_deleted(unsigned int id) { m_to_delete.push_back(id); }
+  void to_be_deleted(unsigned int id) override { m_to_delete.push_back(id); }
 
   // in queue order
   std::vector<unsigned int>& to_delete() { return m_to_delete; }

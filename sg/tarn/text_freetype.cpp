@@ -45,16 +45,6 @@ unsigned int byte_code(char b, unsigned short offset) {
 
 }  // namespace
 
-const std::string& text_freetype::s_class() {
-  static const std::string s("tarn::sg::text_freetype");
-  return s;
-}
-
-void* text_freetype::cast(const std::string& a_class) const {
-  if (kolm::rcmp(a_class, s_class())) return const_cast<text_freetype*>(this);
-  return kolm::sg::node::cast(a_class);
-}
-
 text_freetype::text_freetype()
     : font(""),
       front_face(kolm::sg::ccw),

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "core/class_name.hpp"
 #include "sg/base_text.hpp"
 
 namespace tarn {
@@ -28,10 +29,10 @@ namespace sg {
 
 class text_freetype : public kolm::sg::base_text {
  public:
-  static const std::string& s_class();
-  void* cast(const std::string& a_class) const override;
+  KOLM_CLASS_NAME("tarn::sg::text_freetype")
+  KOLM_CLASS_CAST(text_freetype, kolm::sg::node)
   kolm::sg::node* copy() const override { return new text_freetype(*this); }
-  const std::string& s_cls() const override { return s_class(); }
+  KOLM_CLASS_CLS()
   void render(kolm::sg::render_action& action) override;
   void pick(kolm::sg::pick_action& action) override;
   void bbox(kolm::sg::bbox_action& action) override;

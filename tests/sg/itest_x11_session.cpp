@@ -16,34 +16,13 @@
 #include <string>
 
 // Suppressions for a fault inside Mesa that the fallback test provokes; see
-// the file beside this one. This replaces the options every test has, so
-// they are repeated. Built at compile time: the sanitizer asks for its
-// options before anything may allocate.
-namespace {
-struct asan_options {
-  char text[1024];
-};
-constexpr asan_options make_asan_options() {
-  asan_options o{};
-  const char* file = __FILE__;
-  std::size_t dir = 0;
-  for (std::size_t n = 0; file[n]; ++n)
-    if (file[n] == '/') dir = n + 1;
-  std::size_t i = 0;
-  // the project's usual options, and the suppressions
-  for (const char* p = "halt_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:"
-                       "suppressions=";
-       *p; ++p)
-    o.text[i++] = *p;
-  for (std::size_t k = 0; k < dir && i < 900; ++k) o.text[i++] = file[k];
-  for (const char* p = "itest_x11_session.asan.supp"; *p; ++p) o.text[i++] = *p;
-  o.text[i] = 0;
-  return o;
+// the file beside this one (its folder comes from the build: a compiler
+// launcher may rewrite __FILE__ to a relative path). This replaces the options
+// every test has, so they are repeated.
+extern "C" const char* __asan_default_options() {
+  return "halt_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:"
+         "suppressions=" PW_TEST_SOURCE_DIR "/itest_x11_session.asan.supp";
 }
-constexpr asan_options s_asan_options = make_asan_options();
-}
-
-extern "C" const char* __asan_default_options() { return s_asan_options.text; }
 
 namespace {
 

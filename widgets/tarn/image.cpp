@@ -19,16 +19,6 @@ namespace sg {
 
 const float image::tex_coords[8] = {0, 0, 1, 0, 1, 1, 0, 1};
 
-const std::string& image::s_class() {
-  static const std::string s_v("tarn::sg::image");
-  return s_v;
-}
-
-void* image::cast(const std::string& a_class) const {
-  if (kolm::rcmp(a_class, s_class())) return const_cast<image*>(this);
-  return kolm::sg::node::cast(a_class);
-}
-
 void image::add_fields() {
   add_field(&img);
   add_field(&back_color);

@@ -10,6 +10,7 @@
 #include <ostream>
 #include <string>
 
+#include "core/class_name.hpp"
 #include "core/colorf.hpp"
 #include "core/img.hpp"
 #include "sg/field.hpp"
@@ -21,10 +22,10 @@ namespace sg {
 
 class image : public kolm::sg::node {
  public:
-  static const std::string& s_class();
-  void* cast(const std::string& a_class) const override;
+  KOLM_CLASS_NAME("tarn::sg::image")
+  KOLM_CLASS_CAST(image, kolm::sg::node)
   kolm::sg::node* copy() const override { return new image(*this); }
-  const std::string& s_cls() const override { return s_class(); }
+  KOLM_CLASS_CLS()
   void render(kolm::sg::render_action& action) override;
   void pick(kolm::sg::pick_action& action) override;
   void bbox(kolm::sg::bbox_action& action) override;

@@ -11,20 +11,6 @@
 namespace tarn {
 namespace sg {
 
-const std::string& image_button::s_class() {
-  static const std::string s_v("tarn::sg::image_button");
-  return s_v;
-}
-
-void* image_button::cast(const std::string& a_class) const {
-  image_button* self = const_cast<image_button*>(this);
-  if (kolm::rcmp(a_class, s_class())) return static_cast<void*>(self);
-  if (kolm::rcmp(a_class, kolm::sg::back_area::s_class()))
-    return static_cast<void*>(static_cast<kolm::sg::back_area*>(self));
-  if (void* p = kolm::sg::node::cast(a_class)) return p;
-  return kolm::sg::base_button::cast(a_class);
-}
-
 image_button::image_button()
     : back_area(),
       base_button(back_color),
@@ -99,20 +85,6 @@ void image_button::search(kolm::sg::search_action& action) {
   if (action.done()) return;
   update_if_touched();
   search_parts(action, back_visible.value(), image_sep);
-}
-
-const std::string& image_text_button::s_class() {
-  static const std::string s_v("tarn::sg::image_text_button");
-  return s_v;
-}
-
-void* image_text_button::cast(const std::string& a_class) const {
-  image_text_button* self = const_cast<image_text_button*>(this);
-  if (kolm::rcmp(a_class, s_class())) return static_cast<void*>(self);
-  if (kolm::rcmp(a_class, image_button::s_class()))
-    return static_cast<void*>(static_cast<image_button*>(self));
-  if (void* p = kolm::sg::back_area::cast(a_class)) return p;
-  return kolm::sg::base_button::cast(a_class);
 }
 
 image_text_button::image_text_button() : image_button() {}

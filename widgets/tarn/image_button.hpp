@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "core/class_name.hpp"
 #include "core/colorf.hpp"
 #include "core/img.hpp"
 #include "sg/field.hpp"
@@ -22,12 +23,12 @@ namespace sg {
 
 class image_button : public kolm::sg::back_area, public kolm::sg::base_button {
  public:
-  static const std::string& s_class();
-  // the node for its own name and "kolm::sg::back_area", then the node's
-  // test, then the button part, whose address differs from the node's
-  void* cast(const std::string& a_class) const override;
+  KOLM_CLASS_NAME("tarn::sg::image_button")
+  // the node for its own name and the back area's names, then the button
+  // part, whose address differs from the node's
+  KOLM_CLASS_CAST2(image_button, kolm::sg::back_area, kolm::sg::base_button)
   kolm::sg::node* copy() const override { return new image_button(*this); }
-  const std::string& s_cls() const override { return s_class(); }
+  KOLM_CLASS_CLS()
   void render(kolm::sg::render_action& action) override;
   // the whole back selects the button; the icon is never tested, and a
   // button without a visible back cannot be picked
@@ -71,12 +72,11 @@ class image_button : public kolm::sg::back_area, public kolm::sg::base_button {
 // group leaves captions alone.
 class image_text_button : public image_button {
  public:
-  static const std::string& s_class();
-  // the node for its own name and "tarn::sg::image_button", then the back
-  // area's test, then the button part
-  void* cast(const std::string& a_class) const override;
+  KOLM_CLASS_NAME("tarn::sg::image_text_button")
+  // its own name, then the image button's answers
+  KOLM_CLASS_CAST(image_text_button, image_button)
   kolm::sg::node* copy() const override { return new image_text_button(*this); }
-  const std::string& s_cls() const override { return s_class(); }
+  KOLM_CLASS_CLS()
   void render(kolm::sg::render_action& action) override;
   // The image button's, after this button's own rebuild: a pick or search
   // that comes first must not clear the flags before the caption is laid out.

@@ -10,19 +10,6 @@
 namespace tarn {
 namespace sg {
 
-const std::string& list::s_class() {
-  static const std::string s_v("tarn::sg::list");
-  return s_v;
-}
-
-void* list::cast(const std::string& a_class) const {
-  list* self = const_cast<list*>(this);
-  if (kolm::rcmp(a_class, s_class())) return static_cast<void*>(self);
-  if (kolm::rcmp(a_class, kolm::sg::base_list::s_class()))
-    return static_cast<void*>(static_cast<kolm::sg::base_list*>(self));
-  return kolm::sg::node::cast(a_class);
-}
-
 list::list() : base_list(), text_width_factor(0.9f), text_height_factor(0.9f) { add_fields(); }
 
 list::list(const list& from)

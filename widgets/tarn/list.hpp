@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/class_name.hpp"
 #include "sg/cbk.hpp"
 #include "sg/field.hpp"
 #include "widgets/base_list.hpp"
@@ -42,12 +43,12 @@ class list : public kolm::sg::base_list, public virtual kolm::sg::list {
     }
   };
 
-  static const std::string& s_class();
+  KOLM_CLASS_NAME("tarn::sg::list")
   // the node for its own name and "kolm::sg::base_list", else the node's
   // test; "kolm::sg::list" is not answered
-  void* cast(const std::string& a_class) const override;
+  KOLM_CLASS_CAST(list, kolm::sg::base_list)
   kolm::sg::node* copy() const override { return new list(*this); }
-  const std::string& s_cls() const override { return s_class(); }
+  KOLM_CLASS_CLS()
   ~list() override {}
   unsigned int number_of_items() const override;
   kolm::sg::node* create_item(std::ostream& a_out, unsigned int a_index) override;

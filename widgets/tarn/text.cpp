@@ -15,20 +15,6 @@
 namespace tarn {
 namespace sg {
 
-const std::string& text::s_class() {
-  static const std::string s_v("tarn::sg::text");
-  return s_v;
-}
-
-void* text::cast(const std::string& a_class) const {
-  text* self = const_cast<text*>(this);
-  if (kolm::rcmp(a_class, s_class())) return static_cast<void*>(self);
-  if (kolm::rcmp(a_class, kolm::sg::back_area::s_class())) {
-    return static_cast<void*>(static_cast<kolm::sg::back_area*>(self));
-  }
-  return kolm::sg::node::cast(a_class);
-}
-
 text::text()
     : scale_to_fit(false),
       color(kolm::colorf(0.0f, 0.0f, 0.0f)),
@@ -315,11 +301,6 @@ void add_string(kolm::sg::separator& a_sep, const std::string& a_font, const std
     tf->front_face = a_winding;
     a_sep.add(tf);
   }
-}
-
-const std::string& scroll_infos::s_class() {
-  static const std::string s_v("tarn::sg::scroll_infos");
-  return s_v;
 }
 
 }  // namespace sg

@@ -13,6 +13,7 @@
 #include <ostream>
 #include <string>
 
+#include "core/class_name.hpp"
 #include "core/colorf.hpp"
 #include "core/vec.hpp"
 #include "sg/base_text.hpp"
@@ -26,11 +27,11 @@ namespace sg {
 
 class text : public kolm::sg::back_area {
  public:
-  static const std::string& s_class();
+  KOLM_CLASS_NAME("tarn::sg::text")
   // the node for its own name and "kolm::sg::back_area", else the node's test
-  void* cast(const std::string& a_class) const override;
+  KOLM_CLASS_CAST(text, kolm::sg::back_area)
   kolm::sg::node* copy() const override { return new text(*this); }
-  const std::string& s_cls() const override { return s_class(); }
+  KOLM_CLASS_CLS()
   void render(kolm::sg::render_action& action) override;
   // the whole back selects the widget; the glyphs are never picked, and a
   // widget without a visible back cannot be picked
@@ -94,7 +95,7 @@ void add_string(kolm::sg::separator& a_sep, const std::string& a_font, const std
 // A class known by its name only, which the viewer frame compares panels with.
 class scroll_infos {
  public:
-  static const std::string& s_class();
+  KOLM_CLASS_NAME("tarn::sg::scroll_infos")
 };
 
 }  // namespace sg

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "core/class_name.hpp"
 #include "widgets/base_button.hpp"
 #include "widgets/tarn/text.hpp"
 
@@ -15,10 +16,10 @@ namespace sg {
 
 class text_button : public text, public kolm::sg::base_button {
  public:
-  static const std::string& s_class();
-  void* cast(const std::string& a_class) const override;
+  KOLM_CLASS_NAME("tarn::sg::text_button")
+  KOLM_CLASS_CAST2(text_button, text, kolm::sg::base_button)
   kolm::sg::node* copy() const override { return new text_button(*this); }
-  const std::string& s_cls() const override { return s_class(); }
+  KOLM_CLASS_CLS()
   ~text_button() override {}
 
   text_button();

@@ -1,0 +1,353 @@
+// The rebuild: the data sources checked and counted, the ranges turned into
+// the drawing routines' axis records, the data drawn layer by layer, then
+// the axes, infos, legends, title, frames, grid and colour bar.
+#include <cmath>
+
+#include "plot/tarn/plotter.hpp"
+#include "sg/color.hpp"
+#include "sg/draw_style.hpp"
+
+namespace tarn {
+namespace sg {
+
+namespace {
+
+template <class A, class B>
+bool first_of(const std::vector<kolm::sg::plottable*>& a_list, A*& a_a, B*& a_b) {
+  a_a = nullptr;
+  a_b = nullptr;
+  for (kolm::sg::plottable* p : a_list) {
+    if (!p) continue;
+    if ((a_a = kolm::cast<kolm::sg::plottable, A>(*p))) return true;
+    if ((a_b = kolm::cast<kolm::sg::plottable, B>(*p))) return true;
+  }
+  return false;
+}
+
+// The drawing range of one data axis: log10 of both ends on a usable log
+// axis, else the ends as they are (a log axis not above 0 after widening is
+// drawn linear this time, its record keeping the flag).
+kolm::sg::rep_box rep_box_of(kolm::sg::axis& a_data) {
+  float mn = a_data.minimum_value;
+  float mx = a_data.maximum_value;
+  bool log = a_data.is_log;
+  if (log && (mn <= 0 || mx <= 0)) {
+    a_data.adjust_axis();
+    mn = a_data.minimum_value;
+    mx = a_data.maximum_value;
+  }
+  if (log) {
+    if (mn <= 0 || mx <= 0) {
+      log = false;
+    } else {
+      mn = std::log10(mn);
+      mx = std::log10(mx);
+    }
+  }
+  return kolm::sg::rep_box(mn, mx - mn, log);
+}
+
+const float s_deg = 0.017453292f;
+const float s_pi = 3.1415926535f;
+
+void set_orientation(kolm::sg::text_style& a_style, const kolm::vec3f& a_x, const kolm::vec3f& a_y) {
+  a_style.x_orientation = a_x;
+  a_style.y_orientation = a_y;
+}
+
+void set_just(kolm::sg::text_style& a_style, kolm::sg::hjust a_h, kolm::sg::vjust a_v) {
+  a_style.hjust = a_h;
+  a_style.vjust = a_v;
+}
+
+void set_range(tarn::sg::axis& a_axis, const kolm::sg::axis& a_data) {
+  a_axis.minimum_value = a_data.minimum_value;
+  a_axis.maximum_value = a_data.maximum_value;
+  a_axis.is_log = a_data.is_log;
+}
+
+}  // namespace
+
+bool plotter::first_bins(kolm::sg::bins1D*& a_1D, kolm::sg::bins2D*& a_2D) const {
+  return first_of(plottables, a_1D, a_2D);
+}
+
+bool plotter::first_points(kolm::sg::points2D*& a_2D, kolm::sg::points3D*& a_3D) const {
+  return first_of(plottables, a_2D, a_3D);
+}
+
+bool plotter::first_func(kolm::sg::func1D*& a_1D, kolm::sg::func2D*& a_2D) const {
+  return first_of(plottables, a_1D, a_2D);
+}
+
+void plotter::update_axes(std::ostream& a_out, float a_w, float a_h, float a_d) {
+  using kolm::vec3f;
+  const vec3f ux(1, 0, 0), uy(0, 1, 0), mux(-1, 0, 0), muy(0, -1, 0);
+  const float d = depth_step();
+  if (used_shape == xy) {
+    x_axis.tick_up = true;
+    x_axis.width = a_w;
+    set_orientation(x_axis.labels_style, ux, uy);
+    set_just(x_axis.labels_style, kolm::sg::center, kolm::sg::top);
+    set_orientation(x_axis.title_style, ux, uy);
+    set_just(x_axis.title_style, x_axis.title_hjust.value(), kolm::sg::top);
+    set_just(x_axis.mag_style, kolm::sg::left, kolm::sg::bottom);
+    x_axis_matrix.mtx.value().set_translate(0, 0, d);
+    x_axis_matrix.mtx.touch();
+
+    y_axis.tick_up = true;
+    y_axis.width = a_h;
+    set_orientation(y_axis.labels_style, uy, ux);
+    set_just(y_axis.labels_style, kolm::sg::right, kolm::sg::middle);
+    set_orientation(y_axis.title_style, ux, muy);
+    set_just(y_axis.title_style, y_axis.title_hjust.value(), kolm::sg::bottom);
+    set_orientation(y_axis.mag_style, uy, ux);
+    set_just(y_axis.mag_style, kolm::sg::right, kolm::sg::bottom);
+    kolm::mat4f& m = y_axis_matrix.mtx.value();
+    m.set_translate(0, 0, d);
+    m.mul_rotate(0, 1, 0, s_pi);
+    m.mul_rotate(0, 0, 1, s_pi / 2);
+    y_axis_matrix.mtx.touch();
+
+    // the z axis draws nothing in the plane
+    z_axis.width = 0.0f;
+    z_axis_matrix.mtx.value().set_identity();
+    z_axis_matrix.mtx.touch();
+
+    for (tarn::sg::axis* a : {&x_axis, &y_axis}) {
+      set_range(*a, a == &x_axis ? x_axis_data : y_axis_data);
+      a->update_sg(a_out);
+      a->reset_touched();
+    }
+    return;
+  }
+
+  x_axis.tick_up = false;
+  x_axis.width = a_w;
+  set_orientation(x_axis.labels_style, ux, uy);
+  set_just(x_axis.labels_style, kolm::sg::center, kolm::sg::top);
+  set_orientation(x_axis.title_style, ux, uy);
+  set_just(x_axis.title_style, kolm::sg::right, kolm::sg::top);
+  x_axis_matrix.mtx.value().set_rotate(1, 0, 0, 90 * s_deg);
+  x_axis_matrix.mtx.touch();
+
+  y_axis.tick_up = false;
+  y_axis.width = a_h;
+  set_orientation(y_axis.labels_style, mux, uy);
+  set_just(y_axis.labels_style, kolm::sg::center, kolm::sg::top);
+  set_orientation(y_axis.title_style, mux, uy);
+  set_just(y_axis.title_style, kolm::sg::left, kolm::sg::top);
+  y_axis_matrix.mtx.value().set_rotate(0, 1, 0, 90 * s_deg);
+  y_axis_matrix.mtx.value().mul_rotate(0, 0, 1, 90 * s_deg);
+  y_axis_matrix.mtx.touch();
+
+  z_axis.tick_up = false;
+  z_axis.width = a_d;
+  set_orientation(z_axis.labels_style, uy, ux);
+  set_just(z_axis.labels_style, kolm::sg::right, kolm::sg::middle);
+  set_orientation(z_axis.title_style, uy, ux);
+  set_just(z_axis.title_style, kolm::sg::right, kolm::sg::bottom);
+  kolm::mat4f& m = z_axis_matrix.mtx.value();
+  m.set_translate(0, a_h, 0);
+  m.mul_rotate(0, 0, 1, -90 * s_deg);
+  m.mul_rotate(0, 1, 0, -90 * s_deg);
+  z_axis_matrix.mtx.touch();
+
+  set_range(x_axis, x_axis_data);
+  set_range(y_axis, y_axis_data);
+  set_range(z_axis, z_axis_data);
+  for (tarn::sg::axis* a : {&x_axis, &y_axis, &z_axis}) {
+    a->update_sg(a_out);
+    a->reset_touched();
+  }
+}
+
+void plotter::update_sg(std::ostream& a_out) {
+  used_shape = shape_automated.value() ? xy : shape.value();
+
+  update_axes_data(a_out);
+  update_background();
+  update_layout();
+
+  unsigned int valid = 0, nbins = 0, npoints = 0, nfuncs = 0;
+  for (kolm::sg::plottable*& p : plottables) {
+    if (!p) continue;
+    if (!p->is_valid()) {
+      delete p;
+      p = nullptr;
+      continue;
+    }
+    valid++;
+    if (kolm::cast<kolm::sg::plottable, kolm::sg::bins1D>(*p) ||
+        kolm::cast<kolm::sg::plottable, kolm::sg::bins2D>(*p)) {
+      nbins++;
+    } else if (kolm::cast<kolm::sg::plottable, kolm::sg::points2D>(*p) ||
+               kolm::cast<kolm::sg::plottable, kolm::sg::points3D>(*p)) {
+      npoints++;
+    } else if (kolm::cast<kolm::sg::plottable, kolm::sg::func1D>(*p) ||
+               kolm::cast<kolm::sg::plottable, kolm::sg::func2D>(*p)) {
+      nfuncs++;
+    }
+  }
+
+  clear_cmaps();
+  bins_cmaps.assign(nbins, nullptr);
+  points_cmaps.assign(npoints, nullptr);
+  func_cmaps.assign(nfuncs, nullptr);
+
+  infos_title_sep.clear();
+  infos_sep.clear();
+  legend_strings.clear();
+  legend_colors.clear();
+
+  const kolm::sg::rep_box box_x = rep_box_of(x_axis_data);
+  const kolm::sg::rep_box box_y = rep_box_of(y_axis_data);
+  const kolm::sg::rep_box box_z = rep_box_of(z_axis_data);
+
+  bins_sep.clear();
+  errors_sep.clear();
+  func_sep.clear();
+  points_sep.clear();
+  if (used_shape == xy) {
+    const float step = depth_step();
+    float zz = 0;
+    unsigned int ibins = 0;
+    for (kolm::sg::plottable* p : plottables) {
+      if (!p) continue;
+      if (auto* b1 = kolm::cast<kolm::sg::plottable, kolm::sg::bins1D>(*p)) {
+        zz += step;
+        kolm::sg::style& data = bins_style(ibins);
+        kolm::sg::style& errors = errors_style(ibins);
+        update_bins1D_xy(a_out, *b1, data, errors, int(ibins), box_x, box_y, zz);
+        legend_strings.push_back(p->legend());
+        legend_colors.push_back(data.color.value());
+        ibins++;
+      } else if (auto* b2 = kolm::cast<kolm::sg::plottable, kolm::sg::bins2D>(*p)) {
+        zz += step;
+        update_bins2D_xy(a_out, *b2, bins_style(ibins), int(ibins), box_x, box_y, zz);
+        ibins++;
+      }
+    }
+    unsigned int ifunc = 0;
+    for (kolm::sg::plottable* p : plottables) {
+      if (!p) continue;
+      if (auto* f = kolm::cast<kolm::sg::plottable, kolm::sg::func1D>(*p)) {
+        zz += step;
+        update_func1D_xy(a_out, *f, func_style(ifunc), box_x, box_y, zz);
+        ifunc++;
+      }
+    }
+    unsigned int ipoints = 0;
+    for (kolm::sg::plottable* p : plottables) {
+      if (!p) continue;
+      if (auto* pts = kolm::cast<kolm::sg::plottable, kolm::sg::points2D>(*p)) {
+        zz += step;
+        kolm::sg::style& s = points_style(ipoints);
+        if (s.visible.value() && pts->point_count() != 0) {
+          if (s.modeling.value() == "lines") {
+            rep_points2D_xy_lines(s, *pts, box_x, box_y, zz);
+          } else {
+            rep_points2D_xy_points(s, *pts, box_x, box_y, zz);
+          }
+        }
+        legend_strings.push_back(p->legend());
+        legend_colors.push_back(s.color.value());
+        ipoints++;
+      }
+    }
+  } else {
+    unsigned int ibins = 0;
+    for (kolm::sg::plottable* p : plottables) {
+      if (!p) continue;
+      if (kolm::cast<kolm::sg::plottable, kolm::sg::bins1D>(*p)) {
+        ibins++;
+      } else if (auto* b2 = kolm::cast<kolm::sg::plottable, kolm::sg::bins2D>(*p)) {
+        update_bins2D_xyz(a_out, *b2, ibins, bins_style(ibins), box_x, box_y, box_z);
+        ibins++;
+      }
+    }
+  }
+
+  const float w = width.value() - left_margin.value() - right_margin.value();
+  const float h = height.value() - bottom_margin.value() - top_margin.value();
+  const float d = depth.value() - down_margin.value() - up_margin.value();
+  if (valid == 0) {
+    x_axis.width = 0.0f;
+    y_axis.width = 0.0f;
+    z_axis.width = 0.0f;
+  } else {
+    update_axes(a_out, w, h, d);
+  }
+
+  if (valid) update_infos(a_out);
+
+  legends_sep.clear();
+  if (!legends_automated.value()) {
+    legend_strings = legends_texts.values();
+    legend_colors = legends_colors.values();
+  }
+  update_legends(a_out);
+
+  if (title_automated.value()) {
+    std::string t;
+    kolm::sg::bins1D* b1;
+    kolm::sg::bins2D* b2;
+    kolm::sg::points2D* p2;
+    kolm::sg::points3D* p3;
+    kolm::sg::func1D* f1;
+    kolm::sg::func2D* f2;
+    if (first_bins(b1, b2)) {
+      t = b1 ? b1->title() : b2->title();
+    } else if (first_points(p2, p3)) {
+      t = p2 ? p2->title() : p3->title();
+    } else if (first_func(f1, f2)) {
+      t = f1 ? f1->title() : f2->title();
+    }
+    title = t;
+    // an automatic title is no reason for another rebuild
+    title.reset_touched();
+  }
+
+  title_sep.clear();
+  if (valid) update_title();
+  title_box_sep.clear();
+  if (valid) update_title_box();
+  inner_frame_sep.clear();
+  if (valid) {
+    if (used_shape == xy) {
+      update_inner_frame_XY();
+    } else {
+      update_inner_frame_XYZ();
+    }
+  }
+  grid_sep.clear();
+  if (valid) {
+    if (used_shape == xy) {
+      update_grid_XY();
+    } else if (grid_style.visible.value()) {
+      kolm::sg::color* c = new kolm::sg::color;
+      c->rgb = grid_style.color.value();
+      c->transparency = grid_style.transparency.value();
+      grid_sep.add(c);
+      kolm::sg::draw_style* ds = new kolm::sg::draw_style;
+      ds->style = kolm::sg::draw_style::lines;
+      ds->line_pattern = grid_style.line_pattern.value();
+      ds->line_width = grid_style.line_width.value();
+      grid_sep.add(ds);
+    }
+  }
+
+  for (auto* list : {&bins_cmaps, &points_cmaps, &func_cmaps}) {
+    if (list->empty()) continue;
+    kolm::sg::base_colormap* m = list->front();
+    if (m && m->value_count() > 0) {
+      update_cmap(a_out, *m);
+      return;
+    }
+  }
+  cmap_cells_sep.clear();
+  colormap_axis.width = 0.0f;
+}
+
+}  // namespace sg
+}  // namespace tarn
