@@ -140,7 +140,8 @@ base_socket::base_socket(std::ostream& a_out, bool a_verbose)
       bind_data(nullptr),
       accept_cbk(nullptr),
       accept_data(nullptr),
-      wait_ms(default_wait_ms()) {}
+      wait_ms(default_wait_ms()),
+      has_deadline(false) {}
 
 base_socket::~base_socket() { close(); }
 
@@ -160,9 +161,25 @@ void base_socket::close() {
   descriptor = -1;
 }
 
+void base_socket::set_deadline_ms(unsigned int ms) {
+  has_deadline = ms != 0;
+  deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+}
+
 bool base_socket::wait_readable() {
-  if (!wait_ms) return true;
-  const int r = poll_one(descriptor, POLLIN, wait_ms);
+  unsigned int ms = wait_ms;
+  if (has_deadline) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      errno = ETIMEDOUT;
+      return false;
+    }
+    const unsigned int l = left.count() > INT_MAX ? unsigned(INT_MAX) : unsigned(left.count());
+    if (!ms || l < ms) ms = l;
+  }
+  if (!ms) return true;
+  const int r = poll_one(descriptor, POLLIN, ms);
   if (r < 0) return false;
   if (r == 0) {
     errno = ETIMEDOUT;

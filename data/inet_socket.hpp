@@ -4,6 +4,7 @@
 // A small blocking IPv4 TCP layer over BSD sockets: the HTTP and FTP clients
 // derive from inet_socket.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -61,6 +62,10 @@ class base_socket {
   // error does (ETIMEDOUT).
   void set_wait_ms(unsigned int ms) { wait_ms = ms; }
   unsigned int get_wait_ms() const { return wait_ms; }
+  // A bound on every receive from now on, taken together: once ms have
+  // passed each receive fails as a timed-out one does, however the peer
+  // trickles its bytes. 0 removes the bound.
+  void set_deadline_ms(unsigned int ms);
 
  protected:
   // Waits until the descriptor is readable; false with errno set on time-out
@@ -81,6 +86,8 @@ class base_socket {
 
  protected:
   unsigned int wait_ms;
+  bool has_deadline;
+  std::chrono::steady_clock::time_point deadline;
 };
 
 class inet_socket : public base_socket {

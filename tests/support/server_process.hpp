@@ -37,6 +37,14 @@ class server_process {
 
   // runs path with argv (argv[0] included), no shell; false when fork fails
   bool spawn(const std::string& path, const std::vector<std::string>& argv);
+  // the same with the environment changed for the program: "NAME=value"
+  // sets a variable, a bare "NAME" removes it
+  bool spawn(const std::string& path, const std::vector<std::string>& argv, const std::vector<std::string>& env);
+  // waits until the program ends; its exit code, or -1 when it was killed by
+  // a signal or did not end within timeout_ms (it keeps running then)
+  int wait_exit(int timeout_ms);
+  bool running() const { return m_pid > 0; }
+  pid_t pid() const { return m_pid; }
 
   enum class wait_result { ready, ended, timed_out };
   // polls ready() until it holds, the program ends or timeout_ms pass
