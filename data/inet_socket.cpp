@@ -169,7 +169,8 @@ void base_socket::set_deadline_ms(unsigned int ms) {
 bool base_socket::wait_readable() {
   unsigned int ms = wait_ms;
   if (has_deadline) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
       errno = ETIMEDOUT;
       return false;

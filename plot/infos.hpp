@@ -24,8 +24,10 @@ class infos : public node {
   ~infos() override {}
 
   infos() { add_field(&strings); }
-  // the same strings, the field touched
-  infos(const infos& from) : node(from), strings(from.strings) { add_field(&strings); }
+  infos(const infos& from) : node(from), strings(from.strings) {
+    add_field(&strings);
+    strings.touch();
+  }
   infos& operator=(const infos& from) {
     node::operator=(from);
     strings = from.strings;

@@ -215,12 +215,9 @@ const char** styles_help(unsigned int& n) {
 
 const char** fits_help(unsigned int& n) {
   static const char* s_lines[] = {
-      "Fits are not done by this program.",
-      "A plotter shows the data and the functions it is given;",
-      "a function is drawn from its own values.",
-      "",
-      "The plotter's infos box can show the values",
-      "given with the function:",
+      "Fits are not done by this program.",          "A plotter shows the data and the functions it is given;",
+      "a function is drawn from its own values.",    "",
+      "The plotter's infos box can show the values", "given with the function:",
       "its name, its parameters and their errors.",
   };
   n = sizeof(s_lines) / sizeof(s_lines[0]);

@@ -127,7 +127,9 @@ int run(int argc, char** argv, std::ostream& out) {
 
     std::string document;
     if (!args.file(document)) args.find("-document", document);
-    if (verbose) out << "main :" << " document is " << kolm::sout(document) << "." << std::endl;
+    if (verbose)
+      out << "main :"
+          << " document is " << kolm::sout(document) << "." << std::endl;
     if (!document.empty()) {
       app.create_gui();
       bool done = false;

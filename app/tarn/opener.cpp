@@ -72,8 +72,8 @@ bool opener::open_image_file(const std::string& path, const kolm::args& options,
     buffer = R::read(out, path, shown_image_max_pixels, w, h, bpp);
   } else {
     if (!R::infos(out, path, w, h, bpp)) {
-      out << "tarn::opener :" << " for file " << kolm::sout(path) << " kolm::image_reader<T>::infos failed."
-          << std::endl;
+      out << "tarn::opener :"
+          << " for file " << kolm::sout(path) << " kolm::image_reader<T>::infos failed." << std::endl;
       viewer->map_warn_failed();
       return false;
     }

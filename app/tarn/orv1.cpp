@@ -91,11 +91,8 @@ int orv1::action() {
       viewer->hide_main_menu();
       return 1;
     }
-    case 2:
-      viewer->stop_event_anim();
-      return 0;
-    default:
-      return 0;
+    case 2: viewer->stop_event_anim(); return 0;
+    default: return 0;
   }
 }
 

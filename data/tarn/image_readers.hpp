@@ -35,8 +35,7 @@ struct reader {
     unsigned char head[4];
     return detail::read_head(path, head, 4) && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF;
   }
-  static bool infos(std::ostream& out, const std::string& path, unsigned int& w, unsigned int& h,
-                    unsigned int& bpp) {
+  static bool infos(std::ostream& out, const std::string& path, unsigned int& w, unsigned int& h, unsigned int& bpp) {
     return jpeg::infos(out, path, w, h, bpp);
   }
   static unsigned char* read(std::ostream& out, const std::string& path, std::uint64_t limit, unsigned int& w,
@@ -57,8 +56,7 @@ struct reader {
     unsigned char head[8];
     return detail::read_head(path, head, 8) && png_sig_cmp(head, 0, 8) == 0;
   }
-  static bool infos(std::ostream& out, const std::string& path, unsigned int& w, unsigned int& h,
-                    unsigned int& bpp) {
+  static bool infos(std::ostream& out, const std::string& path, unsigned int& w, unsigned int& h, unsigned int& bpp) {
     return png::infos(out, path, w, h, bpp);
   }
   static unsigned char* read(std::ostream& out, const std::string& path, std::uint64_t limit, unsigned int& w,
@@ -68,7 +66,8 @@ struct reader {
   // not offered for PNG
   static unsigned char* read_part(std::ostream& out, const std::string&, unsigned int, unsigned int, unsigned int,
                                   unsigned int, unsigned int& w, unsigned int& h, unsigned int& bpp) {
-    out << "tarn::png::read_part :" << " not yet implemented." << std::endl;
+    out << "tarn::png::read_part :"
+        << " not yet implemented." << std::endl;
     w = h = bpp = 0;
     return nullptr;
   }

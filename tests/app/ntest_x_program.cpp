@@ -345,7 +345,8 @@ TEST_F(ProgramAndServer, StartAndOkShowTheImageFittedAndItRepeatsUntilStop) {
   auto t0 = std::chrono::steady_clock::now();
   int first = requests("/pagewatch/orv1.png");
   EXPECT_GE(first, 1);
-  while (requests("/pagewatch/orv1.png") < first + 3 && std::chrono::steady_clock::now() - t0 < std::chrono::seconds(15))
+  while (requests("/pagewatch/orv1.png") < first + 3 &&
+         std::chrono::steady_clock::now() - t0 < std::chrono::seconds(15))
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   EXPECT_EQ(requests("/pagewatch/orv1.png"), first + 3);

@@ -1,4 +1,6 @@
-#pragma once
+#ifndef PW_TEST_APP_PAGEWATCH_TEST_APP_HPP
+#define PW_TEST_APP_PAGEWATCH_TEST_APP_HPP
+
 // Pagewatch's application object without a window: the home menu and the
 // refresh driven in-process, redraws counted, messages kept.
 
@@ -37,8 +39,8 @@ class pagewatch_test_app : public Pagewatch::main {
   std::vector<unsigned int> timer_periods() const {
     std::vector<unsigned int> out;
     for (kolm::sg::node* n : holders.children()) {
-      auto* h = static_cast<kolm::sg::holder<kolm::base_timer>*>(
-          n->cast(kolm::sg::holder<kolm::base_timer>::s_class()));
+      auto* h =
+          static_cast<kolm::sg::holder<kolm::base_timer>*>(n->cast(kolm::sg::holder<kolm::base_timer>::s_class()));
       if (h && h->name() == tarn::s_event_timer() && h->object()) out.push_back(h->object()->delay());
     }
     return out;
@@ -71,3 +73,5 @@ class scoped_url {
 };
 
 }  // namespace pw::test
+
+#endif

@@ -1,4 +1,6 @@
-#pragma once
+#ifndef PW_TEST_APP_PLOTS_TEST_VIEWER_HPP
+#define PW_TEST_APP_PLOTS_TEST_VIEWER_HPP
+
 // A plots viewer without a window, for in-process tests of the event-display
 // scene and what fills it: it counts its redraws and has no home menu.
 
@@ -34,8 +36,7 @@ class plots_test_viewer : public tarn::sg::plots_viewer {
 // the text of the warning on top of the panel stack, "" when there is none
 inline std::string last_warning(const tarn::sg::gui_viewer& v) {
   if (v.panel_stack.empty()) return "";
-  const tarn::sg::list* l =
-      static_cast<const tarn::sg::list*>(v.panel_stack.back()->cast(tarn::sg::list::s_class()));
+  const tarn::sg::list* l = static_cast<const tarn::sg::list*>(v.panel_stack.back()->cast(tarn::sg::list::s_class()));
   if (!l || l->items.values().size() != 1 || l->items.values()[0].labels.empty()) return "";
   return l->items.values()[0].labels[0];
 }
@@ -60,3 +61,5 @@ T* as(kolm::sg::node* n) {
 }
 
 }  // namespace pw::test
+
+#endif

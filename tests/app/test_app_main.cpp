@@ -62,8 +62,8 @@ TEST_F(AppMain, MembersAndDirectoriesAfterConstruction) {
   EXPECT_TRUE(a.ftp_sites.ftps.empty());
   EXPECT_EQ(&a.opener(), &a.file_opener);
   EXPECT_EQ(a.file_opener.max_bytes, 0u);
-  EXPECT_EQ(a.file_opener.extensions, (std::vector<std::string>{".aida", ".root", ".csv", ".tnt", ".hiptxt", ".jpg",
-                                                                 ".png", "*"}));
+  EXPECT_EQ(a.file_opener.extensions,
+            (std::vector<std::string>{".aida", ".root", ".csv", ".tnt", ".hiptxt", ".jpg", ".png", "*"}));
   EXPECT_TRUE(a.panel_stack.empty());
   EXPECT_EQ(out.str(), "");
 }
@@ -73,7 +73,7 @@ TEST_F(AppMain, NineHelpTopicsWithTheirLineCounts) {
   struct row {
     const char* title;
     unsigned int lines;
-  } rows[] = {{"description", 20}, {"usage", 20}, {"web", 5},           {"files", 56}, {"examples", 7},
+  } rows[] = {{"description", 20}, {"usage", 20},        {"web", 5},    {"files", 56}, {"examples", 7},
               {"top menu", 15},    {"camera panel", 25}, {"styles", 4}, {"fits", 7}};
   ASSERT_EQ(a.help_topics.size(), 9u);
   for (std::size_t i = 0; i < 9; ++i) {
@@ -106,7 +106,9 @@ TEST_F(AppMain, StyleFilesOfBothDirectoriesTheLaterWinning) {
        {{"Pagewatch.style", s_style_gui_green}, {"pagewatch.style", s_style_gui_red}},
        {},
        kolm::colorf(0, 1, 0)},
-      {"the data directory wins", {{"Pagewatch.style", s_style_gui_red}}, {{"Pagewatch.style", s_style_gui_green}},
+      {"the data directory wins",
+       {{"Pagewatch.style", s_style_gui_red}},
+       {{"Pagewatch.style", s_style_gui_green}},
        kolm::colorf(0, 1, 0)},
   };
   for (const row& r : rows) {

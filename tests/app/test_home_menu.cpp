@@ -89,8 +89,8 @@ TEST(HomeMenu, PeriodTextsOfTheForm) {
     std::string text;
     bool started;
     unsigned int ms;
-  } rows[] = {{"20", true, 20000}, {"0", true, 20000},     {"1", true, 1000}, {"4294967", true, 4294967000u},
-              {"", false, 0},      {"5x", false, 0},       {"5 ", false, 0},  {"-", false, 0},
+  } rows[] = {{"20", true, 20000}, {"0", true, 20000},   {"1", true, 1000}, {"4294967", true, 4294967000u},
+              {"", false, 0},      {"5x", false, 0},     {"5 ", false, 0},  {"-", false, 0},
               {"-5", false, 0},    {"4294968", false, 0}};
   for (const row& r : rows) {
     pagewatch_test_app a;

@@ -124,8 +124,8 @@ TEST_F(Opener, AMissingFileWarnsFailed) {
   EXPECT_FALSE(o.open(dir.file("none.png"), "", done));
   EXPECT_FALSE(done);
   EXPECT_EQ(v.last_warning(), "failed");
-  EXPECT_TRUE(pw::test::contains(v.messages(), "tarn::opener::open : file \"" + dir.file("none.png") +
-                                                   "\" does not exist.\n"));
+  EXPECT_TRUE(
+      pw::test::contains(v.messages(), "tarn::opener::open : file \"" + dir.file("none.png") + "\" does not exist.\n"));
 }
 
 TEST_F(Opener, ACorruptOrOversizedImageLeavesTheSceneAsItWas) {
@@ -134,8 +134,8 @@ TEST_F(Opener, ACorruptOrOversizedImageLeavesTheSceneAsItWas) {
   pw::test::write_bytes(dir.file("huge.png"), pw::test::png_claiming(9000, 9000));
   pw::test::bytes small;
   ASSERT_TRUE(write_jpeg(dir.file("s.jpg"), 16, 16));
-  pw::test::write_bytes(dir.file("huge.jpg"), pw::test::jpeg_claiming(pw::test::read_bytes(dir.file("s.jpg")),
-                                                                      9000, 9000));
+  pw::test::write_bytes(dir.file("huge.jpg"),
+                        pw::test::jpeg_claiming(pw::test::read_bytes(dir.file("s.jpg")), 9000, 9000));
   for (const char* name : {"corrupt.png", "huge.png", "huge.jpg"}) {
     v.clear_messages();
     kolm::clear<kolm::sg::node>(v.panel_stack);
@@ -143,8 +143,8 @@ TEST_F(Opener, ACorruptOrOversizedImageLeavesTheSceneAsItWas) {
     EXPECT_FALSE(o.open(dir.file(name), "", done)) << name;
     EXPECT_FALSE(done);
     EXPECT_EQ(v.last_warning(), "failed") << name;
-    EXPECT_TRUE(pw::test::contains(v.messages(), "tarn::opener::open : for file \"" + dir.file(name) +
-                                                     "\" read failed.\n"))
+    EXPECT_TRUE(
+        pw::test::contains(v.messages(), "tarn::opener::open : for file \"" + dir.file(name) + "\" read failed.\n"))
         << v.messages();
     EXPECT_TRUE(v.scene_selection.children().empty()) << name;
   }

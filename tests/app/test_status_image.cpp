@@ -31,8 +31,8 @@ TEST(StatusImage, UrlSplitsIntoHostAndPath) {
 TEST(StatusImage, FileNameIsAfterTheLastSeparator) {
   struct row {
     std::string path, name;
-  } rows[] = {{"/pagewatch/orv1.png", "orv1.png"}, {"/a\\b.png", "b.png"}, {"a\\b/c", "c"},
-              {"plain", "plain"},                 {"/dir/", ""}};
+  } rows[] = {
+      {"/pagewatch/orv1.png", "orv1.png"}, {"/a\\b.png", "b.png"}, {"a\\b/c", "c"}, {"plain", "plain"}, {"/dir/", ""}};
   for (const row& r : rows) EXPECT_EQ(kolm::url_file_name(r.path), r.name) << r.path;
 }
 
@@ -42,10 +42,20 @@ TEST(StatusImage, PeriodTexts) {
     bool ok;
     unsigned int secs;
   } rows[] = {
-      {"20", true, 20},     {"0", true, 0},          {" 7", true, 7},         {"4294967", true, 4294967},
-      {"", false, 0},       {"5x", false, 0},        {"5 ", false, 0},        {"-", false, 0},
-      {"-5", false, 0},     {"4294968", false, 0},   {"99999999999999999999", false, 0},
-      {"+5", true, 5},      {"x", false, 0},         {" ", false, 0},
+      {"20", true, 20},
+      {"0", true, 0},
+      {" 7", true, 7},
+      {"4294967", true, 4294967},
+      {"", false, 0},
+      {"5x", false, 0},
+      {"5 ", false, 0},
+      {"-", false, 0},
+      {"-5", false, 0},
+      {"4294968", false, 0},
+      {"99999999999999999999", false, 0},
+      {"+5", true, 5},
+      {"x", false, 0},
+      {" ", false, 0},
   };
   for (const row& r : rows) {
     unsigned int s = 99;

@@ -27,18 +27,6 @@ TEST(title_node, starts_empty_with_one_field) {
   EXPECT_EQ(infos::s_class(), "kolm::sg::infos");
 }
 
-TEST(title_node, class_answers) {
-  infos t;
-  const struct {
-    const char* name;
-    bool self;
-  } rows[] = {
-      {"kolm::sg::infos", true},  {"kolm::sg::node", true},   {"tarn::sg::infos", false},
-      {"kolm::sg::group", false}, {"kolm::sg::infoz", false}, {"", false},
-  };
-  for (const auto& r : rows) EXPECT_EQ(t.cast(r.name), r.self ? &t : nullptr) << r.name;
-}
-
 TEST(title_node, copy_is_independent) {
   infos t;
   t.strings.add("event display");

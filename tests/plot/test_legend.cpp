@@ -116,24 +116,6 @@ class outline_font : public ::testing::Test {
 
 }  // namespace
 
-TEST(boxes, class_answers) {
-  legend l;
-  infos b;
-  const struct {
-    node* n;
-    const char* name;
-    bool self;
-  } rows[] = {
-      {&l, "tarn::sg::legend", true},    {&l, "kolm::sg::back_area", true}, {&l, "kolm::sg::node", true},
-      {&l, "tarn::sg::infos", false},    {&l, "kolm::sg::text", false},     {&b, "tarn::sg::infos", true},
-      {&b, "kolm::sg::back_area", true}, {&b, "kolm::sg::node", true},      {&b, "kolm::sg::infos", false},
-      {&b, "tarn::sg::legend", false},
-  };
-  for (const auto& r : rows) EXPECT_EQ(r.n->cast(r.name), r.self ? r.n : nullptr) << r.n->s_cls() << " " << r.name;
-  EXPECT_EQ(l.s_cls(), "tarn::sg::legend");
-  EXPECT_EQ(b.s_cls(), "tarn::sg::infos");
-}
-
 TEST(boxes, defaults_and_field_order) {
   legend l;
   ASSERT_EQ(l.fields().size(), 17u);

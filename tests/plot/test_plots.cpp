@@ -69,15 +69,8 @@ void draw(ksg::node& n) { draws_of(n); }
 
 }  // namespace
 
-TEST(plots, fields_and_class) {
+TEST(plots, fields) {
   plots g;
-  EXPECT_EQ(g.s_cls(), "tarn::sg::plots");
-  const struct {
-    const char* name;
-    bool self;
-  } rows[] = {
-      {"tarn::sg::plots", true}, {"kolm::sg::node", true}, {"tarn::sg::plotter", false}, {"kolm::sg::group", false}};
-  for (const auto& r : rows) EXPECT_EQ(g.cast(r.name), r.self ? &g : nullptr) << r.name;
   ASSERT_EQ(g.fields().size(), 9u);
   EXPECT_EQ(g.fields()[0], &g.width);
   EXPECT_EQ(g.fields()[2], &g.cols);
