@@ -38,9 +38,14 @@ run|build)
     echo "The libraries are built (build/release); the pagewatch program is not there yet."
     exit 0
   fi
-  if [ -n "${DISPLAY:-}" ]; then exec build/release/bin/pagewatch "$@"; fi
+  # against the sample status server unless the user names a server
+  launch=(tools/sample-server/run build/release/bin/pagewatch)
+  for a in "$@"; do
+    case $a in -url=*) launch=(build/release/bin/pagewatch) ;; esac
+  done
+  if [ -n "${DISPLAY:-}" ]; then exec "${launch[@]}" "$@"; fi
   echo "No DISPLAY: running pagewatch on a private Xvfb."
-  with_display build/release/bin/pagewatch "$@"
+  with_display tools/demo-shot "${launch[@]}" "$@"
   ;;
 test)
   bash scripts/install-deps.sh
@@ -63,7 +68,7 @@ bench)
     [ -x "$b" ] || continue
     echo "== $(basename "$b")"
     if [[ $(basename "$b") == bench_net_* ]]; then
-      unshare -n bash -c 'ip link set lo up; exec "$@"' run "$b" "$@"
+      with_display unshare -n bash -c 'ip link set lo up; exec "$@"' run "$b" "$@"
     else
       with_display "$b" "$@"
     fi

@@ -15,7 +15,7 @@
 namespace {
 
 const std::vector<std::string>& names() {
-  static const std::vector<std::string> n = {"kolm::sg::group", "kolm::sg::separator", "kolm::sg::matrix",
+  static const std::vector<std::string> n = {"kolm::sg::group",        "kolm::sg::separator", "kolm::sg::matrix",
                                              "kolm::sg::text_hershey", "kolm::sg::back_area", "kolm::sg::node"};
   return n;
 }

@@ -122,8 +122,7 @@ void bare_frame(const by_hand& texture, GLuint& id) {
   glGenTextures(1, &id);
   glBindTexture(GL_TEXTURE_2D, id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, GLsizei(texture.tw), GLsizei(texture.th), 0, GL_RGB, GL_UNSIGNED_BYTE,
-               pixels);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, GLsizei(texture.tw), GLsizei(texture.th), 0, GL_RGB, GL_UNSIGNED_BYTE, pixels);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -177,8 +176,7 @@ void paired(benchmark::State& state, unsigned sw, unsigned sh, bool expand) {
     white->rgb = kolm::colorf(1, 1, 1);
     sep->add(white);
     tarn::sg::image* node = new tarn::sg::image;
-    node->img = kolm::img<unsigned char>(src.width(), src.height(), 3, const_cast<unsigned char*>(src.buffer()),
-                                         false);
+    node->img = kolm::img<unsigned char>(src.width(), src.height(), 3, const_cast<unsigned char*>(src.buffer()), false);
     node->expand = expand;
     node->height = 2;  // the square texture fills the window, as the bare quad does
     sep->add(node);
@@ -212,9 +210,9 @@ void paired(benchmark::State& state, unsigned sw, unsigned sh, bool expand) {
   if (!out.str().empty() || glGetError() != GL_NO_ERROR) {
     state.SkipWithError(("the frames wrote: " + out.str()).c_str());
   } else if (!near(node_px, bare_px, 1.5f / 255) || !near(node_px, want, 3.5f / 255)) {
-    state.SkipWithError(("middle pixel: node " + to_text(node_px) + ", bare " + to_text(bare_px) + ", source " +
-                         to_text(want))
-                            .c_str());
+    state.SkipWithError(
+        ("middle pixel: node " + to_text(node_px) + ", bare " + to_text(bare_px) + ", source " + to_text(want))
+            .c_str());
   }
   const double n = median(node_ms), b = median(bare_ms);
   state.counters["node_ms"] = n;

@@ -74,8 +74,8 @@ struct fixtures {
     png_infop info = png_create_info_struct(p);
     if (!f || !p || !info || setjmp(png_jmpbuf(p))) std::abort();
     png_init_io(p, f);
-    png_set_IHDR(p, info, kSide, kSide, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(p, info, kSide, kSide, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     png_write_info(p, info);
     for (unsigned y = 0; y < kSide; y++) png_write_row(p, &rgb[size_t(y) * kSide * 3]);
     png_write_end(p, info);

@@ -120,9 +120,9 @@ double cpu_ms(const rusage& u) {
 
 struct outcome {
   bool ok = false;
-  double cpu = 0;       // ms
-  double peak_mib = 0;  // the client's peak resident memory
-  double grown_mib = 0; // of that, what the download added
+  double cpu = 0;        // ms
+  double peak_mib = 0;   // the client's peak resident memory
+  double grown_mib = 0;  // of that, what the download added
 };
 
 // in this process; the peak is reset to the current size first (clear_refs 5)

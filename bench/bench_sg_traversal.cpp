@@ -308,7 +308,7 @@ class many_fields : public sg::node {
   const std::string& s_cls() const override { return s_class(); }
 
  private:
-  std::vector<sg::sf<float> > m_fields;
+  std::vector<sg::sf<float>> m_fields;
 };
 
 void BM_register_fields(benchmark::State& state) {

@@ -61,7 +61,9 @@ bool get_files(std::ostream& out, const std::string& a_dirs, const std::string& 
   for (const auto& d : dirs) {
     if (!is_dir(d)) continue;
     if (!dir::entries(d, names, false)) {
-      out << "kolm::get_files :" << " can't get entries" << " of directory " << sout(d) << "." << std::endl;
+      out << "kolm::get_files :"
+          << " can't get entries"
+          << " of directory " << sout(d) << "." << std::endl;
       ok = false;
       continue;
     }

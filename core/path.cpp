@@ -54,17 +54,23 @@ bool find_with_dirs(std::ostream& out, const std::string& dirs, const std::strin
   words(dirs, ":", true, entries);
   for (const auto& d : entries) {
     std::string candidate = d.empty() ? name : d + "/" + name;
-    if (verbose) out << "find_with_dirs :" << " look for " << sout(candidate) << " ..." << std::endl;
+    if (verbose)
+      out << "find_with_dirs :"
+          << " look for " << sout(candidate) << " ..." << std::endl;
     std::FILE* f = std::fopen(candidate.c_str(), "rb");
     if (f) {
       std::fclose(f);
       path = candidate;
-      if (verbose) out << "find_with_dirs :" << " found " << sout(path) << "." << std::endl;
+      if (verbose)
+        out << "find_with_dirs :"
+            << " found " << sout(path) << "." << std::endl;
       return true;
     }
   }
   path.clear();
-  if (verbose) out << "find_with_dirs :" << " " << sout(name) << " not found." << std::endl;
+  if (verbose)
+    out << "find_with_dirs :"
+        << " " << sout(name) << " not found." << std::endl;
   return false;
 }
 

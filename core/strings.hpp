@@ -78,9 +78,9 @@ bool to(const std::string& text, T& value) {
     return to(text, static_cast<bool&>(value));
   } else {
     static_assert(std::is_arithmetic<T>::value, "kolm::to wants a number type");
-    static_assert(!std::is_same<T, char>::value && !std::is_same<T, signed char>::value &&
-                      !std::is_same<T, unsigned char>::value,
-                  "kolm::to reads numbers, not characters");
+    static_assert(
+        !std::is_same<T, char>::value && !std::is_same<T, signed char>::value && !std::is_same<T, unsigned char>::value,
+        "kolm::to reads numbers, not characters");
     value = T(0);
     if (text.empty()) return false;
     std::string head(text.c_str());  // up to the first NUL byte

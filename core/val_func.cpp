@@ -112,8 +112,7 @@ bool val_func::eval0(const value& arg, value& result, std::string& error, cfunc_
   return true;
 }
 
-bool val_func::eval1(const value& arg, value& result, std::string& error, const value& param,
-                     cfunc2_t g) const {
+bool val_func::eval1(const value& arg, value& result, std::string& error, const value& param, cfunc2_t g) const {
   double p;
   if (!TO_D(param, p, result, error)) return false;
   if (arg.type == value::type_array_double) {

@@ -55,8 +55,7 @@ class val_func : public virtual ival_func {
   static bool TO_D(const value& v, double& d, value& result, std::string& error);
 
  protected:
-  val_func(const std::string& name, unsigned int number_of_args)
-      : m_name(name), m_number_of_args(number_of_args) {}
+  val_func(const std::string& name, unsigned int number_of_args) : m_name(name), m_number_of_args(number_of_args) {}
   val_func(const val_func&) = default;
   val_func& operator=(const val_func&) = default;
 
@@ -95,15 +94,15 @@ class val_func_cfunc : public val_func {
   domain_t m_in_domain;
 };
 
-#define KOLM_VAL_FUNC_CLASS(cls, nargs)                                                        \
-  class cls : public val_func {                                                                \
-   public:                                                                                     \
-    explicit cls(const std::string& name) : val_func(name, nargs) {}                           \
-    ~cls() override {}                                                                         \
-    cls(const cls&) = default;                                                                 \
-    cls& operator=(const cls&) = default;                                                      \
+#define KOLM_VAL_FUNC_CLASS(cls, nargs)                                                          \
+  class cls : public val_func {                                                                  \
+   public:                                                                                       \
+    explicit cls(const std::string& name) : val_func(name, nargs) {}                             \
+    ~cls() override {}                                                                           \
+    cls(const cls&) = default;                                                                   \
+    cls& operator=(const cls&) = default;                                                        \
     bool eval(const std::vector<value>& args, value& result, std::string& error) const override; \
-    ival_func* copy() const override { return new cls(*this); }                                \
+    ival_func* copy() const override { return new cls(*this); }                                  \
   };
 
 KOLM_VAL_FUNC_CLASS(val_func_nco, 1)     // element count of an array of doubles

@@ -4,8 +4,7 @@ namespace kolm {
 
 // valop //////////////////////////////////////////////////////////////////////
 
-valop::valop(e_type kind, double v)
-    : type(kind), function(nullptr), variable(v), index(-1), children{}, tag(0) {}
+valop::valop(e_type kind, double v) : type(kind), function(nullptr), variable(v), index(-1), children{}, tag(0) {}
 
 valop::valop(e_type kind, const std::string& v)
     : type(kind), function(nullptr), variable(v), index(-1), children{}, tag(0) {}
@@ -88,10 +87,8 @@ bool valop_visitor::visit(const valop& node) {
     case valop::reserved_15:
     case valop::number_leaf:
     case valop::text_leaf:
-    case valop::symbol_leaf:
-      return variable(node.type, node.variable);
-    case valop::name_leaf:
-      return option(node);
+    case valop::symbol_leaf: return variable(node.type, node.variable);
+    case valop::name_leaf: return option(node);
     case valop::function_call: {
       if (!c[0] || !node.function) return false;
       const unsigned int n = node.function->number_of_arguments();
@@ -108,8 +105,7 @@ bool valop_visitor::visit(const valop& node) {
         default: return func_6(node, *c[0], *c[1], *c[2], *c[3], *c[4], *c[5]);
       }
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -127,10 +123,8 @@ bool is_bare(valop::e_type kind) {
     case valop::reserved_19:
     case valop::reserved_21:
     case valop::reserved_22:
-    case valop::symbol_leaf:
-      return true;
-    default:
-      return false;
+    case valop::symbol_leaf: return true;
+    default: return false;
   }
 }
 
@@ -218,9 +212,7 @@ bool valop2s::func_2(const valop& node, const valop& a, const valop& b) {
 
 // get_path ///////////////////////////////////////////////////////////////////
 
-bool get_path::match(const valop& node) const {
-  return m_target ? &node == m_target : node.tag == m_tag;
-}
+bool get_path::match(const valop& node) const { return m_target ? &node == m_target : node.tag == m_tag; }
 
 bool get_path::search(const std::vector<const valop*>& kids) {
   // The nodes are reached from the caller's root, which it handed in as a
@@ -247,21 +239,18 @@ bool get_path::func_1(const valop&, const valop& a) { return search({&a}); }
 
 bool get_path::func_2(const valop&, const valop& a, const valop& b) { return search({&a, &b}); }
 
-bool get_path::func_3(const valop&, const valop& a, const valop& b, const valop& c) {
-  return search({&a, &b, &c});
-}
+bool get_path::func_3(const valop&, const valop& a, const valop& b, const valop& c) { return search({&a, &b, &c}); }
 
 bool get_path::func_4(const valop&, const valop& a, const valop& b, const valop& c, const valop& d) {
   return search({&a, &b, &c, &d});
 }
 
-bool get_path::func_5(const valop&, const valop& a, const valop& b, const valop& c, const valop& d,
-                      const valop& e) {
+bool get_path::func_5(const valop&, const valop& a, const valop& b, const valop& c, const valop& d, const valop& e) {
   return search({&a, &b, &c, &d, &e});
 }
 
-bool get_path::func_6(const valop&, const valop& a, const valop& b, const valop& c, const valop& d,
-                      const valop& e, const valop& f) {
+bool get_path::func_6(const valop&, const valop& a, const valop& b, const valop& c, const valop& d, const valop& e,
+                      const valop& f) {
   return search({&a, &b, &c, &d, &e, &f});
 }
 

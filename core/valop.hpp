@@ -53,10 +53,10 @@ class valop {
 
  public:
   e_type type;
-  ival_func* function;  // owned; set only for function calls
-  value variable;       // code 31 for a number, 51 for a text
-  std::string name;     // of a name leaf
-  std::int32_t index;   // of the name in the editor's list of names, -1 when none
+  ival_func* function;           // owned; set only for function calls
+  value variable;                // code 31 for a number, 51 for a text
+  std::string name;              // of a name leaf
+  std::int32_t index;            // of the name in the editor's list of names, -1 when none
   valop* children[child_count];  // owned slots A to F, filled from the first
   std::int32_t tag;
 };
@@ -75,8 +75,8 @@ class valop_visitor {
   virtual bool func_4(const valop& node, const valop& a, const valop& b, const valop& c, const valop& d) = 0;
   virtual bool func_5(const valop& node, const valop& a, const valop& b, const valop& c, const valop& d,
                       const valop& e) = 0;
-  virtual bool func_6(const valop& node, const valop& a, const valop& b, const valop& c, const valop& d,
-                      const valop& e, const valop& f) = 0;
+  virtual bool func_6(const valop& node, const valop& a, const valop& b, const valop& c, const valop& d, const valop& e,
+                      const valop& f) = 0;
 
   // Dispatches the node by its kind; false for a kind that is not
   // dispatched or a node that lacks what its kind needs.
@@ -142,8 +142,8 @@ class get_path : public virtual valop_visitor {
   bool func_4(const valop& node, const valop& a, const valop& b, const valop& c, const valop& d) override;
   bool func_5(const valop& node, const valop& a, const valop& b, const valop& c, const valop& d,
               const valop& e) override;
-  bool func_6(const valop& node, const valop& a, const valop& b, const valop& c, const valop& d,
-              const valop& e, const valop& f) override;
+  bool func_6(const valop& node, const valop& a, const valop& b, const valop& c, const valop& d, const valop& e,
+              const valop& f) override;
 
  protected:
   bool search(const std::vector<const valop*>& kids);

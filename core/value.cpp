@@ -59,10 +59,7 @@ value::~value() {
   reset();
 }
 
-value::value(const value& from)
-    : label(copied(from.label)),
-      type(from.type),
-      data(copy_data(from.type, from.data)) {}
+value::value(const value& from) : label(copied(from.label)), type(from.type), data(copy_data(from.type, from.data)) {}
 
 value& value::operator=(const value& from) {
   if (&from == this) return *this;
@@ -129,17 +126,15 @@ std::string value::to_string(const value& v) {
     case type_short: sprintf(s, max, "%d", static_cast<int>(v.data.u_short)); return s;
     case type_uint: sprintf(s, max, "%u", v.data.u_uint); return s;
     case type_int: sprintf(s, max, "%d", v.data.u_int); return s;
-    case type_uint64:
-      sprintf(s, max64, "%llu", static_cast<unsigned long long>(v.data.u_uint64));
-      return s;
-    case type_int64:
-      sprintf(s, max64, "%lld", static_cast<long long>(v.data.u_int64));
-      return s;
+    case type_uint64: sprintf(s, max64, "%llu", static_cast<unsigned long long>(v.data.u_uint64)); return s;
+    case type_int64: sprintf(s, max64, "%lld", static_cast<long long>(v.data.u_int64)); return s;
     case type_float: sprintf(s, max, "%g", static_cast<double>(v.data.u_float)); return s;
     case type_double: sprintf(s, max, "%g", v.data.u_double); return s;
     case type_bool:
-      if (v.data.u_bool) sprintf(s, 5, "true");
-      else sprintf(s, 5, "false");
+      if (v.data.u_bool)
+        sprintf(s, 5, "true");
+      else
+        sprintf(s, 5, "false");
       return s;
     case type_string: return v.data.u_string ? *v.data.u_string : std::string();
     case type_void_star:

@@ -168,8 +168,7 @@ class vec4 {
   }
 
   bool operator==(const vec4& o) const {
-    return m_data[0] == o.m_data[0] && m_data[1] == o.m_data[1] && m_data[2] == o.m_data[2] &&
-           m_data[3] == o.m_data[3];
+    return m_data[0] == o.m_data[0] && m_data[1] == o.m_data[1] && m_data[2] == o.m_data[2] && m_data[3] == o.m_data[3];
   }
   bool operator!=(const vec4& o) const { return !operator==(o); }
 

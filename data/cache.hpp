@@ -55,8 +55,7 @@ class cache : public kolm::file::base_cache {
   bool fetch_file(const std::string& url, const std::string& local) override;
 
  public:
-  cache(std::ostream& out, bool verbose, const std::string& dir, const std::string& suffix,
-        download_func a_fetch_func);
+  cache(std::ostream& out, bool verbose, const std::string& dir, const std::string& suffix, download_func a_fetch_func);
 
  public:
   download_func fetch_func;

@@ -56,7 +56,9 @@ bool http_file(std::ostream& out, const std::string& url, const std::string& loc
   bool ok = client.fetch(path, local);
   client.close();
   if (!ok) return false;
-  if (verbose) out << "kolm::http_file :" << " fetch " << sout(url) << " end." << std::endl;
+  if (verbose)
+    out << "kolm::http_file :"
+        << " fetch " << sout(url) << " end." << std::endl;
   return true;
 }
 
@@ -83,7 +85,9 @@ bool ftp_file(std::ostream& out, const std::string& url, const std::string& loca
   bool ok = control.fetch_file(path, local, 65536, true);
   control.close();
   if (!ok) return false;
-  if (verbose) out << "kolm::ftp_file :" << " fetch " << sout(url) << " end." << std::endl;
+  if (verbose)
+    out << "kolm::ftp_file :"
+        << " fetch " << sout(url) << " end." << std::endl;
   return true;
 }
 

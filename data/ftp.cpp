@@ -181,7 +181,8 @@ bool ftp::send_command(const std::string& command, std::string& reply) {
   if (verbose) out << "send_command : " << sout(masked(command)) << std::endl;
   if (command.find_first_of("\r\n") != std::string::npos) {
     // a line end inside would smuggle in a second command
-    out << "kolm::ftp::send_command :" << " command " << sout(masked(command)) << " holds a line end." << std::endl;
+    out << "kolm::ftp::send_command :"
+        << " command " << sout(masked(command)) << " holds a line end." << std::endl;
     return false;
   }
   std::string line = command + "\r\n";
@@ -325,7 +326,8 @@ bool ftp::fetch_file(const std::string& remote, const std::string& local, unsign
     }
     if (!accepted) {
       data.close();
-      out << "kolm::ftp::fetch_dir :" << " data.accept() failed." << std::endl;
+      out << "kolm::ftp::fetch_dir :"
+          << " data.accept() failed." << std::endl;
       return finish(false);
     }
     listener.close();
@@ -338,7 +340,9 @@ bool ftp::fetch_file(const std::string& remote, const std::string& local, unsign
     return finish(false);
   }
   data.close();
-  if (verbose) out << "end transfer." << " Got " << count << " bytes." << std::endl;
+  if (verbose)
+    out << "end transfer."
+        << " Got " << count << " bytes." << std::endl;
 
   // the data connection also closes when a transfer is aborted: only the
   // final reply tells, whatever the count

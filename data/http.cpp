@@ -132,20 +132,20 @@ http::~http() {
 // the document goes there block by block and the buffer keeps the head only.
 struct http::answer {
   char* data = nullptr;
-  std::uint64_t kept = 0;      // bytes in data
+  std::uint64_t kept = 0;  // bytes in data
   std::uint64_t capacity = 0;
-  std::uint64_t size = 0;      // bytes received
+  std::uint64_t size = 0;  // bytes received
   std::uint64_t expected = 4096;
   std::uint64_t request = 4096;
   bool have_length = false;
   std::uint64_t content_length = 0;
-  std::uint64_t scan = 0;      // start of the next line to look at
-  std::uint64_t search = 0;    // where the blank line may start
+  std::uint64_t scan = 0;    // start of the next line to look at
+  std::uint64_t search = 0;  // where the blank line may start
   bool have_begin = false;
   std::uint64_t begin = 0;
   local_file* sink = nullptr;
   bool sink_failed = false;
-  std::vector<char> block;     // what a sink's blocks are received into
+  std::vector<char> block;  // what a sink's blocks are received into
 
   answer() = default;
   answer(const answer&) = delete;
@@ -247,7 +247,9 @@ http::step http::receive_block(answer& a) {
       if (blank) {
         a.have_begin = true;
         a.begin = static_cast<std::uint64_t>(blank - data) + 4;
-        if (verbose) out << "kolm::http::get_data :" << " begin document found." << std::endl;
+        if (verbose)
+          out << "kolm::http::get_data :"
+              << " begin document found." << std::endl;
         a.expected = a.begin + a.content_length;
       } else if (a.kept >= 3 && a.kept - 3 > a.search) {
         a.search = a.kept - 3;
@@ -284,8 +286,7 @@ bool http::get_data(char*& buffer, std::uint64_t& length, char*& doc_begin) {
   return true;
 }
 
-bool http::get_answer(std::string& first_line, char*& buffer, std::uint64_t& length, char*& doc_begin,
-                      char*& doc_end) {
+bool http::get_answer(std::string& first_line, char*& buffer, std::uint64_t& length, char*& doc_begin, char*& doc_end) {
   first_line.clear();
   buffer = nullptr;
   length = 0;
@@ -317,7 +318,8 @@ bool http::get_answer(std::string& first_line, char*& buffer, std::uint64_t& len
   }
   char* end = data + size;
   if (end < begin) {
-    out << "kolm::http::fetch :" << " strange answer end<beg_doc." << std::endl;
+    out << "kolm::http::fetch :"
+        << " strange answer end<beg_doc." << std::endl;
     delete[] data;
     return false;
   }
@@ -417,11 +419,14 @@ bool http::fetch(const std::string& path, const std::string& local) {
   a.data[a.expected] = 0;  // the spare byte
   std::string text(a.data + a.begin);
   if (first_line == "HTTP/1.1 301 Moved Permanently") {
-    out << s_fetch << " received a 301 message." << " Document " << sout(path) << " moved." << std::endl;
+    out << s_fetch << " received a 301 message."
+        << " Document " << sout(path) << " moved." << std::endl;
   } else if (first_line == "HTTP/1.1 404 Not Found") {
-    out << s_fetch << " received a 404 message." << " Document " << sout(path) << " not found." << std::endl;
+    out << s_fetch << " received a 404 message."
+        << " Document " << sout(path) << " not found." << std::endl;
   } else if (first_line == "HTTP/1.1 400 Bad Request") {
-    out << s_fetch << " received a 400 message." << " " << sout(path) << " is a bad request." << std::endl;
+    out << s_fetch << " received a 400 message."
+        << " " << sout(path) << " is a bad request." << std::endl;
   } else {
     out << s_fetch << " first line " << sout(first_line) << " not treated." << std::endl;
   }

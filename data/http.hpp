@@ -29,8 +29,7 @@ class http : public inet_socket {
 
   // The whole answer; the caller owns buffer (delete[]). It has one spare
   // byte after length.
-  bool get_answer(std::string& first_line, char*& buffer, std::uint64_t& length, char*& doc_begin,
-                  char*& doc_end);
+  bool get_answer(std::string& first_line, char*& buffer, std::uint64_t& length, char*& doc_begin, char*& doc_end);
   bool get_data(char*& buffer, std::uint64_t& length, char*& doc_begin);
 
  public:

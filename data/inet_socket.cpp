@@ -39,7 +39,8 @@ bool resolve(std::ostream& out, const std::string& host, int port, sockaddr_in& 
   }
   hostent* h = ::gethostbyname(host.c_str());
   if (!h) {
-    out << "kolm::net::inet_addr :" << " for " << sout(host) << " gethostbyname() : " << herror() << std::endl;
+    out << "kolm::net::inet_addr :"
+        << " for " << sout(host) << " gethostbyname() : " << herror() << std::endl;
     return false;
   }
   if (h->h_length != 4 || !h->h_addr_list || !h->h_addr_list[0]) {
@@ -119,7 +120,8 @@ std::string herror() {
 bool host_name(std::ostream& out, std::string& name) {
   char buffer[512];
   if (::gethostname(buffer, sizeof(buffer)) < 0) {
-    out << "kolm::net::host_name :" << " gethostname() :" << serror() << std::endl;
+    out << "kolm::net::host_name :"
+        << " gethostname() :" << serror() << std::endl;
     name.clear();
     return false;
   }
@@ -138,7 +140,8 @@ base_socket::base_socket(std::ostream& a_out, bool a_verbose)
       bind_data(nullptr),
       accept_cbk(nullptr),
       accept_data(nullptr),
-      wait_ms(default_wait_ms()) {}
+      wait_ms(default_wait_ms()),
+      has_deadline(false) {}
 
 base_socket::~base_socket() { close(); }
 
@@ -146,19 +149,37 @@ void base_socket::close() {
   if (descriptor == -1) return;
   if (::shutdown(descriptor, SHUT_RDWR) < 0) {
     if (errno != ENOTCONN) {
-      out << "kolm::base_socket::close :" << " for socket : " << descriptor << ", shutdown : " << serror()
-          << std::endl;
+      out << "kolm::base_socket::close :"
+          << " for socket : " << descriptor << ", shutdown : " << serror() << std::endl;
     }
   } else if (verbose) {
-    out << "kolm::base_socket::close :" << " close ok." << " Socket was " << descriptor << "." << std::endl;
+    out << "kolm::base_socket::close :"
+        << " close ok."
+        << " Socket was " << descriptor << "." << std::endl;
   }
   ::close(descriptor);
   descriptor = -1;
 }
 
+void base_socket::set_deadline_ms(unsigned int ms) {
+  has_deadline = ms != 0;
+  deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+}
+
 bool base_socket::wait_readable() {
-  if (!wait_ms) return true;
-  const int r = poll_one(descriptor, POLLIN, wait_ms);
+  unsigned int ms = wait_ms;
+  if (has_deadline) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      errno = ETIMEDOUT;
+      return false;
+    }
+    const unsigned int l = left.count() > INT_MAX ? unsigned(INT_MAX) : unsigned(left.count());
+    if (!ms || l < ms) ms = l;
+  }
+  if (!ms) return true;
+  const int r = poll_one(descriptor, POLLIN, ms);
   if (r < 0) return false;
   if (r == 0) {
     errno = ETIMEDOUT;
@@ -187,12 +208,14 @@ bool base_socket::send_buffer(const char* bytes, std::uint64_t count) {
     ssize_t n = ::send(descriptor, bytes + sent, piece, MSG_NOSIGNAL);
     if (n < 0) {
       if (errno == EINTR) continue;
-      out << "kolm::base_socket::send_buffer :" << " send : " << serror() << std::endl;
+      out << "kolm::base_socket::send_buffer :"
+          << " send : " << serror() << std::endl;
       disconnect();
       return false;
     }
     if (n == 0) {
-      out << "kolm::base_socket::send_buffer :" << " send : returned 0." << std::endl;
+      out << "kolm::base_socket::send_buffer :"
+          << " send : returned 0." << std::endl;
       continue;
     }
     sent += static_cast<std::uint64_t>(n);
@@ -331,10 +354,12 @@ bool inet_socket::connect(const std::string& host, int port, unsigned int retrie
   }
 }
 
-bool inet_socket::bind(const std::string& host, int port, unsigned int retries, unsigned int seconds,
-                       bool reuse_addr) {
+bool inet_socket::bind(const std::string& host, int port, unsigned int retries, unsigned int seconds, bool reuse_addr) {
   if (descriptor != -1) return true;
-  if (verbose) out << s_bind << " host : " << "\"" << host << "\"" << "." << std::endl;
+  if (verbose)
+    out << s_bind << " host : "
+        << "\"" << host << "\""
+        << "." << std::endl;
   sockaddr_in addr;
   if (!resolve(out, host, port, addr)) return false;
   int fd = -1;
@@ -347,7 +372,8 @@ bool inet_socket::bind(const std::string& host, int port, unsigned int retries, 
     if (reuse_addr) {
       int one = 1;
       if (::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one)) < 0) {
-        out << "kolm::net::set_reuse_addr :" << " setsockopt() :" << serror() << std::endl;
+        out << "kolm::net::set_reuse_addr :"
+            << " setsockopt() :" << serror() << std::endl;
         ::close(fd);
         return false;
       }
@@ -357,8 +383,8 @@ bool inet_socket::bind(const std::string& host, int port, unsigned int retries, 
     ::close(fd);
     fd = -1;
     if (i >= retries) {
-      out << s_bind << " on host : " << host << " with port " << port << ". Max trials done. Cannot use port "
-          << port << "." << std::endl;
+      out << s_bind << " on host : " << host << " with port " << port << ". Max trials done. Cannot use port " << port
+          << "." << std::endl;
       return false;
     }
     out << s_bind << " on host : " << host << " with port " << port << " bind() : " << text << " : retry..."
@@ -396,8 +422,8 @@ bool inet_socket::bind(const std::string& host, int port, unsigned int retries, 
   }
   descriptor = fd;
   if (verbose) {
-    out << s_bind << " on host : " << host << " bind ok for port " << used_port << "." << " Socket is "
-        << descriptor << "." << std::endl;
+    out << s_bind << " on host : " << host << " bind ok for port " << used_port << "."
+        << " Socket is " << descriptor << "." << std::endl;
   }
   return true;
 }
@@ -416,7 +442,9 @@ bool inet_socket::accept(int listening, bool blocking) {
       return false;
     }
     descriptor = fd;
-    if (verbose) out << s_accept << " on host : " << local << " accept ok." << " Socket is " << descriptor << "." << std::endl;
+    if (verbose)
+      out << s_accept << " on host : " << local << " accept ok."
+          << " Socket is " << descriptor << "." << std::endl;
     return true;
   }
   int flags = ::fcntl(listening, F_GETFL, 0);
@@ -462,7 +490,8 @@ bool inet_socket::accept(int listening, bool blocking) {
     if (descriptor == -1) {
       out << s_accept << " on host : " << local << " accept exit without a socket." << std::endl;
     } else {
-      out << s_accept << " on host : " << local << " accept ok." << " Socket is " << descriptor << "." << std::endl;
+      out << s_accept << " on host : " << local << " accept ok."
+          << " Socket is " << descriptor << "." << std::endl;
     }
   }
   return true;

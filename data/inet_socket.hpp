@@ -4,6 +4,7 @@
 // A small blocking IPv4 TCP layer over BSD sockets: the HTTP and FTP clients
 // derive from inet_socket.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -25,9 +26,9 @@ bool host_name(std::ostream& out, std::string& name);
 // What bind hands to its callback once the port is known. inet_socket names
 // it bind_info; it lives here so that base_socket can hold the callback.
 struct socket_bind_info {
-  unsigned int port;        // host order: the port asked for or the one chosen
-  std::uint32_t address;    // network order, as getsockname reports it
-  std::uint16_t net_port;   // network order, as getsockname reports it
+  unsigned int port;       // host order: the port asked for or the one chosen
+  std::uint32_t address;   // network order, as getsockname reports it
+  std::uint16_t net_port;  // network order, as getsockname reports it
 };
 
 class base_socket {
@@ -40,7 +41,10 @@ class base_socket {
 
  public:
   virtual void disconnect() = 0;
-  virtual bool fetch_cbk(std::uint64_t received) { (void)received; return true; }
+  virtual bool fetch_cbk(std::uint64_t received) {
+    (void)received;
+    return true;
+  }
   virtual ~base_socket();
 
  public:
@@ -58,6 +62,10 @@ class base_socket {
   // error does (ETIMEDOUT).
   void set_wait_ms(unsigned int ms) { wait_ms = ms; }
   unsigned int get_wait_ms() const { return wait_ms; }
+  // A bound on every receive from now on, taken together: once ms have
+  // passed each receive fails as a timed-out one does, however the peer
+  // trickles its bytes. 0 removes the bound.
+  void set_deadline_ms(unsigned int ms);
 
  protected:
   // Waits until the descriptor is readable; false with errno set on time-out
@@ -78,6 +86,8 @@ class base_socket {
 
  protected:
   unsigned int wait_ms;
+  bool has_deadline;
+  std::chrono::steady_clock::time_point deadline;
 };
 
 class inet_socket : public base_socket {

@@ -35,8 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ::shutdown(pair[1], SHUT_WR);
   };
   std::thread peer;
-  if (sent == size) rest();
-  else peer = std::thread(rest);
+  if (sent == size)
+    rest();
+  else
+    peer = std::thread(rest);
 
   kolm::nostream out;
   {

@@ -31,8 +31,8 @@ const uint64_t kMaxPixels = 1u << 16;
 void repair_crcs(std::vector<uint8_t>& file) {
   size_t pos = 8;
   while (pos + 12 <= file.size()) {
-    const size_t len = (size_t(file[pos]) << 24) | (size_t(file[pos + 1]) << 16) |
-                       (size_t(file[pos + 2]) << 8) | size_t(file[pos + 3]);
+    const size_t len = (size_t(file[pos]) << 24) | (size_t(file[pos + 1]) << 16) | (size_t(file[pos + 2]) << 8) |
+                       size_t(file[pos + 3]);
     if (len > file.size() - pos - 12) return;
     const uLong crc = crc32(0, &file[pos + 4], uInt(len + 4));
     for (int i = 0; i < 4; i++) file[pos + 8 + len + size_t(i)] = static_cast<uint8_t>(crc >> (24 - 8 * i));
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kolm::img<unsigned char> image;
   const bool read = tarn::read_image_file(out, in, kMaxPixels, image);
   if (read == image.is_empty()) std::abort();
-  if (!read && out.str().empty()) std::abort();  // every failure says why
+  if (!read && out.str().empty()) std::abort();                                      // every failure says why
   if (size >= 4 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) return 0;  // the JPEG reader's case
 
   // the header alone: cheap whatever it claims
@@ -86,9 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (std::fclose(o) != 0 || !written) std::abort();
     unsigned w2 = 0, h2 = 0, bpp2 = 0;
     unsigned char* back = tarn::png::read(out, copy, w2, h2, bpp2);
-    if (!back || w2 != w || h2 != h || bpp2 != bpp ||
-        std::memcmp(back, buf, size_t(w) * h * bpp) != 0)
-      std::abort();
+    if (!back || w2 != w || h2 != h || bpp2 != bpp || std::memcmp(back, buf, size_t(w) * h * bpp) != 0) std::abort();
     delete[] back;
   }
   return 0;

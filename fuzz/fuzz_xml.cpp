@@ -59,8 +59,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (bool use_opener : {true, false}) {
     tarn::xml::parser parser(factory, out, false);
     parser.tags = {"styles", "style", "plotter_style", "s", "ftps", "ftp", "reference"};
-    if (use_opener) parser.file_opener = &opener;
-    else parser.tags.pop_back();  // no opener: no reference may leave the folder
+    if (use_opener)
+      parser.file_opener = &opener;
+    else
+      parser.tags.pop_back();  // no opener: no reference may leave the folder
     if (parser.load_file(in, false, true, true)) {
       if (tarn::xml::tree* t = parser.top_tree()) {
         std::string v;

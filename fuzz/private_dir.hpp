@@ -1,4 +1,6 @@
-#pragma once
+#ifndef PW_FUZZ_PRIVATE_DIR_HPP
+#define PW_FUZZ_PRIVATE_DIR_HPP
+
 // The private folder of a fuzz target, for the files its inputs go through:
 // made once under TMPDIR (or /tmp), removed with what is left in it when the
 // process ends.
@@ -43,3 +45,5 @@ inline bool save(const std::string& path, const std::string& bytes) {
 }
 
 }
+
+#endif

@@ -24,7 +24,7 @@ bool list_files(std::ostream& a_out, const std::vector<std::string>& a_dirs, con
                 std::vector<std::string>& a_files) {
   a_files.clear();
   bool ok = true;
-  std::set<std::pair<dev_t, ino_t> > seen_dirs;
+  std::set<std::pair<dev_t, ino_t>> seen_dirs;
   std::unordered_set<std::string> seen_paths;
   std::vector<std::string> names;
   for (const std::string& d : a_dirs) {

@@ -17,6 +17,8 @@ packages=(
   # test peers and tools
   xvfb xauth xdotool x11-apps x11-utils imagemagick
   nginx vsftpd wget curl iproute2 util-linux procps
+  # the peer image viewer of the benchmarks
+  feh
 )
 
 missing=()

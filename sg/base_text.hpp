@@ -19,8 +19,8 @@ namespace sg {
 
 class base_text : public node {
  public:
-  mf_string strings;    // top line first
-  sf<float> height;     // nominal character height, scene units
+  mf_string strings;         // top line first
+  sf<float> height;          // nominal character height, scene units
   sf_enum<sg::hjust> hjust;  // each line
   sf_enum<sg::vjust> vjust;  // the whole block
 
@@ -30,11 +30,10 @@ class base_text : public node {
   // distance between two consecutive baselines
   virtual float y_advance(float a_height) const = 0;
   // box of the unjustified block: first baseline at y = 0, lines from x = 0
-  virtual void get_bounds(float a_height, float& a_mn_x, float& a_mn_y, float& a_mn_z, float& a_mx_x,
-                          float& a_mx_y, float& a_mx_z) const = 0;
+  virtual void get_bounds(float a_height, float& a_mn_x, float& a_mn_y, float& a_mn_z, float& a_mx_x, float& a_mx_y,
+                          float& a_mx_z) const = 0;
   // the longest leading part of the line that fits the width
-  virtual bool truncate(const std::string& a_line, float a_height, float a_width,
-                        std::string& a_out) const = 0;
+  virtual bool truncate(const std::string& a_line, float a_height, float a_width, std::string& a_out) const = 0;
 
   ~base_text() override {}
 

@@ -37,8 +37,7 @@ class bbox_action : public matrix_action, public primitive_visitor {
     m_box.extend_by(x2, y2, z2);
     return true;
   }
-  bool add_triangle(float x1, float y1, float z1, float x2, float y2, float z2, float x3, float y3,
-                            float z3) override {
+  bool add_triangle(float x1, float y1, float z1, float x2, float y2, float z2, float x3, float y3, float z3) override {
     m_box.extend_by(x1, y1, z1);
     m_box.extend_by(x2, y2, z2);
     m_box.extend_by(x3, y3, z3);

@@ -29,8 +29,7 @@ ecbk& ecbk::operator=(const ecbk& from) {
   return *this;
 }
 
-void ecbk::exec_event_cbks(const std::vector<cbk*>& list, const sg::event& evt, event_action* action,
-                           node* a_node) {
+void ecbk::exec_event_cbks(const std::vector<cbk*>& list, const sg::event& evt, event_action* action, node* a_node) {
   // Each run works on a throw-away copy that owns its own copy of the event;
   // the listed callbacks are never run themselves.
   for (std::size_t i = 0; i < list.size(); i++) {

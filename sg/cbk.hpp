@@ -72,8 +72,7 @@ class ecbk : public cbk {
 
   // Runs a copy of each event callback of the list, in order, until one
   // sets the action's done flag. The listed callbacks are never changed.
-  static void exec_event_cbks(const std::vector<cbk*>& list, const sg::event& evt, event_action* action,
-                              node* a_node);
+  static void exec_event_cbks(const std::vector<cbk*>& list, const sg::event& evt, event_action* action, node* a_node);
 
   int code() const { return m_code; }
   void set_code(int code) { m_code = code; }

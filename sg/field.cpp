@@ -24,7 +24,7 @@ void dump_vec(std::ostream& out, const mat4f& v) { out << v << std::endl; }
 void dump_size(std::ostream& out, std::size_t size) { out << "size : " << size << std::endl; }
 
 bool mf_vec_write(io::iwbuf& buffer, const std::vector<colorf>& values) {
-  std::vector<std::vector<float> > lists;
+  std::vector<std::vector<float>> lists;
   lists.reserve(values.size());
   for (const colorf& c : values) lists.push_back(std::vector<float>{c[0], c[1], c[2]});
   return buffer.write_std_vec_vec(lists);
@@ -32,7 +32,7 @@ bool mf_vec_write(io::iwbuf& buffer, const std::vector<colorf>& values) {
 
 bool mf_vec_read(io::irbuf& buffer, std::vector<colorf>& values) {
   values.clear();
-  std::vector<std::vector<float> > lists;
+  std::vector<std::vector<float>> lists;
   if (!buffer.read_std_vec_vec(lists)) return false;
   values.reserve(lists.size());
   for (const std::vector<float>& l : lists) {
@@ -53,17 +53,17 @@ void mf_vec_dump(std::ostream& out, const std::vector<colorf>& values) {
   }
 }
 
-bool mf_vec_write(io::iwbuf& buffer, const std::vector<std::vector<std::string> >& values) {
+bool mf_vec_write(io::iwbuf& buffer, const std::vector<std::vector<std::string>>& values) {
   return buffer.write_std_vec_vec(values);
 }
 
 // The lists read are taken as they come (an empty result included).
-bool mf_vec_read(io::irbuf& buffer, std::vector<std::vector<std::string> >& values) {
+bool mf_vec_read(io::irbuf& buffer, std::vector<std::vector<std::string>>& values) {
   values.clear();
   return buffer.read_std_vec_vec(values);
 }
 
-void mf_vec_dump(std::ostream& out, const std::vector<std::vector<std::string> >& values) {
+void mf_vec_dump(std::ostream& out, const std::vector<std::vector<std::string>>& values) {
   dump_size(out, values.size());
   for (std::size_t i = 0; i < values.size(); ++i) out << "  " << std::endl;
 }

@@ -249,17 +249,17 @@ class sf_rotf : public bsf<rotf> {
 
 // An image; comparison is by sizes and bytes.
 template <class T>
-class sf_img : public bsf<img<T> > {
+class sf_img : public bsf<img<T>> {
  public:
   sf_img() {}
-  sf_img(const img<T>& v) : bsf<img<T> >(v) {}
-  sf_img(const sf_img& from) : bsf<img<T> >(from) {}
+  sf_img(const img<T>& v) : bsf<img<T>>(v) {}
+  sf_img(const sf_img& from) : bsf<img<T>>(from) {}
   sf_img& operator=(const sf_img& from) {
-    bsf<img<T> >::operator=(from);
+    bsf<img<T>>::operator=(from);
     return *this;
   }
   sf_img& operator=(const img<T>& v) {
-    bsf<img<T> >::operator=(v);
+    bsf<img<T>>::operator=(v);
     return *this;
   }
   ~sf_img() override {}
@@ -389,9 +389,9 @@ namespace detail {
 bool mf_vec_write(io::iwbuf& buffer, const std::vector<colorf>& values);
 bool mf_vec_read(io::irbuf& buffer, std::vector<colorf>& values);
 void mf_vec_dump(std::ostream& out, const std::vector<colorf>& values);
-bool mf_vec_write(io::iwbuf& buffer, const std::vector<std::vector<std::string> >& values);
-bool mf_vec_read(io::irbuf& buffer, std::vector<std::vector<std::string> >& values);
-void mf_vec_dump(std::ostream& out, const std::vector<std::vector<std::string> >& values);
+bool mf_vec_write(io::iwbuf& buffer, const std::vector<std::vector<std::string>>& values);
+bool mf_vec_read(io::irbuf& buffer, std::vector<std::vector<std::string>>& values);
+void mf_vec_dump(std::ostream& out, const std::vector<std::vector<std::string>>& values);
 }  // namespace detail
 
 // A list of values that are themselves vectors of TT: colour lists
@@ -421,16 +421,16 @@ class mf_vec : public bmf<T> {
 
 // A list of lists of T (polylines of floats, lines of code points).
 template <class T>
-class mf_std_vec : public bmf<std::vector<T> > {
+class mf_std_vec : public bmf<std::vector<T>> {
  public:
   mf_std_vec() {}
-  mf_std_vec(const mf_std_vec& from) : bmf<std::vector<T> >(from) {}
+  mf_std_vec(const mf_std_vec& from) : bmf<std::vector<T>>(from) {}
   mf_std_vec& operator=(const mf_std_vec& from) {
-    bmf<std::vector<T> >::operator=(from);
+    bmf<std::vector<T>>::operator=(from);
     return *this;
   }
-  mf_std_vec& operator=(const std::vector<std::vector<T> >& list) {
-    bmf<std::vector<T> >::operator=(list);
+  mf_std_vec& operator=(const std::vector<std::vector<T>>& list) {
+    bmf<std::vector<T>>::operator=(list);
     return *this;
   }
   ~mf_std_vec() override {}

@@ -26,13 +26,12 @@ int slot_of(int kind, char key) {
     case kind_greek: {
       //                              A   B   C   D   E   F   G   H   I   J   K   L   M
       static const int greek[26] = {37, 38, 43, 40, 41, 57, 39, 58, 45, 45, 46, 47, 48,
-                                    //N   O   P   Q   R   S   T   U   V   W   X   Y   Z
+                                    // N   O   P   Q   R   S   T   U   V   W   X   Y   Z
                                     49, 51, 52, 44, 53, 54, 55, 56, 58, 60, 50, 59, 42};
       if (key >= 'A' && key <= 'Z') return greek[key - 'A'];
       return 37;
     }
-    default:
-      return 1;
+    default: return 1;
   }
 }
 
@@ -63,8 +62,8 @@ void no_glyph(int& polylines, float& advance, float adv) {
 
 }  // namespace
 
-void extract(int kind, int set, char key, float size, int& polylines, int* counts, float* xs,
-             float* ys, float& advance) {
+void extract(int kind, int set, char key, float size, int& polylines, int* counts, float* xs, float* ys,
+             float& advance) {
   int slot = slot_of(kind, key);
   if (set != 2) set = 1;
   int first = hs()[(set - 1) * 105 + (slot - 1)];
@@ -121,8 +120,7 @@ void extract(int kind, int set, char key, float size, int& polylines, int* count
   advance = xmax;
 }
 
-void latin_char_points(char c, float size, int& polylines, int* counts, float* xs, float* ys,
-                       float& advance) {
+void latin_char_points(char c, float size, int& polylines, int* counts, float* xs, float* ys, float& advance) {
   if (c == ' ') return no_glyph(polylines, advance, 0.5f * size);
   if (c == '_') {
     polylines = 1;
@@ -134,18 +132,21 @@ void latin_char_points(char c, float size, int& polylines, int* counts, float* x
     advance = size;
     return;
   }
-  if (c >= 'A' && c <= 'Z')
-    return extract(kind_letter, 1, c, size, polylines, counts, xs, ys, advance);
+  if (c >= 'A' && c <= 'Z') return extract(kind_letter, 1, c, size, polylines, counts, xs, ys, advance);
   if (c >= 'a' && c <= 'z')
-    return extract(kind_letter, 2, static_cast<char>(c - 'a' + 'A'), size, polylines, counts, xs,
-                   ys, advance);
-  if (c >= '0' && c <= '9')
-    return extract(kind_digit, 1, c, size, polylines, counts, xs, ys, advance);
+    return extract(kind_letter, 2, static_cast<char>(c - 'a' + 'A'), size, polylines, counts, xs, ys, advance);
+  if (c >= '0' && c <= '9') return extract(kind_digit, 1, c, size, polylines, counts, xs, ys, advance);
   switch (c) {
-    case '(': case ')': case '*': case '+': case ',': case '-': case '.': case '/': case '=':
-      return extract(kind_punctuation, 1, c, size, polylines, counts, xs, ys, advance);
-    default:
-      break;
+    case '(':
+    case ')':
+    case '*':
+    case '+':
+    case ',':
+    case '-':
+    case '.':
+    case '/':
+    case '=': return extract(kind_punctuation, 1, c, size, polylines, counts, xs, ys, advance);
+    default: break;
   }
   static const char from[] = "!#$%&:;<>?[]{}";
   static const char keys[] = "EFDYWJKLGHMNPQ";
@@ -154,13 +155,10 @@ void latin_char_points(char c, float size, int& polylines, int* counts, float* x
   no_glyph(polylines, advance, size);
 }
 
-void greek_char_points(char c, float size, int& polylines, int* counts, float* xs, float* ys,
-                       float& advance) {
-  if (c >= 'A' && c <= 'Z')
-    return extract(kind_greek, 1, c, size, polylines, counts, xs, ys, advance);
+void greek_char_points(char c, float size, int& polylines, int* counts, float* xs, float* ys, float& advance) {
+  if (c >= 'A' && c <= 'Z') return extract(kind_greek, 1, c, size, polylines, counts, xs, ys, advance);
   if (c >= 'a' && c <= 'z')
-    return extract(kind_greek, 2, static_cast<char>(c - 'a' + 'A'), size, polylines, counts, xs,
-                   ys, advance);
+    return extract(kind_greek, 2, static_cast<char>(c - 'a' + 'A'), size, polylines, counts, xs, ys, advance);
   latin_char_points(c, size, polylines, counts, xs, ys, advance);
 }
 

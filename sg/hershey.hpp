@@ -24,12 +24,10 @@ enum { kind_letter = 1, kind_digit = 2, kind_punctuation = 3, kind_special = 4, 
 
 // The glyph of a key as polylines at a size: x from the left bound, y up from
 // the baseline (special symbols stand on y = 0 and span the size).
-void extract(int kind, int set, char key, float size, int& polylines, int* counts, float* xs,
-             float* ys, float& advance);
-void latin_char_points(char c, float size, int& polylines, int* counts, float* xs, float* ys,
-                       float& advance);
-void greek_char_points(char c, float size, int& polylines, int* counts, float* xs, float* ys,
-                       float& advance);
+void extract(int kind, int set, char key, float size, int& polylines, int* counts, float* xs, float* ys,
+             float& advance);
+void latin_char_points(char c, float size, int& polylines, int* counts, float* xs, float* ys, float& advance);
+void greek_char_points(char c, float size, int& polylines, int* counts, float* xs, float* ys, float& advance);
 
 }  // namespace hershey
 }  // namespace kolm

@@ -25,9 +25,9 @@ class iwbuf {
   virtual bool write_std_vec(const std::vector<std::string>& texts) = 0;
   virtual bool write_cstr(const char* text) = 0;
   virtual bool write_img(unsigned int width, unsigned int height, unsigned int bpp, const unsigned char* pixels) = 0;
-  virtual bool write_std_vec_vec(const std::vector<std::vector<unsigned int> >& lists) = 0;
-  virtual bool write_std_vec_vec(const std::vector<std::vector<float> >& lists) = 0;
-  virtual bool write_std_vec_vec(const std::vector<std::vector<std::string> >& lists) = 0;
+  virtual bool write_std_vec_vec(const std::vector<std::vector<unsigned int>>& lists) = 0;
+  virtual bool write_std_vec_vec(const std::vector<std::vector<float>>& lists) = 0;
+  virtual bool write_std_vec_vec(const std::vector<std::vector<std::string>>& lists) = 0;
   virtual ~iwbuf() {}
 };
 
@@ -48,9 +48,9 @@ class irbuf {
   virtual bool read_std_vec(std::vector<std::string>& texts) = 0;
   virtual bool read_cstr(char*& text) = 0;
   virtual bool read_img(unsigned int& width, unsigned int& height, unsigned int& bpp, unsigned char*& pixels) = 0;
-  virtual bool read_std_vec_vec(std::vector<std::vector<unsigned int> >& lists) = 0;
-  virtual bool read_std_vec_vec(std::vector<std::vector<float> >& lists) = 0;
-  virtual bool read_std_vec_vec(std::vector<std::vector<std::string> >& lists) = 0;
+  virtual bool read_std_vec_vec(std::vector<std::vector<unsigned int>>& lists) = 0;
+  virtual bool read_std_vec_vec(std::vector<std::vector<float>>& lists) = 0;
+  virtual bool read_std_vec_vec(std::vector<std::vector<std::string>>& lists) = 0;
   virtual ~irbuf() {}
 };
 

@@ -25,9 +25,7 @@ class torche : public node {
 
   torche() : color(colorf(1.0f, 1.0f, 1.0f)), direction(vec3f(0.0f, 0.0f, -1.0f)), on(true) { add_fields(); }
   ~torche() override {}
-  torche(const torche& from) : node(from), color(from.color), direction(from.direction), on(from.on) {
-    add_fields();
-  }
+  torche(const torche& from) : node(from), color(from.color), direction(from.direction), on(from.on) { add_fields(); }
   torche& operator=(const torche& from) {
     node::operator=(from);
     color = from.color;

@@ -50,8 +50,7 @@ void node::search(search_action& action) {
         action.paths().back().push_back(this);
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

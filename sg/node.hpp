@@ -121,7 +121,7 @@ class node {
   uint32_t m_heap_capacity;  // 0 while the fields are inline
   union {
     int32_t m_inline[s_inline_fields];  // while inline
-    field** m_heap;                      // else, owned
+    field** m_heap;                     // else, owned
   };
 };
 

@@ -116,8 +116,7 @@ inline unsigned int outcode(float x, float y) {
 
 }  // namespace
 
-bool pick_action::ortho_clip_line(float& x1, float& y1, float& z1, float& x2, float& y2, float& z2,
-                                  bool& exchanged) {
+bool pick_action::ortho_clip_line(float& x1, float& y1, float& z1, float& x2, float& y2, float& z2, bool& exchanged) {
   exchanged = false;
   // Each pass puts one end on a boundary; rounding at a corner could in
   // principle bring an end back out, so the passes are bounded.

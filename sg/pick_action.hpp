@@ -61,8 +61,7 @@ class pick_action : public matrix_action, public primitive_visitor {
   bool project(float& x, float& y, float& z) override;
   bool add_point(float x, float y, float z) override;
   bool add_line(float x1, float y1, float z1, float x2, float y2, float z2) override;
-  bool add_triangle(float x1, float y1, float z1, float x2, float y2, float z2, float x3, float y3,
-                            float z3) override;
+  bool add_triangle(float x1, float y1, float z1, float x2, float y2, float z2, float x3, float y3, float z3) override;
 
   float l() const { return m_l; }
   float r() const { return m_r; }

@@ -164,24 +164,18 @@ bool primitive_visitor::add_triangle_strip_xy(unsigned int n, const float* xys, 
 bool primitive_visitor::add_primitive_xy(unsigned char mode, unsigned int n, const float* xys, bool stop,
                                          bool reverse) {
   switch (mode) {
-    case 0:
-      return split_points<2>(*this, n / 2, xys, stop);
-    case 1:
-      return add_lines_xy(n, xys, stop);
-    case 2:
-      return split_line_loop<2>(*this, n / 2, xys, stop);
-    case 3:
-      return split_line_strip<2>(*this, n / 2, xys, stop);
+    case 0: return split_points<2>(*this, n / 2, xys, stop);
+    case 1: return add_lines_xy(n, xys, stop);
+    case 2: return split_line_loop<2>(*this, n / 2, xys, stop);
+    case 3: return split_line_strip<2>(*this, n / 2, xys, stop);
     case 4:
       if (n < 6) return false;
       return split_triangles<2>(*this, n / 2, xys, stop, reverse);
-    case 5:
-      return add_triangle_strip_xy(n, xys, stop, reverse);
+    case 5: return add_triangle_strip_xy(n, xys, stop, reverse);
     case 6:
       if (n < 6) return false;
       return split_triangle_fan<2>(*this, n / 2, xys, stop, reverse);
-    default:
-      return false;
+    default: return false;
   }
 }
 

@@ -17,8 +17,7 @@ std::vector<node*>& find_path(search_action& action, node& head, node* a_node, b
   if (!action.done()) {
     if (verbose) {
       out << "kolm::sg::find_path :"
-          << " not found node of class " << a_node->s_cls() << " from head node of class " << head.s_cls()
-          << std::endl;
+          << " not found node of class " << a_node->s_cls() << " from head node of class " << head.s_cls() << std::endl;
     }
     action.path().clear();
     return action.path();

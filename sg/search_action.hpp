@@ -33,8 +33,8 @@ class search_action : public action {
   void set_target(node* target) { m_target = target; }
   std::vector<node*>& path() { return m_path; }
   const std::vector<node*>& path() const { return m_path; }
-  std::vector<std::vector<node*> >& paths() { return m_paths; }
-  const std::vector<std::vector<node*> >& paths() const { return m_paths; }
+  std::vector<std::vector<node*>>& paths() { return m_paths; }
+  const std::vector<std::vector<node*>>& paths() const { return m_paths; }
   bool done() const { return m_done; }
   void set_done(bool done) { m_done = done; }
 
@@ -44,7 +44,7 @@ class search_action : public action {
   std::vector<node*> m_objs;
   node* m_target;
   std::vector<node*> m_path;
-  std::vector<std::vector<node*> > m_paths;
+  std::vector<std::vector<node*>> m_paths;
   bool m_done;
 };
 

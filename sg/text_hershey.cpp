@@ -38,8 +38,7 @@ void empty_box(float& mn_x, float& mn_y, float& mn_z, float& mx_x, float& mx_y, 
   mx_x = mx_y = mx_z = -big;
 }
 
-void extend(float x, float y, float z, float& mn_x, float& mn_y, float& mn_z, float& mx_x, float& mx_y,
-            float& mx_z) {
+void extend(float x, float y, float z, float& mn_x, float& mn_y, float& mn_z, float& mx_x, float& mx_y, float& mx_z) {
   if (mn_x > mx_x) {  // empty
     mn_x = mx_x = x;
     mn_y = mx_y = y;
@@ -58,8 +57,7 @@ void extend(float x, float y, float z, float& mn_x, float& mn_y, float& mn_z, fl
 
 text_hershey::text_hershey() : encoding(encoding_none()), font(latin) { add_fields(); }
 
-text_hershey::text_hershey(const text_hershey& from)
-    : base_text(from), encoding(from.encoding), font(from.font) {
+text_hershey::text_hershey(const text_hershey& from) : base_text(from), encoding(from.encoding), font(from.font) {
   add_fields();
 }
 
@@ -75,8 +73,8 @@ void text_hershey::add_fields() {
   add_field(&font);
 }
 
-float text_hershey::char_segs(bool a_generate, char a_char, font_type a_font, float a_scale, bool a_bar,
-                              float a_x, float a_y, std::vector<float>& a_segs, bool a_store) {
+float text_hershey::char_segs(bool a_generate, char a_char, font_type a_font, float a_scale, bool a_bar, float a_x,
+                              float a_y, std::vector<float>& a_segs, bool a_store) {
   glyph_points g;
   lookup(a_char, a_font, a_scale, g);
   if (!a_generate) return g.advance;
@@ -105,9 +103,8 @@ float text_hershey::char_segs(bool a_generate, char a_char, font_type a_font, fl
   return g.advance;
 }
 
-void text_hershey::get_char_bound(char a_char, font_type a_font, float a_size, bool a_bar, float& a_mn_x,
-                                  float& a_mn_y, float& a_mn_z, float& a_mx_x, float& a_mx_y,
-                                  float& a_mx_z) {
+void text_hershey::get_char_bound(char a_char, font_type a_font, float a_size, bool a_bar, float& a_mn_x, float& a_mn_y,
+                                  float& a_mn_z, float& a_mx_x, float& a_mx_y, float& a_mx_z) {
   empty_box(a_mn_x, a_mn_y, a_mn_z, a_mx_x, a_mx_y, a_mx_z);
   glyph_points g;
   lookup(a_char, a_font, a_size, g);
@@ -159,7 +156,8 @@ void text_hershey::decode(const std::string& a_line, std::vector<hchar>& a_chars
     switch (c) {
       case '[': set = set_greek; continue;
       case '"': set = set_subst; continue;
-      case ']': case '#': set = set_latin; continue;
+      case ']':
+      case '#': set = set_latin; continue;
       case '^': y_move = 1; continue;
       case '?': y_move = 2; continue;
       case '!': y_move = 0; continue;
@@ -189,8 +187,8 @@ void text_hershey::decode(const std::string& a_line, std::vector<hchar>& a_chars
   }
 }
 
-float text_hershey::place(const std::vector<hchar>& a_chars, float a_height, float a_x, float a_y,
-                          bool a_draw, std::vector<float>& a_segs) const {
+float text_hershey::place(const std::vector<hchar>& a_chars, float a_height, float a_x, float a_y, bool a_draw,
+                          std::vector<float>& a_segs) const {
   bool paw = encoding.value() == encoding_PAW();
   float pen = a_x;
   float prev_start = 0;
@@ -205,8 +203,8 @@ float text_hershey::place(const std::vector<hchar>& a_chars, float a_height, flo
     }
     float start = h.back ? prev_start : pen;
     prev_start = start;
-    float adv = char_segs(a_draw, h.character, paw ? h.font : font.value(), scale, h.bar, start,
-                          a_y + dy, a_segs, a_draw);
+    float adv =
+        char_segs(a_draw, h.character, paw ? h.font : font.value(), scale, h.bar, start, a_y + dy, a_segs, a_draw);
     pen = start + adv + 0.01f * a_height;
   }
   if (a_chars.empty() || pen < 0) return 0;
@@ -249,8 +247,8 @@ float text_hershey::descent(float a_height) const {
   return -mn_y;
 }
 
-void text_hershey::get_bounds(float a_height, float& a_mn_x, float& a_mn_y, float& a_mn_z, float& a_mx_x,
-                              float& a_mx_y, float& a_mx_z) const {
+void text_hershey::get_bounds(float a_height, float& a_mn_x, float& a_mn_y, float& a_mn_z, float& a_mx_x, float& a_mx_y,
+                              float& a_mx_z) const {
   const std::vector<std::string>& lines = strings.values();
   if (lines.empty()) {
     empty_box(a_mn_x, a_mn_y, a_mn_z, a_mx_x, a_mx_y, a_mx_z);
@@ -273,8 +271,7 @@ void text_hershey::get_bounds(float a_height, float& a_mn_x, float& a_mn_y, floa
   a_mx_z = 0;
 }
 
-bool text_hershey::truncate(const std::string& a_line, float a_height, float a_width,
-                            std::string& a_out) const {
+bool text_hershey::truncate(const std::string& a_line, float a_height, float a_width, std::string& a_out) const {
   return _truncate(a_line, a_height, font.value(), a_width, a_out);
 }
 
@@ -325,8 +322,7 @@ bool text_hershey::write(write_action& a_action) {
   if (!a_action.end_node(*this)) return false;
   m_segs.clear();
   get_segments(m_segs);
-  a_action.add_lines_xy(static_cast<unsigned int>(m_segs.size()), m_segs.empty() ? nullptr : m_segs.data(),
-                        false);
+  a_action.add_lines_xy(static_cast<unsigned int>(m_segs.size()), m_segs.empty() ? nullptr : m_segs.data(), false);
   return true;
 }
 

@@ -24,11 +24,11 @@ class hchar {
   hchar(const hchar&) = default;
   hchar& operator=(const hchar&) = default;
 
-  char character;    // after escape substitution
+  char character;  // after escape substitution
   font_type font;
-  int y_move;        // 0 baseline, 1 raised, 2 lowered
-  bool back;         // drawn at the start of the previous character
-  bool bar;          // with an overbar
+  int y_move;  // 0 baseline, 1 raised, 2 lowered
+  bool back;   // drawn at the start of the previous character
+  bool bar;    // with an overbar
 };
 
 class text_hershey : public base_text {
@@ -45,13 +45,12 @@ class text_hershey : public base_text {
   float ascent(float a_height) const override;
   float descent(float a_height) const override;
   float y_advance(float a_height) const override;
-  void get_bounds(float a_height, float& a_mn_x, float& a_mn_y, float& a_mn_z, float& a_mx_x,
-                  float& a_mx_y, float& a_mx_z) const override;
-  bool truncate(const std::string& a_line, float a_height, float a_width,
-                std::string& a_out) const override;
+  void get_bounds(float a_height, float& a_mn_x, float& a_mn_y, float& a_mn_z, float& a_mx_x, float& a_mx_y,
+                  float& a_mx_z) const override;
+  bool truncate(const std::string& a_line, float a_height, float a_width, std::string& a_out) const override;
 
-  sf_string encoding;      // "PAW" turns the escapes on
-  sf_enum<font_type> font; // glyph set without "PAW"
+  sf_string encoding;       // "PAW" turns the escapes on
+  sf_enum<font_type> font;  // glyph set without "PAW"
 
   text_hershey();
   ~text_hershey() override {}
@@ -63,13 +62,12 @@ class text_hershey : public base_text {
 
   // The character's advance; with generate and store its segments are
   // appended at (x, y) (the two flags go together: off to measure).
-  static float char_segs(bool a_generate, char a_char, font_type a_font, float a_scale, bool a_bar,
-                         float a_x, float a_y, std::vector<float>& a_segs, bool a_store);
-  static void get_char_bound(char a_char, font_type a_font, float a_size, bool a_bar, float& a_mn_x,
-                             float& a_mn_y, float& a_mn_z, float& a_mx_x, float& a_mx_y, float& a_mx_z);
+  static float char_segs(bool a_generate, char a_char, font_type a_font, float a_scale, bool a_bar, float a_x,
+                         float a_y, std::vector<float>& a_segs, bool a_store);
+  static void get_char_bound(char a_char, font_type a_font, float a_size, bool a_bar, float& a_mn_x, float& a_mn_y,
+                             float& a_mn_z, float& a_mx_x, float& a_mx_y, float& a_mx_z);
   // Cuts bytes as they are (no escape decoding); always true.
-  static bool _truncate(const std::string& a_line, float a_height, font_type a_font, float a_width,
-                        std::string& a_out);
+  static bool _truncate(const std::string& a_line, float a_height, font_type a_font, float a_width, std::string& a_out);
 
  private:
   void add_fields();

@@ -88,8 +88,7 @@ int timer::action() {
       }
       return 0;
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }
 

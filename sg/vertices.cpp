@@ -27,29 +27,14 @@ bool vertices::visit(primitive_visitor& visitor, bool stop) const {
   const unsigned int n = static_cast<unsigned int>(v.size());
   const float* d = v.data();
   switch (mode.value()) {
-    case 0:
-      visitor.add_points(n, d, stop);
-      return true;
-    case 1:
-      visitor.add_lines(n, d, stop);
-      return true;
-    case 2:
-      visitor.add_line_loop(n, d, stop);
-      return true;
-    case 3:
-      visitor.add_line_strip(n, d, stop);
-      return true;
-    case 4:
-      visitor.add_triangles(n, d, stop);
-      return true;
-    case 5:
-      visitor.add_triangle_strip(n, d, stop);
-      return true;
-    case 6:
-      visitor.add_triangle_fan(n, d, stop);
-      return true;
-    default:
-      return false;
+    case 0: visitor.add_points(n, d, stop); return true;
+    case 1: visitor.add_lines(n, d, stop); return true;
+    case 2: visitor.add_line_loop(n, d, stop); return true;
+    case 3: visitor.add_line_strip(n, d, stop); return true;
+    case 4: visitor.add_triangles(n, d, stop); return true;
+    case 5: visitor.add_triangle_strip(n, d, stop); return true;
+    case 6: visitor.add_triangle_fan(n, d, stop); return true;
+    default: return false;
   }
 }
 

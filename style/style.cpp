@@ -48,7 +48,8 @@ bool style::from_string(std::ostream& a_out, const std::map<std::string, style_c
   p.enforced = enforced.value();
   p.translation = translation.value();
   if (!p.parse(a_out, a_cmaps, a_text)) {
-    a_out << "kolm::sg::style::from_string :" << " parse failed." << std::endl;
+    a_out << "kolm::sg::style::from_string :"
+          << " parse failed." << std::endl;
     return false;
   }
   color.value(p.color);
@@ -115,7 +116,8 @@ bool text_style::from_string(std::ostream& a_out, const std::map<std::string, st
   p.translation = translation.value();
   p.front_face = front_face.value();
   if (!p.parse(a_out, a_cmaps, a_text)) {
-    a_out << "kolm::sg::text_style::from_string :" << " parse failed." << std::endl;
+    a_out << "kolm::sg::text_style::from_string :"
+          << " parse failed." << std::endl;
     return false;
   }
   visible.value(p.visible);
@@ -148,7 +150,8 @@ bool line_style::from_string(std::ostream& a_out, const std::map<std::string, st
   p.line_width = width.value();
   p.line_pattern = pattern.value();
   if (!p.parse(a_out, a_cmaps, a_text)) {
-    a_out << "kolm::sg::line_style::from_string :" << " parse failed." << std::endl;
+    a_out << "kolm::sg::line_style::from_string :"
+          << " parse failed." << std::endl;
     return false;
   }
   visible.value(p.visible);

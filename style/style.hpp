@@ -345,8 +345,8 @@ class text_style : public node {
   sf_vec<colorf, float> color;
   sf<float> transparency;
   sf_vec<colorf, float> back_color;  // not registered
-  sf<float> back_transparency;  // not registered
-  sf<float> back_shadow;  // not registered
+  sf<float> back_transparency;       // not registered
+  sf<float> back_shadow;             // not registered
   sf_string modeling;
   sf_string font;
   sf<float> font_size;
@@ -396,12 +396,7 @@ class line_style : public node {
   node* copy() const override { return new line_style(*this); }
   KOLM_CLASS_CLS()
 
-  line_style()
-      : visible(true),
-        color(colorf(0, 0, 0)),
-        transparency(0.0f),
-        width(1.0f),
-        pattern(0xffff) {
+  line_style() : visible(true), color(colorf(0, 0, 0)), transparency(0.0f), width(1.0f), pattern(0xffff) {
     add_fields();
   }
   ~line_style() override {}

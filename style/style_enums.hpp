@@ -75,6 +75,11 @@ inline const std::string& tick_modeling_hplot() {
   static const std::string s("hplot");
   return s;
 }
+// the infos style's modeling that gives the plotter's infos box a title line
+inline const std::string& infos_modeling_ROOT() {
+  static const std::string s("ROOT");
+  return s;
+}
 
 }  // namespace sg
 }  // namespace kolm

@@ -36,28 +36,27 @@ bool lookup(const word_value<E> (&a_table)[N], const std::string& a_word, E& a_v
   return false;
 }
 
-const word_value<marker_style> s_marker_styles[] = {
-    {"dot", marker_dot},
-    {"plus", marker_plus},
-    {"asterisk", marker_asterisk},
-    {"cross", marker_cross},
-    {"star", marker_star},
-    {"circle_line", marker_circle_line},
-    {"circle_filled", marker_circle_filled},
-    {"triangle_up_line", marker_triangle_up_line},
-    {"triangle_up_filled", marker_triangle_up_filled},
-    {"triangle_down_line", marker_triangle_down_line},
-    {"triangle_down_filled", marker_triangle_down_filled},
-    {"david_star_line", marker_david_star_line},
-    {"david_star_filled", marker_david_star_filled},
-    {"swiss_cross_line", marker_swiss_cross_line},
-    {"swiss_cross_filled", marker_swiss_cross_filled},
-    {"diamond_line", marker_diamond_line},
-    {"diamond_filled", marker_diamond_filled},
-    {"square_line", marker_square_line},
-    {"square_filled", marker_square_filled},
-    {"penta_star_line", marker_penta_star_line},
-    {"penta_star_filled", marker_penta_star_filled}};
+const word_value<marker_style> s_marker_styles[] = {{"dot", marker_dot},
+                                                    {"plus", marker_plus},
+                                                    {"asterisk", marker_asterisk},
+                                                    {"cross", marker_cross},
+                                                    {"star", marker_star},
+                                                    {"circle_line", marker_circle_line},
+                                                    {"circle_filled", marker_circle_filled},
+                                                    {"triangle_up_line", marker_triangle_up_line},
+                                                    {"triangle_up_filled", marker_triangle_up_filled},
+                                                    {"triangle_down_line", marker_triangle_down_line},
+                                                    {"triangle_down_filled", marker_triangle_down_filled},
+                                                    {"david_star_line", marker_david_star_line},
+                                                    {"david_star_filled", marker_david_star_filled},
+                                                    {"swiss_cross_line", marker_swiss_cross_line},
+                                                    {"swiss_cross_filled", marker_swiss_cross_filled},
+                                                    {"diamond_line", marker_diamond_line},
+                                                    {"diamond_filled", marker_diamond_filled},
+                                                    {"square_line", marker_square_line},
+                                                    {"square_filled", marker_square_filled},
+                                                    {"penta_star_line", marker_penta_star_line},
+                                                    {"penta_star_filled", marker_penta_star_filled}};
 
 const word_value<area_style> s_area_styles[] = {
     {"solid", area_solid}, {"hatched", area_hatched}, {"checker", area_checker}, {"edged", area_edged}};
@@ -94,10 +93,14 @@ int hex_digit(char c) {
 // A named pattern, or hexadecimal digits (after an optional 0x, the first
 // character that is no digit ends them) of which the low 16 bits are kept.
 bool line_pattern_word(const std::string& a_word, unsigned short& a_value) {
-  if (a_word == "solid") a_value = 0xffff;
-  else if (a_word == "dashed") a_value = 0x00ff;
-  else if (a_word == "dotted") a_value = 0x1111;
-  else if (a_word == "dash_dotted") a_value = 0x1c47;
+  if (a_word == "solid")
+    a_value = 0xffff;
+  else if (a_word == "dashed")
+    a_value = 0x00ff;
+  else if (a_word == "dotted")
+    a_value = 0x1111;
+  else if (a_word == "dash_dotted")
+    a_value = 0x1c47;
   else {
     std::size_t i = 0;
     if (a_word.size() > 2 && a_word[0] == '0' && (a_word[1] == 'x' || a_word[1] == 'X') && hex_digit(a_word[2]) >= 0)
@@ -336,8 +339,7 @@ bool style_parser::check_float(const std::string& a_word, const std::string& a_t
   return true;
 }
 
-bool style_parser::check_int(const std::string& a_word, const std::string& a_text, std::ostream& a_out,
-                             int& a_value) {
+bool style_parser::check_int(const std::string& a_word, const std::string& a_text, std::ostream& a_out, int& a_value) {
   int v;
   if (!to<int>(a_word, v)) {
     bad(a_out, a_text, a_word, " not an int.");
@@ -394,17 +396,10 @@ bool style_parser::parse(std::ostream& a_out, const std::map<std::string, style_
     // the colour keywords: a name (two words) or three numbers (four)
     colorf* rgb = nullptr;
     switch (it->second) {
-      case k_color:
-        rgb = &color;
-        break;
-      case k_highlight_color:
-        rgb = &highlight_color;
-        break;
-      case k_back_color:
-        rgb = &back_color;
-        break;
-      default:
-        break;
+      case k_color: rgb = &color; break;
+      case k_highlight_color: rgb = &highlight_color; break;
+      case k_back_color: rgb = &back_color; break;
+      default: break;
     }
     if (rgb) {
       if (count == 2) {
@@ -432,9 +427,12 @@ bool style_parser::parse(std::ostream& a_out, const std::map<std::string, style_
           if (i > 1) joined += ' ';
           joined += ws[i];
         }
-        if (it->second == k_cut) cut = joined;
-        else if (it->second == k_options) options = joined;
-        else color_mapping = joined;
+        if (it->second == k_cut)
+          cut = joined;
+        else if (it->second == k_options)
+          options = joined;
+        else
+          color_mapping = joined;
         continue;
       }
       case k_translation: {
@@ -447,8 +445,7 @@ bool style_parser::parse(std::ostream& a_out, const std::map<std::string, style_
         translation = vec3f(v[0], v[1], v[2]);
         continue;
       }
-      default:
-        break;
+      default: break;
     }
 
     // every other keyword takes one value word
@@ -493,18 +490,10 @@ bool style_parser::parse(std::ostream& a_out, const std::map<std::string, style_
         ok = lookup(s_vjusts, word, vjust);
         ending = " not a vjust.";
         break;
-      case k_modeling:
-        modeling = word;
-        break;
-      case k_light_model:
-        light_model = word;
-        break;
-      case k_tick_modeling:
-        tick_modeling = word;
-        break;
-      case k_encoding:
-        encoding = word;
-        break;
+      case k_modeling: modeling = word; break;
+      case k_light_model: light_model = word; break;
+      case k_tick_modeling: tick_modeling = word; break;
+      case k_encoding: encoding = word; break;
       case k_font:
         ok = bare_file_name(word);
         if (ok) font = word;
@@ -543,46 +532,28 @@ bool style_parser::parse(std::ostream& a_out, const std::map<std::string, style_
         float v = 0;
         if (!check_float(word, a_text, a_out, v)) return false;
         if (v < 0) v = 0;
-        if (it->second == k_transparency) transparency = v;
-        else if (it->second == k_back_transparency) back_transparency = v;
-        else back_shadow = v;
+        if (it->second == k_transparency)
+          transparency = v;
+        else if (it->second == k_back_transparency)
+          back_transparency = v;
+        else
+          back_shadow = v;
         break;
       }
       default: {
         float* target = nullptr;
         switch (it->second) {
-          case k_line_width:
-            target = &line_width;
-            break;
-          case k_marker_size:
-            target = &marker_size;
-            break;
-          case k_font_size:
-            target = &font_size;
-            break;
-          case k_angle:
-            target = &angle;
-            break;
-          case k_scale:
-            target = &scale;
-            break;
-          case k_offset:
-            target = &offset;
-            break;
-          case k_strip_width:
-            target = &strip_width;
-            break;
-          case k_spacing:
-            target = &spacing;
-            break;
-          case k_bar_offset:
-            target = &bar_offset;
-            break;
-          case k_bar_width:
-            target = &bar_width;
-            break;
-          default:
-            break;
+          case k_line_width: target = &line_width; break;
+          case k_marker_size: target = &marker_size; break;
+          case k_font_size: target = &font_size; break;
+          case k_angle: target = &angle; break;
+          case k_scale: target = &scale; break;
+          case k_offset: target = &offset; break;
+          case k_strip_width: target = &strip_width; break;
+          case k_spacing: target = &spacing; break;
+          case k_bar_offset: target = &bar_offset; break;
+          case k_bar_width: target = &bar_width; break;
+          default: break;
         }
         if (target && !check_float(word, a_text, a_out, *target)) return false;
         break;

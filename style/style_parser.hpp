@@ -34,11 +34,9 @@ class style_parser {
 
   static void get_lines(const std::string& a_text, std::vector<std::string>& a_lines);
 
-  static bool check_2(unsigned int a_count, const std::string& a_text, const std::string& a_line,
-                      std::ostream& a_out);
+  static bool check_2(unsigned int a_count, const std::string& a_text, const std::string& a_line, std::ostream& a_out);
   static bool check_bool(const std::string& a_word, const std::string& a_text, std::ostream& a_out, bool& a_value);
-  static bool check_float(const std::string& a_word, const std::string& a_text, std::ostream& a_out,
-                          float& a_value);
+  static bool check_float(const std::string& a_word, const std::string& a_text, std::ostream& a_out, float& a_value);
   static bool check_int(const std::string& a_word, const std::string& a_text, std::ostream& a_out, int& a_value);
   static bool check_uint(const std::string& a_word, const std::string& a_text, std::ostream& a_out,
                          unsigned int& a_value);

@@ -13,8 +13,8 @@ void styles::add_style(const std::string& a_name, const style_t& a_items) {
   named_styles.push_back(named_style(a_name, a_items));
 }
 
-bool styles::find_value(const char* a_where, const std::string& a_style, const std::string& a_key,
-                        std::string& a_name, const std::string*& a_value) const {
+bool styles::find_value(const char* a_where, const std::string& a_style, const std::string& a_key, std::string& a_name,
+                        const std::string*& a_value) const {
   // one step: the target is not looked up among the aliases again
   a_name = a_style;
   for (const alias& a : aliases) {
@@ -31,7 +31,8 @@ bool styles::find_value(const char* a_where, const std::string& a_style, const s
         return true;
       }
     }
-    out << a_where << " key " << sout(a_key) << " not found" << " in style " << sout(a_name) << "." << std::endl;
+    out << a_where << " key " << sout(a_key) << " not found"
+        << " in style " << sout(a_name) << "." << std::endl;
     return false;
   }
   return false;
@@ -43,8 +44,8 @@ bool styles::res_color(const std::string& a_style, const std::string& a_key, col
   std::string name;
   if (!find_value(s_where, a_style, a_key, name, text)) return false;
   if (!kolm::sg::find_color(colormaps, *text, a_color)) {
-    out << s_where << " key " << sout(a_key) << " is not a color" << " in style " << sout(name) << "."
-        << std::endl;
+    out << s_where << " key " << sout(a_key) << " is not a color"
+        << " in style " << sout(name) << "." << std::endl;
     return false;
   }
   return true;

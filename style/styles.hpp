@@ -26,7 +26,7 @@ class styles {
   typedef std::pair<std::string, std::string> style_item;  // key, value
   typedef std::vector<style_item> style_t;
   typedef std::pair<std::string, style_t> named_style;  // name, pairs
-  typedef std::pair<std::string, std::string> alias;     // alias name, style name
+  typedef std::pair<std::string, std::string> alias;    // alias name, style name
 
   explicit styles(std::ostream& a_out) : out(a_out) {}
   virtual ~styles() {}
@@ -47,7 +47,8 @@ class styles {
     if (!find_value(s_where, a_style, a_key, name, text)) return false;
     T v;
     if (!kolm::to(*text, v)) {
-      out << s_where << " for key " << sout(a_key) << " not found" << " in style " << sout(name) << "."
+      out << s_where << " for key " << sout(a_key) << " not found"
+          << " in style " << sout(name) << "."
           << " can't convert " << sout(*text) << " to value." << std::endl;
       return false;
     }

@@ -62,8 +62,7 @@ class back_area : public node {
   // always opaque, for an outline.
   static void add_fill(separator& sep, const colorf& rgb, float transparency, float xmin, float xmax, float ymin,
                        float ymax, float z);
-  static void add_outline(separator& sep, const colorf& rgb, float xmin, float xmax, float ymin, float ymax,
-                          float z);
+  static void add_outline(separator& sep, const colorf& rgb, float xmin, float xmax, float ymin, float ymax, float z);
   // The search of a widget's generated nodes after its own step and rebuild:
   // back_sep when the back is shown, stopping when done, then its own
   // separator.

@@ -6,10 +6,7 @@ namespace kolm {
 namespace sg {
 
 base_button::base_button(sf_vec<colorf, float>& a_back_color)
-    : arm_color(button_arm_grey()),
-      back_color_ref(a_back_color),
-      saved_color(0.0f, 0.0f, 0.0f),
-      armed(false) {}
+    : arm_color(button_arm_grey()), back_color_ref(a_back_color), saved_color(0.0f, 0.0f, 0.0f), armed(false) {}
 
 base_button::base_button(const base_button& from, sf_vec<colorf, float>& a_back_color)
     : arm_color(from.arm_color),

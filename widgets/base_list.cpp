@@ -229,8 +229,7 @@ int base_list::arrow_cbk::action() {
       l.start_item = N < V ? 0 : N - V;
       l.width.touch();
       break;
-    default:
-      break;
+    default: break;
   }
   return 1;
 }

@@ -81,8 +81,8 @@ class base_list : public node {
   sf_vec<colorf, float> border_color;
   sf<bool> common_text_height;
 
-  separator list_sep;  // the page
-  unsigned int start_item;  // the first item shown
+  separator list_sep;          // the page
+  unsigned int start_item;     // the first item shown
   kolm::sg::cbks cancel_cbks;  // not empty: a cancel row with copies of them
   // references to the plain text item buttons of the page, for the common
   // text height

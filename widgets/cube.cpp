@@ -35,13 +35,12 @@ void cube::_faces(float f[6][4][3]) const {
   const float X = width.value() * 0.5f;
   const float Y = height.value() * 0.5f;
   const float Z = depth.value() * 0.5f;
-  const float corners[6][4][3] = {
-      {{X, -Y, Z}, {X, Y, Z}, {-X, Y, Z}, {-X, -Y, Z}},          // front
-      {{X, -Y, -Z}, {-X, -Y, -Z}, {-X, Y, -Z}, {X, Y, -Z}},      // back
-      {{X, -Y, Z}, {X, -Y, -Z}, {X, Y, -Z}, {X, Y, Z}},          // right
-      {{-X, -Y, Z}, {-X, Y, Z}, {-X, Y, -Z}, {-X, -Y, -Z}},      // left
-      {{X, Y, Z}, {X, Y, -Z}, {-X, Y, -Z}, {-X, Y, Z}},          // top
-      {{X, -Y, Z}, {-X, -Y, Z}, {-X, -Y, -Z}, {X, -Y, -Z}}};     // bottom
+  const float corners[6][4][3] = {{{X, -Y, Z}, {X, Y, Z}, {-X, Y, Z}, {-X, -Y, Z}},       // front
+                                  {{X, -Y, -Z}, {-X, -Y, -Z}, {-X, Y, -Z}, {X, Y, -Z}},   // back
+                                  {{X, -Y, Z}, {X, -Y, -Z}, {X, Y, -Z}, {X, Y, Z}},       // right
+                                  {{-X, -Y, Z}, {-X, Y, Z}, {-X, Y, -Z}, {-X, -Y, -Z}},   // left
+                                  {{X, Y, Z}, {X, Y, -Z}, {-X, Y, -Z}, {-X, Y, Z}},       // top
+                                  {{X, -Y, Z}, {-X, -Y, Z}, {-X, -Y, -Z}, {X, -Y, -Z}}};  // bottom
   for (int i = 0; i < 6; ++i) {
     for (int j = 0; j < 4; ++j) {
       for (int k = 0; k < 3; ++k) f[i][j][k] = corners[i][j][k];

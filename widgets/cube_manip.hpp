@@ -81,9 +81,9 @@ class cube_manip : public matrix {
   // the nodes that place and colour each handle, owned by the handle graph
   std::map<const cube*, matrix*> handle_matrices;
   std::map<const cube*, color*> handle_colors;
-  cube* active_node;  // the handle being dragged, or null
-  state saved_state;  // the picked handle's traversal state at the press
-  mat4f initial_matrix;  // what mtx started with; all zeros until set
+  cube* active_node;        // the handle being dragged, or null
+  state saved_state;        // the picked handle's traversal state at the press
+  mat4f initial_matrix;     // what mtx started with; all zeros until set
   std::vector<node*> path;  // from the scene root to the node made for
   int32_t group_index;      // index in path of the group holding this, -1 unset
 

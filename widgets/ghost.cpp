@@ -7,9 +7,7 @@ namespace sg {
 
 ghost::ghost() : width(1.0f), height(1.0f) { add_fields(); }
 
-ghost::ghost(const ghost& from) : node(from), width(from.width), height(from.height), cbks(from.cbks) {
-  add_fields();
-}
+ghost::ghost(const ghost& from) : node(from), width(from.width), height(from.height), cbks(from.cbks) { add_fields(); }
 
 void ghost::pick(pick_action& action) {
   const float w = width.value();

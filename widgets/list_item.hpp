@@ -41,8 +41,7 @@ class list_item {
   // Items are equal when they show the same and hold the very same
   // callbacks: a copy, whose callbacks are new objects, differs.
   bool operator==(const list_item& o) const {
-    return labels == o.labels && marked == o.marked && icon.equal(o.icon) &&
-           cbks.callbacks() == o.cbks.callbacks();
+    return labels == o.labels && marked == o.marked && icon.equal(o.icon) && cbks.callbacks() == o.cbks.callbacks();
   }
   bool operator!=(const list_item& o) const { return !operator==(o); }
 

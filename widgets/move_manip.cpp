@@ -209,9 +209,9 @@ sg::cube_manip* move_manip::is_maniped(std::ostream& out, const std::vector<sg::
   return nullptr;
 }
 
-bool move_manip::_set_manip(sg::alert& a_alert, std::ostream& out, sg::node& a_root, sg::node&,
-                            sg::group& a_group, sg::matrix*& a_matrix, const std::vector<sg::node*>& path,
-                            int32_t group_index, bool verbose) {
+bool move_manip::_set_manip(sg::alert& a_alert, std::ostream& out, sg::node& a_root, sg::node&, sg::group& a_group,
+                            sg::matrix*& a_matrix, const std::vector<sg::node*>& path, int32_t group_index,
+                            bool verbose) {
   sg::bbox_action action(out, 0, 0);
 
   std::vector<sg::node*>& children = a_group.children();
@@ -265,8 +265,7 @@ bool move_manip::_set_manip(sg::alert& a_alert, std::ostream& out, sg::node& a_r
   return true;
 }
 
-bool move_manip::toggle_manip(sg::alert& a_alert, std::ostream& out, sg::node& root, sg::node& a_node,
-                              bool verbose) {
+bool move_manip::toggle_manip(sg::alert& a_alert, std::ostream& out, sg::node& root, sg::node& a_node, bool verbose) {
   std::vector<sg::node*> path = path_to(out, root, a_node, verbose);
   sg::cube_manip* m = is_maniped(out, path, a_node, verbose);
   if (m) {
@@ -294,8 +293,8 @@ bool move_manip::toggle_manip(sg::alert& a_alert, std::ostream& out, sg::node& r
   return false;
 }
 
-bool move_manip::manip_higher(sg::alert& a_alert, std::ostream& out, sg::node& root, sg::node& a_node,
-                              bool verbose, bool to_top) {
+bool move_manip::manip_higher(sg::alert& a_alert, std::ostream& out, sg::node& root, sg::node& a_node, bool verbose,
+                              bool to_top) {
   std::vector<sg::node*> path = path_to(out, root, a_node, verbose);
   sg::cube_manip* m = is_maniped(out, path, a_node, verbose);
   if (!m) {
@@ -348,18 +347,15 @@ bool move_manip::manip_higher(sg::alert& a_alert, std::ostream& out, sg::node& r
   return result;
 }
 
-bool move_manip::manip_up(sg::alert& a_alert, std::ostream& out, sg::node& root, sg::node& a_node,
-                          bool verbose) {
+bool move_manip::manip_up(sg::alert& a_alert, std::ostream& out, sg::node& root, sg::node& a_node, bool verbose) {
   return manip_higher(a_alert, out, root, a_node, verbose, false);
 }
 
-bool move_manip::manip_top(sg::alert& a_alert, std::ostream& out, sg::node& root, sg::node& a_node,
-                           bool verbose) {
+bool move_manip::manip_top(sg::alert& a_alert, std::ostream& out, sg::node& root, sg::node& a_node, bool verbose) {
   return manip_higher(a_alert, out, root, a_node, verbose, true);
 }
 
-bool move_manip::delete_maniped(sg::alert& a_alert, std::ostream& out, sg::node& root, sg::node& a_node,
-                                bool verbose) {
+bool move_manip::delete_maniped(sg::alert& a_alert, std::ostream& out, sg::node& root, sg::node& a_node, bool verbose) {
   std::vector<sg::node*> path = path_to(out, root, a_node, verbose);
   sg::cube_manip* m = is_maniped(out, path, a_node, verbose);
   if (m) {

@@ -60,9 +60,8 @@ class move_manip : public sg::ecbk {
                                     bool verbose);
   // Puts a new manipulator in a_matrix's place in a_group, sized on the nodes
   // after it; a_matrix is then deleted and set to null. a_node is not read.
-  static bool _set_manip(sg::alert& a_alert, std::ostream& out, sg::node& a_root, sg::node& a_node,
-                         sg::group& a_group, sg::matrix*& a_matrix, const std::vector<sg::node*>& path,
-                         int32_t group_index, bool verbose);
+  static bool _set_manip(sg::alert& a_alert, std::ostream& out, sg::node& a_root, sg::node& a_node, sg::group& a_group,
+                         sg::matrix*& a_matrix, const std::vector<sg::node*>& path, int32_t group_index, bool verbose);
   // A manipulator in place of the nearest matrix node above the node, or the
   // node's manipulator back to a plain matrix node with its current value.
   static bool toggle_manip(sg::alert& a_alert, std::ostream& out, sg::node& root, sg::node& a_node, bool verbose);
@@ -73,8 +72,7 @@ class move_manip : public sg::ecbk {
   static bool manip_top(sg::alert& a_alert, std::ostream& out, sg::node& root, sg::node& a_node, bool verbose);
   // Deletes the node, or its manipulator with every node after it in the
   // manipulator's group. The node is gone on success.
-  static bool delete_maniped(sg::alert& a_alert, std::ostream& out, sg::node& root, sg::node& a_node,
-                             bool verbose);
+  static bool delete_maniped(sg::alert& a_alert, std::ostream& out, sg::node& root, sg::node& a_node, bool verbose);
 
  private:
   int press();
@@ -83,9 +81,9 @@ class move_manip : public sg::ecbk {
   static bool manip_higher(sg::alert& a_alert, std::ostream& out, sg::node& root, sg::node& a_node, bool verbose,
                            bool to_top);
 
-  sg::alert* m_alert;    // not owned; action() does not use it
-  std::ostream* m_out;   // not owned
-  sg::node* m_root;      // not owned
+  sg::alert* m_alert;   // not owned; action() does not use it
+  std::ostream* m_out;  // not owned
+  sg::node* m_root;     // not owned
   bool m_verbose;
   sg::cube_manip* m_manip;  // not owned; action() takes the node it runs on
 };

@@ -1,4 +1,6 @@
-#pragma once
+#ifndef PW_BENCH_RES_FONTS_HPP
+#define PW_BENCH_RES_FONTS_HPP
+
 // TARN_FONT_PATH for benchmarks that fit texts: the build's res/ folder
 // beside the benchmark's bin/ (or PAGEWATCH_RES_DIR), unless already set.
 
@@ -26,3 +28,5 @@ inline void use_build_fonts() {
 }
 
 }  // namespace pw::bench
+
+#endif

@@ -28,17 +28,20 @@ bool read_image_file(std::ostream& out, const std::string& path, std::uint64_t m
   image.make_empty();
   const int kind = kind_of(path);
   if (!kind) {
-    out << "tarn::read_image_file :" << " can't open " << path << std::endl;
+    out << "tarn::read_image_file :"
+        << " can't open " << path << std::endl;
     return false;
   }
   // the reader's lines, so that a failure it keeps quiet about still gets one
   std::ostringstream said;
   unsigned int w = 0, h = 0, bpp = 0;
-  unsigned char* buffer = kind == 1 ? jpeg::read(said, path, max_pixels, w, h, bpp)
-                                    : png::read(said, path, max_pixels, w, h, bpp);
+  unsigned char* buffer =
+      kind == 1 ? jpeg::read(said, path, max_pixels, w, h, bpp) : png::read(said, path, max_pixels, w, h, bpp);
   out << said.str();
   if (!buffer) {
-    if (said.str().empty()) out << "tarn::read_image_file :" << " can't read " << path << std::endl;
+    if (said.str().empty())
+      out << "tarn::read_image_file :"
+          << " can't read " << path << std::endl;
     return false;
   }
   image.set(w, h, bpp, buffer, true);

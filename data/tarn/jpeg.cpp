@@ -88,8 +88,7 @@ bool header(decoder& d, FILE* file, std::uint64_t limit) {
   jpeg_CreateDecompress(&d.cinfo, JPEG_LIB_VERSION, sizeof(d.cinfo));
   jpeg_stdio_src(&d.cinfo, file);
   if (jpeg_read_header(&d.cinfo, TRUE) != JPEG_HEADER_OK) return false;
-  if (d.cinfo.out_color_space != JCS_GRAYSCALE && d.cinfo.out_color_space != JCS_RGB)
-    return false;
+  if (d.cinfo.out_color_space != JCS_GRAYSCALE && d.cinfo.out_color_space != JCS_RGB) return false;
   jpeg_calc_output_dimensions(&d.cinfo);
   if (d.cinfo.output_components != 1 && d.cinfo.output_components != 3) return false;
   if (std::uint64_t(d.cinfo.output_width) * d.cinfo.output_height > limit) return false;
@@ -141,8 +140,8 @@ __attribute__((noinline)) bool decode_infos(decoder* d, FILE* file) {
   return true;
 }
 
-__attribute__((noinline)) bool decode_part(decoder* d, FILE* file, unsigned int x,
-                                           unsigned int y, unsigned int w, unsigned int h) {
+__attribute__((noinline)) bool decode_part(decoder* d, FILE* file, unsigned int x, unsigned int y, unsigned int w,
+                                           unsigned int h) {
   if (setjmp(d->err.jump)) return false;
   if (!start(*d, file, max_pixels)) return false;
   const unsigned int pw = d->cinfo.output_width;
@@ -153,8 +152,7 @@ __attribute__((noinline)) bool decode_part(decoder* d, FILE* file, unsigned int 
   const size_t comps = static_cast<size_t>(d->cinfo.output_components);
   if (ow == 0 || oh == 0 || comps == 0) return false;
   size_t out_row = 0, size = 0, full_row = 0;
-  if (!mul(ow, comps, out_row) || !mul(out_row, oh, size) || !mul(pw, comps, full_row))
-    return false;
+  if (!mul(ow, comps, out_row) || !mul(out_row, oh, size) || !mul(pw, comps, full_row)) return false;
   d->buffer = new (std::nothrow) unsigned char[size];
   if (!d->buffer) return false;
   d->row = new (std::nothrow) unsigned char[full_row];
@@ -199,9 +197,8 @@ struct encoder {
   error_mgr err;
 };
 
-__attribute__((noinline)) bool encode(encoder* e, FILE* file, int quality,
-                                      const unsigned char* buffer, unsigned int width,
-                                      unsigned int height) {
+__attribute__((noinline)) bool encode(encoder* e, FILE* file, int quality, const unsigned char* buffer,
+                                      unsigned int width, unsigned int height) {
   if (setjmp(e->err.jump)) return false;
   jpeg_CreateCompress(&e->cinfo, JPEG_LIB_VERSION, sizeof(e->cinfo));
   jpeg_stdio_dest(&e->cinfo, file);
@@ -260,13 +257,12 @@ unsigned char* read_file(FILE* file, std::uint64_t limit, unsigned int& width, u
   return take(d, ok, width, height, bpp);
 }
 
-unsigned char* read_file(FILE* file, unsigned int& width, unsigned int& height,
-                         unsigned int& bpp) {
+unsigned char* read_file(FILE* file, unsigned int& width, unsigned int& height, unsigned int& bpp) {
   return read_file(file, max_pixels, width, height, bpp);
 }
 
-unsigned char* read(std::ostream& out, const std::string& path, unsigned int& width,
-                    unsigned int& height, unsigned int& bpp) {
+unsigned char* read(std::ostream& out, const std::string& path, unsigned int& width, unsigned int& height,
+                    unsigned int& bpp) {
   return read(out, path, max_pixels, width, height, bpp);
 }
 
@@ -277,13 +273,14 @@ unsigned char* read(std::ostream& out, const std::string& path, std::uint64_t li
   if (!file) return nullptr;
   unsigned char* buffer = read_file(file, limit, width, height, bpp);
   std::fclose(file);
-  if (!buffer) out << "tarn::jpeg::read :" << " problem reading " << path << std::endl;
+  if (!buffer)
+    out << "tarn::jpeg::read :"
+        << " problem reading " << path << std::endl;
   return buffer;
 }
 
-unsigned char* read_part(std::ostream& out, const std::string& path, unsigned int x,
-                         unsigned int y, unsigned int w, unsigned int h, unsigned int& width,
-                         unsigned int& height, unsigned int& bpp) {
+unsigned char* read_part(std::ostream& out, const std::string& path, unsigned int x, unsigned int y, unsigned int w,
+                         unsigned int h, unsigned int& width, unsigned int& height, unsigned int& bpp) {
   zero(width, height, bpp);
   FILE* file = open_jpeg(out, "tarn::jpeg::read :", path);
   if (!file) return nullptr;
@@ -307,19 +304,20 @@ bool infos_file(FILE* file, unsigned int& width, unsigned int& height, unsigned 
   return true;
 }
 
-bool infos(std::ostream& out, const std::string& path, unsigned int& width,
-           unsigned int& height, unsigned int& bpp) {
+bool infos(std::ostream& out, const std::string& path, unsigned int& width, unsigned int& height, unsigned int& bpp) {
   zero(width, height, bpp);
   FILE* file = open_jpeg(out, "tarn::jpeg::infos :", path);
   if (!file) return false;
   const bool ok = infos_file(file, width, height, bpp);
   std::fclose(file);
-  if (!ok) out << "tarn::jpeg::infos :" << " problem reading " << path << std::endl;
+  if (!ok)
+    out << "tarn::jpeg::infos :"
+        << " problem reading " << path << std::endl;
   return ok;
 }
 
-bool write_file(FILE* file, int quality, const unsigned char* buffer, unsigned int width,
-                unsigned int height, unsigned int bpp) {
+bool write_file(FILE* file, int quality, const unsigned char* buffer, unsigned int width, unsigned int height,
+                unsigned int bpp) {
   // the input colour space is RGB: any other layout would be read past its end
   if (bpp != 3) return false;
   encoder e{};

@@ -32,9 +32,7 @@ struct reader {
     delete[] buffer;
     buffer = nullptr;
   }
-  unsigned int bpp() const {
-    return width ? static_cast<unsigned int>(row_size / width) : 0;
-  }
+  unsigned int bpp() const { return width ? static_cast<unsigned int>(row_size / width) : 0; }
 };
 
 bool mul(size_t a, size_t b, size_t& r) {
@@ -77,9 +75,7 @@ __attribute__((noinline)) bool read_rows(reader* r) {
   return true;
 }
 
-bool is_png(const unsigned char sig[8]) {
-  return png_sig_cmp(const_cast<png_bytep>(sig), 0, 8) == 0;
-}
+bool is_png(const unsigned char sig[8]) { return png_sig_cmp(const_cast<png_bytep>(sig), 0, 8) == 0; }
 
 void zero(unsigned int& width, unsigned int& height, unsigned int& bpp) {
   width = 0;
@@ -92,15 +88,13 @@ struct writer {
   png_infop info;
 };
 
-__attribute__((noinline)) bool write_rows(writer* w, FILE* file, const unsigned char* buffer,
-                                          unsigned int width, unsigned int height,
-                                          unsigned int bpp) {
+__attribute__((noinline)) bool write_rows(writer* w, FILE* file, const unsigned char* buffer, unsigned int width,
+                                          unsigned int height, unsigned int bpp) {
   if (setjmp(png_jmpbuf(w->png))) return false;
   png_init_io(w->png, file);
   png_set_compression_level(w->png, -1);
-  png_set_IHDR(w->png, w->info, width, height, 8,
-               bpp == 3 ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(w->png, w->info, width, height, 8, bpp == 3 ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(w->png, w->info);
   const size_t row_size = static_cast<size_t>(width) * bpp;
   for (size_t i = height; i > 0; i--) png_write_row(w->png, buffer + (i - 1) * row_size);
@@ -110,8 +104,8 @@ __attribute__((noinline)) bool write_rows(writer* w, FILE* file, const unsigned 
 
 }  // namespace
 
-unsigned char* read(std::ostream& out, const std::string& path, unsigned int& width,
-                    unsigned int& height, unsigned int& bpp) {
+unsigned char* read(std::ostream& out, const std::string& path, unsigned int& width, unsigned int& height,
+                    unsigned int& bpp) {
   return read(out, path, max_pixels, width, height, bpp);
 }
 
@@ -133,7 +127,8 @@ unsigned char* read(std::ostream& out, const std::string& path, std::uint64_t li
   unsigned char sig[8];
   if (std::fread(sig, 1, 8, file) != 8) return fail(" can't read first eight bytes.");
   if (!is_png(sig)) {
-    out << "tarn::png::read :" << " file " << path << " is not png." << std::endl;
+    out << "tarn::png::read :"
+        << " file " << path << " is not png." << std::endl;
     return fail(nullptr);
   }
   r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -144,15 +139,15 @@ unsigned char* read(std::ostream& out, const std::string& path, std::uint64_t li
   // nothing is allocated for a picture larger than the limit: a header of a
   // few bytes may claim gigapixels
   if (std::uint64_t(r.width) * r.height > limit) {
-    out << "tarn::png::read :" << " image too large (" << r.width << " x " << r.height << ")." << std::endl;
+    out << "tarn::png::read :"
+        << " image too large (" << r.width << " x " << r.height << ")." << std::endl;
     return fail(nullptr);
   }
   size_t size = 0;
   if (r.height == 0 || !mul(r.row_size, r.height, size) || size == 0 ||
-      !(r.buffer = new (std::nothrow) unsigned char[size]) ||
-      !(r.rows = new (std::nothrow) png_bytep[r.height])) {
-    out << "tarn::png::read :" << " can't allocate the image (" << r.width << " x " << r.height << ")."
-        << std::endl;
+      !(r.buffer = new (std::nothrow) unsigned char[size]) || !(r.rows = new (std::nothrow) png_bytep[r.height])) {
+    out << "tarn::png::read :"
+        << " can't allocate the image (" << r.width << " x " << r.height << ")." << std::endl;
     return fail(nullptr);
   }
   // the top row of the picture lands in the last row of the buffer
@@ -186,8 +181,7 @@ bool infos_file(FILE* file, unsigned int& width, unsigned int& height, unsigned 
   return ok;
 }
 
-bool infos(std::ostream& out, const std::string& path, unsigned int& width,
-           unsigned int& height, unsigned int& bpp) {
+bool infos(std::ostream& out, const std::string& path, unsigned int& width, unsigned int& height, unsigned int& bpp) {
   zero(width, height, bpp);
   bool png_file = false;
   if (FILE* file = std::fopen(path.c_str(), "rb")) {
@@ -196,22 +190,25 @@ bool infos(std::ostream& out, const std::string& path, unsigned int& width,
     std::fclose(file);
   }
   if (!png_file) {
-    out << "tarn::png::infos :" << " file " << path << " is not png." << std::endl;
+    out << "tarn::png::infos :"
+        << " file " << path << " is not png." << std::endl;
     return false;
   }
   FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) {
-    out << "tarn::png::infos :" << " can't open " << path << std::endl;
+    out << "tarn::png::infos :"
+        << " can't open " << path << std::endl;
     return false;
   }
   const bool ok = infos_file(file, width, height, bpp);
   std::fclose(file);
-  if (!ok) out << "tarn::png::infos :" << " problem reading " << path << std::endl;
+  if (!ok)
+    out << "tarn::png::infos :"
+        << " problem reading " << path << std::endl;
   return ok;
 }
 
-bool write_file(FILE* file, const unsigned char* buffer, unsigned int width,
-                unsigned int height, unsigned int bpp) {
+bool write_file(FILE* file, const unsigned char* buffer, unsigned int width, unsigned int height, unsigned int bpp) {
   if (bpp != 3 && bpp != 4) return false;
   writer w{};
   w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);

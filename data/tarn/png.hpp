@@ -1,4 +1,5 @@
-#pragma once
+#ifndef TARN_DATA_PNG_HPP
+#define TARN_DATA_PNG_HPP
 
 #include <cstdint>
 #include <cstdio>
@@ -19,22 +20,22 @@ constexpr std::uint64_t max_pixels = std::uint64_t(1) << 28;
 // as RGB (RGBA when the palette has transparency), grey below 8 bits as 8-bit
 // grey, 16-bit samples as 8-bit ones, grey with alpha as RGBA. So bytes per
 // pixel are 1, 3 or 4.
-unsigned char* read(std::ostream& out, const std::string& path, unsigned int& width,
-                    unsigned int& height, unsigned int& bpp);
+unsigned char* read(std::ostream& out, const std::string& path, unsigned int& width, unsigned int& height,
+                    unsigned int& bpp);
 // The same with a smaller limit than max_pixels (a larger one is max_pixels).
 // A claim above it writes " image too large (W x H).", a buffer that cannot
 // be had " can't allocate the image (W x H).".
 unsigned char* read(std::ostream& out, const std::string& path, std::uint64_t limit, unsigned int& width,
                     unsigned int& height, unsigned int& bpp);
 
-bool infos(std::ostream& out, const std::string& path, unsigned int& width,
-           unsigned int& height, unsigned int& bpp);
+bool infos(std::ostream& out, const std::string& path, unsigned int& width, unsigned int& height, unsigned int& bpp);
 bool infos_file(FILE* file, unsigned int& width, unsigned int& height, unsigned int& bpp);
 
 // 8-bit RGB (bpp 3) or RGBA (bpp 4); the top of the picture, the last row in
 // memory, is written first.
-bool write_file(FILE* file, const unsigned char* buffer, unsigned int width,
-                unsigned int height, unsigned int bpp);
+bool write_file(FILE* file, const unsigned char* buffer, unsigned int width, unsigned int height, unsigned int bpp);
 
 }  // namespace png
 }  // namespace tarn
+
+#endif

@@ -58,8 +58,8 @@ void xml_ftp::load_ftp(const tree& a_tree) {
   add_ftp(host, user, pass, dir, active);
 }
 
-void xml_ftp::add_ftp(const std::string& host, const std::string& user, const std::string& pass,
-                      const std::string& dir, bool active) {
+void xml_ftp::add_ftp(const std::string& host, const std::string& user, const std::string& pass, const std::string& dir,
+                      bool active) {
   for (const ftp& f : ftps) {
     if (f.host == host && f.user == user && f.pass == pass && f.dir == dir && f.active == active) return;
   }

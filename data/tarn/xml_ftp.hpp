@@ -29,7 +29,7 @@ class ftp {
   std::string user;
   std::string pass;  // kept for the site, never written out
   std::string dir;
-  bool active;       // false for a passive data connection
+  bool active;  // false for a passive data connection
 };
 
 class xml_ftp {

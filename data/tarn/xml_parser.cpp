@@ -162,8 +162,8 @@ bool parser::parse_file(const std::string& path, XML_StartElementHandler start, 
     }
     bool final = count < sizeof(block);
     if (XML_Parse(expat, block, static_cast<int>(count), final ? 1 : 0) == XML_STATUS_ERROR) {
-      out << prefix << " in file " << kolm::sout(path) << " " << XML_ErrorString(XML_GetErrorCode(expat))
-          << " at line " << XML_GetCurrentLineNumber(expat) << std::endl;
+      out << prefix << " in file " << kolm::sout(path) << " " << XML_ErrorString(XML_GetErrorCode(expat)) << " at line "
+          << XML_GetCurrentLineNumber(expat) << std::endl;
       break;
     }
     if (abort) break;
@@ -273,8 +273,9 @@ void parser::end_element(void* user_data, const XML_Char* a_name) {
     p.depth--;
     return;
   } else {
-    p.out << "end_element :" << " problem for element " << kolm::sout(a_name) << " : delta depth of "
-          << (p.depth - p.current->depth) << std::endl;
+    p.out << "end_element :"
+          << " problem for element " << kolm::sout(a_name) << " : delta depth of " << (p.depth - p.current->depth)
+          << std::endl;
     p.abort = true;
   }
   p.depth--;
@@ -331,8 +332,8 @@ parser::reference_result parser::solve_reference(tree& a_tree, bool compressed) 
       std::string key = canonical(real);
       for (const std::string& loading : m_loading) {
         if (loading == key) {
-          out << "solve_references :" << " reference to " << kolm::sout(file) << " is already being loaded."
-              << std::endl;
+          out << "solve_references :"
+              << " reference to " << kolm::sout(file) << " is already being loaded." << std::endl;
           return reference_result::failed;
         }
       }

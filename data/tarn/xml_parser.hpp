@@ -45,8 +45,8 @@ class parser {
   parser& operator=(const parser&) = delete;
 
   bool load_file(const std::string& path, bool compressed, bool push_dir, bool use_opener);
-  bool parse_file(const std::string& path, XML_StartElementHandler start, XML_EndElementHandler end,
-                  void* user_data, bool compressed);
+  bool parse_file(const std::string& path, XML_StartElementHandler start, XML_EndElementHandler end, void* user_data,
+                  bool compressed);
 
   static void start_element(void* user_data, const XML_Char* name, const XML_Char** atts);
   static void end_element(void* user_data, const XML_Char* name);

@@ -55,8 +55,7 @@ class tree {
   void add_element(const std::string& name, const attribute_list& atts, const std::string& value);
   void clear();
   // with an empty element name, this tag's own attributes
-  bool attribute_value(const std::string& element_name, const std::string& attribute_name,
-                       std::string& value) const;
+  bool attribute_value(const std::string& element_name, const std::string& attribute_name, std::string& value) const;
 
  public:
   std::string tag_name;

@@ -103,8 +103,8 @@ void colors::update_sg(std::ostream& a_out) {
         continue;
       }
       const kolm::colorf& rgb = it->second.second;
-      text_button& b = add_key(m_sep, look, u / 2.0f - W / 2.0f + float(c) * u, H / 2.0f - 1.5f * h - float(r) * h,
-                               u, h, std::string());
+      text_button& b = add_key(m_sep, look, u / 2.0f - W / 2.0f + float(c) * u, H / 2.0f - 1.5f * h - float(r) * h, u,
+                               h, std::string());
       b.back_color = rgb;
       b.cbks.add(new button_cbk(*this, color_text(rgb, it->second.first)));
     }

@@ -32,8 +32,8 @@ namespace {
 using kolm::valop;
 
 bool is_leaf(valop::e_type k) {
-  return (k >= valop::reserved_15 && k <= valop::reserved_19) || k == valop::reserved_21 ||
-         k == valop::reserved_22 || k == valop::symbol_leaf;
+  return (k >= valop::reserved_15 && k <= valop::reserved_19) || k == valop::reserved_21 || k == valop::reserved_22 ||
+         k == valop::symbol_leaf;
 }
 
 bool is_binary(valop::e_type k) {
@@ -452,19 +452,14 @@ bool edvalop::do_func(std::ostream& a_out, const kolm::ival_func& a_func) {
   }
   if (cur.type == valop::negate || is_one_arg_call(cur)) {
     switch (on_operand) {
-      case 0:
-        set_curop(make_call(a_func, new valop(cur)));
-        return true;
+      case 0: set_curop(make_call(a_func, new valop(cur))); return true;
       case 1:
         undo_push();
         cur.children[0] = make_call(a_func, cur.children[0]);
         touch_sg();
         return true;
-      case 2:
-        unknown_case(a_out, 7);
-        return false;
-      default:
-        return false;
+      case 2: unknown_case(a_out, 7); return false;
+      default: return false;
     }
   }
   if (is_binary(cur.type)) {
@@ -507,9 +502,7 @@ bool edvalop::insert_leaf(std::ostream& a_out, valop* a_leaf) {
   }
   if (cur.type == valop::negate || is_one_arg_call(cur)) {
     switch (on_operand) {
-      case 0:
-        set_curop(a_leaf);
-        return true;
+      case 0: set_curop(a_leaf); return true;
       case 1:
         undo_push();
         delete cur.children[0];
@@ -520,9 +513,7 @@ bool edvalop::insert_leaf(std::ostream& a_out, valop* a_leaf) {
         unknown_case(a_out, 6);
         delete a_leaf;
         return false;
-      default:
-        delete a_leaf;
-        return false;
+      default: delete a_leaf; return false;
     }
   }
   unknown_case(a_out, 2);
@@ -578,8 +569,7 @@ int edvalop::_cbk::action() {
   const valop* newest = e.undo_stack.empty() ? nullptr : e.undo_stack.back();
   int r = 0;
   switch (code()) {
-    case 0:
-      return 0;
+    case 0: return 0;
     case 1:
       e.undo_push();
       delete e.root;
@@ -607,8 +597,7 @@ int edvalop::_cbk::action() {
       if (!kolm::to<double>(e.keypad.value.value(), d)) d = 0.0;
       return e.insert_leaf(o, new valop(valop::number_leaf, d)) ? 1 : 0;
     }
-    case 6:
-      return e.fill_list(o, e.names.values(), 7, nullptr, nullptr);
+    case 6: return e.fill_list(o, e.names.values(), 7, nullptr, nullptr);
     case 7: {
       e.panel_switch.which = 0;
       const std::vector<std::string>& ns = e.names.values();
@@ -629,14 +618,9 @@ int edvalop::_cbk::action() {
                          {kolm::s_psi(), kolm::s_gamma(), kolm::s_mu(), kolm::s_upper_delta(),
                           kolm::s_partial_derivative(), kolm::s_h_bar()},
                          9, nullptr, nullptr);
-    case 9:
-      e.panel_switch.which = 0;
-      return e.insert_leaf(o, new valop(valop::symbol_leaf, text)) ? 1 : 0;
-    case 10:
-      return e.fill_list(o, {"i", "m", "t", "V"}, 11, nullptr, nullptr);
-    case 11:
-      e.panel_switch.which = 0;
-      return e.insert_leaf(o, new valop(valop::text_leaf, text)) ? 1 : 0;
+    case 9: e.panel_switch.which = 0; return e.insert_leaf(o, new valop(valop::symbol_leaf, text)) ? 1 : 0;
+    case 10: return e.fill_list(o, {"i", "m", "t", "V"}, 11, nullptr, nullptr);
+    case 11: e.panel_switch.which = 0; return e.insert_leaf(o, new valop(valop::text_leaf, text)) ? 1 : 0;
     case 12: {
       static const std::vector<valop::e_type> kinds = {valop::aside, valop::hidden_times, valop::equal, valop::sups,
                                                        valop::subs};
@@ -710,15 +694,9 @@ int edvalop::_cbk::action() {
       unknown_case(o, 1);
       return 0;
     }
-    case 19:
-      e.on_operand = 1;
-      return 0;
-    case 20:
-      e.on_operand = 2;
-      return 0;
-    case 21:
-      e.on_operand = 0;
-      return 0;
+    case 19: e.on_operand = 1; return 0;
+    case 20: e.on_operand = 2; return 0;
+    case 21: e.on_operand = 0; return 0;
     case 22: {
       valop* p = e.get_parent(*e.curop);
       e.curop = p ? p : e.root;
@@ -729,8 +707,7 @@ int edvalop::_cbk::action() {
       e.curop = e.root;
       e.touch_sg();
       return 1;
-    case 24:
-      return e.fill_list(o, {s_calc(), s_math(), s_ntuple()}, 25, nullptr, nullptr);
+    case 24: return e.fill_list(o, {s_calc(), s_math(), s_ntuple()}, 25, nullptr, nullptr);
     case 25:
       e.panel_switch.which = 0;
       if (text == s_calc()) {
@@ -742,26 +719,16 @@ int edvalop::_cbk::action() {
       }
       e.touch_sg();
       return 1;
-    case 26:
-      r = e.do_binary_op(o, valop::plus) ? 1 : 0;
-      break;
-    case 27:
-      r = e.do_binary_op(o, valop::minus) ? 1 : 0;
-      break;
-    case 28:
-      r = e.do_binary_op(o, valop::times) ? 1 : 0;
-      break;
-    case 29:
-      r = e.do_binary_op(o, valop::divide) ? 1 : 0;
-      break;
+    case 26: r = e.do_binary_op(o, valop::plus) ? 1 : 0; break;
+    case 27: r = e.do_binary_op(o, valop::minus) ? 1 : 0; break;
+    case 28: r = e.do_binary_op(o, valop::times) ? 1 : 0; break;
+    case 29: r = e.do_binary_op(o, valop::divide) ? 1 : 0; break;
     case 30: {
       const kolm::ival_func* f = e.funcs.find("");
       r = f && e.do_func(o, *f) ? 1 : 0;
       break;
     }
-    default:
-      o << s_action() << " unknown action" << std::endl;
-      return 0;
+    default: o << s_action() << " unknown action" << std::endl; return 0;
   }
   // The edits that add nodes: past the bound, the tree goes back to the
   // state the edit saved, so that typesetting it stays cheap.

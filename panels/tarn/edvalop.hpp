@@ -52,11 +52,7 @@ class edvalop : public kolm::sg::node {
   class _cbk : public kolm::sg::ecbk {
    public:
     _cbk(edvalop& a_editor, std::ostream& a_out, int a_code)
-        : kolm::sg::ecbk(a_code),
-          editor(&a_editor),
-          out(&a_out),
-          kind(kolm::valop::number_leaf),
-          function(nullptr) {}
+        : kolm::sg::ecbk(a_code), editor(&a_editor), out(&a_out), kind(kolm::valop::number_leaf), function(nullptr) {}
     ~_cbk() override {}
     _cbk(const _cbk&) = default;
     // 1 to redraw, 0 otherwise
@@ -130,10 +126,10 @@ class edvalop : public kolm::sg::node {
   kolm::sg::_switch panel_switch;
   numeric keypad;
   list choice_list;
-  kolm::valop* root;   // owned
-  kolm::valop* curop;  // a node of the tree under root
+  kolm::valop* root;                     // owned
+  kolm::valop* curop;                    // a node of the tree under root
   std::vector<kolm::valop*> undo_stack;  // owned, newest last
-  int on_operand;  // 0 all, 1 operand A, 2 operand B
+  int on_operand;                        // 0 all, 1 operand A, 2 operand B
   kolm::val_funcs funcs;
   kolm::val_func_cfunc minus_func;
   unsigned int rows;
@@ -155,8 +151,7 @@ class edvalop : public kolm::sg::node {
   kolm::sg::separator* create_result(std::ostream& a_out);
   // the list filled with the labels, each item a callback of the code
   int fill_list(std::ostream& a_out, const std::vector<std::string>& a_labels, int a_code,
-                const std::vector<kolm::valop::e_type>* a_kinds,
-                const std::vector<kolm::ival_func*>* a_funcs);
+                const std::vector<kolm::valop::e_type>* a_kinds, const std::vector<kolm::ival_func*>* a_funcs);
   // the one operand slot that an edit on an operand works on, or null
   kolm::valop** operand_slot();
 

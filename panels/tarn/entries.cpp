@@ -288,8 +288,7 @@ void entries::add_bool(const std::string& a_label, bool a_value) {
 }
 
 void entries::add_color(const std::string& a_label, const kolm::colorf& a_value) {
-  add_row(a_label, entry_color,
-          float_text(a_value.r()) + " " + float_text(a_value.g()) + " " + float_text(a_value.b()),
+  add_row(a_label, entry_color, float_text(a_value.r()) + " " + float_text(a_value.g()) + " " + float_text(a_value.b()),
           std::vector<std::string>());
 }
 
@@ -342,27 +341,14 @@ kolm::sg::separator* entries::create_entry(std::ostream& a_out, unsigned int a_i
       case entry_uint:
       case entry_int:
       case entry_float:
-      case entry_ip:
-        code = 0;
-        break;
-      case entry_string:
-        code = 2;
-        break;
-      case entry_color:
-        code = 4;
-        break;
-      case entry_function:
-        code = 6;
-        break;
-      case entry_file:
-        code = 8;
-        break;
+      case entry_ip: code = 0; break;
+      case entry_string: code = 2; break;
+      case entry_color: code = 4; break;
+      case entry_function: code = 6; break;
+      case entry_file: code = 8; break;
       case entry_bool:
-      case entry_opts:
-        code = 10;
-        break;
-      default:
-        break;
+      case entry_opts: code = 10; break;
+      default: break;
     }
   }
   if (code >= 0) row->cbks.add(new _cbk(code, *this, a_out, row, a_index, choices_of(a_index)));
@@ -415,14 +401,10 @@ tarn::sg::list* entries::choice_list() const {
 kolm::sg::number_type entries::number_type_of(unsigned int a_index) const {
   if (a_index >= types.values().size()) return kolm::sg::number_real;
   switch (types.values()[a_index]) {
-    case entry_uint:
-      return kolm::sg::number_uint;
-    case entry_int:
-      return kolm::sg::number_int;
-    case entry_ip:
-      return kolm::sg::number_ip;
-    default:
-      return kolm::sg::number_real;
+    case entry_uint: return kolm::sg::number_uint;
+    case entry_int: return kolm::sg::number_int;
+    case entry_ip: return kolm::sg::number_ip;
+    default: return kolm::sg::number_real;
   }
 }
 
@@ -530,8 +512,7 @@ void entries::update_sg(std::ostream& a_out) {
     v.resize(labels.values().size());
     values = v;
   }
-  const bool shown = width.value() > 0.0f && height.value() > 0.0f &&
-                     labels.values().size() == types.values().size();
+  const bool shown = width.value() > 0.0f && height.value() > 0.0f && labels.values().size() == types.values().size();
   if (shown) {
     base_list::update_sg(a_out);
     m_page_start = start_item;
@@ -600,11 +581,8 @@ void entries::update_sg(std::ostream& a_out) {
       file_chooser.cbks.add(new _cbk(9, *this, a_out, row, index, none));
       file_chooser.renew_owner_copies();
       break;
-    case 6:
-      offer_choices(a_out, index, choices_of(index));
-      break;
-    default:
-      break;
+    case 6: offer_choices(a_out, index, choices_of(index)); break;
+    default: break;
   }
 }
 
@@ -694,15 +672,9 @@ int entries::_cbk::action() {
       f.file_chooser.value.touch();
       open(5);
       break;
-    case 1:
-      write_back(1, f.numeric.value.value());
-      break;
-    case 3:
-      write_back(2, f.keyboard.value.value());
-      break;
-    case 5:
-      write_back(3, f.colors.value.value());
-      break;
+    case 1: write_back(1, f.numeric.value.value()); break;
+    case 3: write_back(2, f.keyboard.value.value()); break;
+    case 5: write_back(3, f.colors.value.value()); break;
     case 7:
       if (open_for_me(4) && f.edvalop.root) {
         if (index < f.valops.size()) f.valops[index] = *f.edvalop.root;
@@ -710,17 +682,10 @@ int entries::_cbk::action() {
         write_back(4, writer.visit(*f.edvalop.root) ? writer.out() : std::string("?"));
       }
       break;
-    case 9:
-      write_back(5, f.file_chooser.value.value());
-      break;
-    case 10:
-      f.offer_choices(*out, index, choices);
-      break;
-    case 11:
-      write_back(6, choices.empty() ? std::string() : choices[0]);
-      break;
-    default:
-      break;
+    case 9: write_back(5, f.file_chooser.value.value()); break;
+    case 10: f.offer_choices(*out, index, choices); break;
+    case 11: write_back(6, choices.empty() ? std::string() : choices[0]); break;
+    default: break;
   }
   return 1;
 }

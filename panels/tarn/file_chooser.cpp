@@ -94,15 +94,9 @@ void file_chooser::renew_owner_copies() {
 int file_chooser::_cbk::action() {
   if (!chooser || !out) return 0;
   switch (code()) {
-    case 0:
-      chooser->list_files(*out, text);
-      return 1;
-    case 1:
-      chooser->value = text;
-      return 0;
-    case 2:
-      chooser->initialize(*out);
-      return 1;
+    case 0: chooser->list_files(*out, text); return 1;
+    case 1: chooser->value = text; return 0;
+    case 2: chooser->initialize(*out); return 1;
     default:
       *out << "tarn::sg::file_chooser::_cbk::action :"
            << " unknown action" << std::endl;

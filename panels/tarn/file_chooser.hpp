@@ -60,8 +60,8 @@ class file_chooser : public list {
     _cbk& operator=(const _cbk&) = delete;
   };
 
-  kolm::sg::mf_string exts;  // the patterns offered, in order
-  kolm::sg::mf_string dirs;  // the directories listed, in order
+  kolm::sg::mf_string exts;   // the patterns offered, in order
+  kolm::sg::mf_string dirs;   // the directories listed, in order
   kolm::sg::sf_string value;  // the chosen file's full path
 
   kolm::sg::cbks cbks;  // the owner's; each file item carries copies

@@ -21,8 +21,8 @@ kolm::sg::separator& add_placed(kolm::sg::separator& a_sep, float a_x, float a_y
   return *sep;
 }
 
-text_button& add_key(kolm::sg::separator& a_sep, const panel_look& a_look, float a_x, float a_y, float a_w,
-                     float a_h, const std::string& a_label) {
+text_button& add_key(kolm::sg::separator& a_sep, const panel_look& a_look, float a_x, float a_y, float a_w, float a_h,
+                     const std::string& a_label) {
   kolm::sg::separator& sep = add_placed(a_sep, a_x, a_y);
   text_button* b = new text_button;
   b->width = a_w;
@@ -42,8 +42,8 @@ text_button& add_key(kolm::sg::separator& a_sep, const panel_look& a_look, float
   return *b;
 }
 
-text& add_result_line(kolm::sg::separator& a_sep, const panel_look& a_look, float a_x, float a_y, float a_w,
-                      float a_h, const std::string& a_value) {
+text& add_result_line(kolm::sg::separator& a_sep, const panel_look& a_look, float a_x, float a_y, float a_w, float a_h,
+                      const std::string& a_value) {
   kolm::sg::separator& sep = add_placed(a_sep, a_x, a_y);
   text* t = new text;
   t->width = a_w;

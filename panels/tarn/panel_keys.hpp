@@ -32,12 +32,12 @@ kolm::sg::separator& add_placed(kolm::sg::separator& a_sep, float a_x, float a_y
 
 // A key of size w x h centred at (x, y), appended to sep; its one line is
 // the label, no line for an empty label. No callback yet.
-text_button& add_key(kolm::sg::separator& a_sep, const panel_look& a_look, float a_x, float a_y, float a_w,
-                     float a_h, const std::string& a_label);
+text_button& add_key(kolm::sg::separator& a_sep, const panel_look& a_look, float a_x, float a_y, float a_w, float a_h,
+                     const std::string& a_label);
 
 // The result line of size w x h centred at (x, y), showing the value's end.
-text& add_result_line(kolm::sg::separator& a_sep, const panel_look& a_look, float a_x, float a_y, float a_w,
-                      float a_h, const std::string& a_value);
+text& add_result_line(kolm::sg::separator& a_sep, const panel_look& a_look, float a_x, float a_y, float a_w, float a_h,
+                      const std::string& a_value);
 
 }  // namespace sg
 }  // namespace tarn

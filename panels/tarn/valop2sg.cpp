@@ -82,8 +82,8 @@ std::vector<unsigned int> filtered(const std::string& a_text) {
   line.reserve(a_text.size() + 1);
   for (char ch : a_text) {
     const unsigned char c = static_cast<unsigned char>(ch);
-    const bool keep = c == '-' || c == '.' || c == '_' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
-                      (c >= 'a' && c <= 'z');
+    const bool keep =
+        c == '-' || c == '.' || c == '_' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
     line.push_back(keep ? c : '?');
   }
   return line;
@@ -147,10 +147,8 @@ bool valop2sg::binary(kolm::valop::e_type kind, const kolm::valop& a, const kolm
     case kolm::valop::aside:
     case kolm::valop::hidden_times:
     case kolm::valop::sups:
-    case kolm::valop::subs:
-      break;
-    default:
-      return false;
+    case kolm::valop::subs: break;
+    default: return false;
   }
   std::unique_ptr<separator> outer(new separator);
   matrix *ma = nullptr, *mb = nullptr, *mc = nullptr;
@@ -204,17 +202,18 @@ bool valop2sg::variable(kolm::valop::e_type kind, const kolm::value& v) {
   std::unique_ptr<sg::text_freetype> t(new sg::text_freetype);
   switch (kind) {
     case kolm::valop::number_leaf:
-    case kolm::valop::text_leaf:
-      s2sg(kolm::value::to_string(v), *t);
-      break;
+    case kolm::valop::text_leaf: s2sg(kolm::value::to_string(v), *t); break;
     case kolm::valop::symbol_leaf: {
       const std::string name = kolm::value::to_string(v);
       static const struct {
         const std::string& (*name)();
         unsigned int code;
-      } symbols[] = {{kolm::s_psi, 0x03C8},         {kolm::s_gamma, 0x03B3},
-                     {kolm::s_mu, 0x03BC},          {kolm::s_upper_delta, 0x2206},
-                     {kolm::s_partial_derivative, 0x2202}, {kolm::s_h_bar, 0x210F}};
+      } symbols[] = {{kolm::s_psi, 0x03C8},
+                     {kolm::s_gamma, 0x03B3},
+                     {kolm::s_mu, 0x03BC},
+                     {kolm::s_upper_delta, 0x2206},
+                     {kolm::s_partial_derivative, 0x2202},
+                     {kolm::s_h_bar, 0x210F}};
       unsigned int code = 0;
       for (const auto& s : symbols) {
         if (kolm::rcmp(name, s.name())) {
@@ -226,8 +225,7 @@ bool valop2sg::variable(kolm::valop::e_type kind, const kolm::value& v) {
       unichar2sg(code, *t);
       break;
     }
-    default:
-      return false;
+    default: return false;
   }
   m_group.add(t.release());
   return true;
@@ -280,7 +278,7 @@ bool valop2sg::func_1(const kolm::valop& node, const kolm::valop& a) {
     unichar2sg(c_rparen, *tp);
     pp->add(tp);
     kolm::sg::mf_std_vec<unsigned int>& lines = tn->unitext;
-    std::vector<std::vector<unsigned int> > with_paren = lines.values();
+    std::vector<std::vector<unsigned int>> with_paren = lines.values();
     with_paren.back().push_back(c_lparen);
     lines = with_paren;
     const box bn = measure(m_out, *tn);
@@ -318,7 +316,7 @@ bool valop2sg::func_2(const kolm::valop& node, const kolm::valop& a, const kolm:
 
   sg::text_freetype* tn = new sg::text_freetype;
   s2sg(node.function->name(), *tn);
-  std::vector<std::vector<unsigned int> > name_line = tn->unitext.values();
+  std::vector<std::vector<unsigned int>> name_line = tn->unitext.values();
   name_line.back().push_back(c_lparen);
   tn->unitext = name_line;
   pn->add(tn);

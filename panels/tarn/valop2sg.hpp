@@ -30,9 +30,7 @@ class valop2sg : public virtual kolm::valop_visitor {
   bool option(const kolm::valop& node) override;
   bool func_1(const kolm::valop& node, const kolm::valop& a) override;
   bool func_2(const kolm::valop& node, const kolm::valop& a, const kolm::valop& b) override;
-  bool func_3(const kolm::valop&, const kolm::valop&, const kolm::valop&, const kolm::valop&) override {
-    return false;
-  }
+  bool func_3(const kolm::valop&, const kolm::valop&, const kolm::valop&, const kolm::valop&) override { return false; }
   bool func_4(const kolm::valop&, const kolm::valop&, const kolm::valop&, const kolm::valop&,
               const kolm::valop&) override {
     return false;

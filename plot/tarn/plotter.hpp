@@ -89,7 +89,7 @@ class plotter : public kolm::sg::node {
   // Applies a plotter style's pairs in order: "tag" skipped, an unknown key
   // reported and skipped, the first value that does not parse reported and
   // the walk ended with false.
-  bool set_from_style(std::ostream& a_out, const std::vector<std::pair<std::string, std::string> >& a_style);
+  bool set_from_style(std::ostream& a_out, const std::vector<std::pair<std::string, std::string>>& a_style);
   // exactly two blank-separated numbers; a_v untouched on false
   static bool to(const std::string& a_text, kolm::vec2f& a_v);
   static void style_failed(std::ostream& a_out, const std::string& a_key, const std::string& a_value);

@@ -26,14 +26,11 @@ bool is_ramp(kolm::sg::painting_policy p) {
 kolm::colorf bin_color(const kolm::sg::style& a_style, const kolm::sg::base_colormap& a_cmap, float a_val,
                        float a_ratio) {
   switch (a_style.painting.value()) {
-    case kolm::sg::painting_by_value:
-      return a_cmap.get_color(a_val);
+    case kolm::sg::painting_by_value: return a_cmap.get_color(a_val);
     case kolm::sg::painting_grey_scale:
     case kolm::sg::painting_violet_to_red:
-    case kolm::sg::painting_grey_scale_inverse:
-      return a_cmap.get_color(a_ratio);
-    default:
-      return a_style.color.value();
+    case kolm::sg::painting_grey_scale_inverse: return a_cmap.get_color(a_ratio);
+    default: return a_style.color.value();
   }
 }
 
@@ -103,18 +100,10 @@ kolm::sg::base_colormap* plotter::make_bins_cmap(std::ostream& a_out, const kolm
     case kolm::sg::painting_by_value:
       m = new kolm::sg::by_value_colormap(a_out, default_table(), a_style.color_mapping.value());
       break;
-    case kolm::sg::painting_grey_scale:
-      m = new kolm::sg::grey_scale_colormap(a_min, a_max, 50);
-      break;
-    case kolm::sg::painting_violet_to_red:
-      m = new kolm::sg::violet_to_red_colormap(a_min, a_max, 50);
-      break;
-    case kolm::sg::painting_grey_scale_inverse:
-      m = new kolm::sg::grey_scale_inverse_colormap(a_min, a_max, 50);
-      break;
-    default:
-      m = new kolm::sg::const_colormap(a_style.color.value());
-      break;
+    case kolm::sg::painting_grey_scale: m = new kolm::sg::grey_scale_colormap(a_min, a_max, 50); break;
+    case kolm::sg::painting_violet_to_red: m = new kolm::sg::violet_to_red_colormap(a_min, a_max, 50); break;
+    case kolm::sg::painting_grey_scale_inverse: m = new kolm::sg::grey_scale_inverse_colormap(a_min, a_max, 50); break;
+    default: m = new kolm::sg::const_colormap(a_style.color.value()); break;
   }
   if (a_index >= bins_cmaps.size()) bins_cmaps.resize(a_index + 1, nullptr);
   delete bins_cmaps[a_index];

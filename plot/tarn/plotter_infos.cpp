@@ -1,17 +1,224 @@
-// The infos box and the legend boxes. The rebuild calls them; the drawing is
-// still to come.
+// The infos box in the plot's top-right corner, under an optional title
+// line, and the legend boxes stacked under it or at a place of their own.
+// The rebuild empties their separators, calls update_infos when a valid data
+// source is held, collects the legends and calls update_legends.
+#include <cmath>
 #include <string>
+#include <vector>
 
+#include "core/mat4.hpp"
+#include "core/strings.hpp"
+#include "plot/tarn/legend.hpp"
 #include "plot/tarn/plotter.hpp"
+#include "sg/matrix.hpp"
+#include "style/style_enums.hpp"
+#include "widgets/tarn/text.hpp"
 
 namespace tarn {
 namespace sg {
 
-std::string plotter::get_infos() { return std::string(); }
+namespace {
 
-void plotter::update_infos(std::ostream&) {}
+// a translation, its depth layers squeezed into a_z_scale
+kolm::mat4f placed(float a_x, float a_y, float a_z, float a_z_scale) {
+  kolm::mat4f m;
+  m.set_translate(a_x, a_y, a_z);
+  m.mul_scale(1.0f, 1.0f, a_z_scale);
+  return m;
+}
 
-void plotter::update_legends(std::ostream&) {}
+}  // namespace
+
+std::string plotter::get_infos() {
+  const std::string& what = infos_what.value();
+  std::string text;
+  kolm::sg::bins1D* b1;
+  kolm::sg::bins2D* b2;
+  kolm::sg::points2D* p2;
+  kolm::sg::points3D* p3;
+  kolm::sg::func1D* f1;
+  kolm::sg::func2D* f2;
+  if (first_bins(b1, b2)) {
+    text = b1 ? b1->infos(what) : b2->infos(what);
+  } else if (first_points(p2, p3)) {
+    text = p2 ? p2->infos(what) : p3->infos(what);
+  } else if (first_func(f1, f2)) {
+    text = f1 ? f1->infos(what) : f2->infos(what);
+  }
+  for (const kolm::sg::plottable* p : plottables) {
+    if (!p || !p->cast(kolm::sg::plottable::s_fit2plot())) continue;
+    if (!text.empty()) text += "\n";
+    text += p->infos(what);
+  }
+  return text;
+}
+
+void plotter::update_infos(std::ostream&) {
+  const kolm::sg::text_style& s = infos_style;
+  if (!s.visible.value()) return;
+
+  const std::string all = get_infos();
+  std::vector<std::string> pieces;
+  kolm::words(all, "\n", false, pieces);
+  const std::size_t pairs = pieces.size() / 2;  // an odd last line is ignored
+
+  const float W = width.value();
+  const float H = height.value();
+  const float d = depth_step();
+  const float Hp = used_shape == xy ? H : depth.value();
+  const float z = used_shape == xy ? xy_depth.value() - 0.1f * d : depth.value() * 0.5f;
+  const float bw = W * infos_width.value();
+
+  std::string title_line;
+  bool has_title = false;
+  if (s.modeling.value() == kolm::sg::infos_modeling_ROOT()) {
+    for (std::size_t k = 0; k < pairs; ++k) {
+      if (pieces[2 * k] == "Name") {
+        title_line = pieces[2 * k + 1];
+        has_title = true;
+        break;
+      }
+    }
+  }
+
+  kolm::sg::matrix* title_matrix = nullptr;
+  text* title_box = nullptr;
+  if (has_title) {
+    title_matrix = new kolm::sg::matrix;
+    infos_title_sep.add(title_matrix);
+    title_box = new text;
+    title_box->width = bw;
+    title_box->back_color = s.back_color.value();
+    title_box->color = s.color.value();
+    title_box->transparency = s.transparency.value();
+    title_box->font = s.font.value();
+    title_box->encoding = s.encoding.value();
+    title_box->line_width = s.line_width.value();
+    title_box->front_face = s.front_face.value();
+    title_box->scale_to_fit = true;
+    title_box->back_shadow = s.back_shadow.value();
+    title_box->hjust = kolm::sg::center;
+    title_box->strings.add(title_line);
+    infos_title_sep.add(title_box);
+  }
+
+  if (all.empty() || pairs == 0) return;
+
+  kolm::sg::matrix* box_matrix = new kolm::sg::matrix;
+  infos_sep.add(box_matrix);
+  infos* box = new infos;
+  box->width = bw;
+  box->back_color = s.back_color.value();
+  box->color = s.color.value();
+  box->transparency = s.transparency.value();
+  box->font = s.font.value();
+  box->encoding = s.encoding.value();
+  box->line_width = s.line_width.value();
+  box->front_face = s.front_face.value();
+  box->back_shadow = s.back_shadow.value();
+  std::vector<std::string> names, values;
+  names.reserve(pairs);
+  values.reserve(pairs);
+  for (std::size_t k = 0; k < pairs; ++k) {
+    names.push_back(pieces[2 * k]);
+    values.push_back(pieces[2 * k + 1]);
+  }
+  box->names = names;
+  box->values = values;
+  infos_sep.add(box);
+
+  // fitted to the width, the box's height follows from its text
+  box->update_sg();
+  box->reset_touched();
+  const float bh = box->height.value();
+
+  const float x = W * 0.5f - bw * 0.5f - W * infos_x_margin.value();
+  const float top = Hp * 0.5f - Hp * infos_y_margin.value();
+  if (has_title) {
+    const float lh = bh / float(pairs);
+    title_box->height = lh;
+    title_matrix->mtx = placed(x, top - lh * 0.5f, z, 0.1f * d);
+    box_matrix->mtx = placed(x, top - bh * 0.5f - lh, z, 0.1f * d);
+  } else {
+    box_matrix->mtx = placed(x, top - bh * 0.5f, z, 0.1f * d);
+  }
+}
+
+void plotter::update_legends(std::ostream&) {
+  const std::size_t N = legend_strings.size();
+  if (!legends_visible.value() || N == 0 || legend_colors.size() != N) return;
+
+  const float W = width.value();
+  const float H = height.value();
+  const float d = depth_step();
+  const float z = xy_depth.value() - 0.1f * d;
+  const float ox = legends_origin.value()[0];
+  const float oy = legends_origin.value()[1];
+  const float sx = legends_size.value()[0];
+  const float sy = legends_size.value()[1];
+  const bool attached = legends_attached_to_infos.value();
+
+  kolm::mat4f M;
+  M.set_identity();
+  if (attached) {
+    M.set_translate(0, 0, z);
+  } else if (legends_origin_unit.value() == unit_percent) {
+    M.set_translate((0.5f - ox - sx) * W, (0.5f - oy - sy) * H, z);
+  } else {
+    kolm::vec3f f;
+    // the corner is divided by the plot's sizes: none of them may be 0
+    if (W != 0 && H != 0 && depth.value() != 0 && axis_2_data_frame(kolm::vec3f(ox, oy, 0), f)) {
+      const float fx = ((W - left_margin.value() - right_margin.value()) * f[0] + left_margin.value()) / W;
+      const float fy = ((H - bottom_margin.value() - top_margin.value()) * f[1] + bottom_margin.value()) / H;
+      if (std::isfinite(fx) && std::isfinite(fy)) M.set_translate((fx - 0.5f) * W, (fy - 0.5f) * H, z);
+    }
+  }
+  kolm::sg::matrix* placement = new kolm::sg::matrix;
+  placement->mtx = M;
+  legends_sep.add(placement);
+
+  // the infos box the legends continue, when they are attached to a shown one
+  const infos* box = nullptr;
+  if (attached && infos_style.visible.value()) {
+    if (infos_sep.children().size() > 1) {
+      box = static_cast<const infos*>(infos_sep.children()[1]->cast(infos::s_class()));
+    }
+    if (!box) return;
+  }
+
+  for (std::size_t i = 0; i < N; ++i) {
+    legend* l = new legend;
+    l->strings.add(legend_strings[i]);
+    l->color = legend_colors[i];
+    float lw, lh, x, y;
+    if (!attached) {
+      lw = W * sx;
+      lh = H * sy / float(N);
+      x = W * sx * 0.5f;
+      y = float(N - 1 - i) * lh + lh * 0.5f;
+    } else if (box) {
+      const float bxw = box->width.value();
+      const float bxh = box->height.value();
+      lw = bxw;
+      lh = bxh / float(N);
+      x = W * 0.5f - bxw * 0.5f;
+      y = H * 0.5f - bxh - lh * 0.5f - float(i) * lh;
+    } else {
+      lw = W * sx;
+      lh = H * sy / float(N);
+      x = W * 0.5f - W * sx * 0.5f - W * infos_x_margin.value();
+      y = H * 0.5f - lh * 0.5f - H * infos_y_margin.value() - float(i) * lh;
+    }
+    l->width = lw;
+    l->height = lh;
+    kolm::sg::matrix* mi = new kolm::sg::matrix;
+    mi->mtx = placed(x, y, 0.0f, 0.1f * d);
+    kolm::sg::separator* sep = new kolm::sg::separator;
+    sep->add(mi);
+    sep->add(l);
+    legends_sep.add(sep);
+  }
+}
 
 }  // namespace sg
 }  // namespace tarn

@@ -139,21 +139,16 @@ void plotter::style_failed(std::ostream& a_out, const std::string& a_key, const 
         << std::endl;
 }
 
-bool plotter::set_from_style(std::ostream& a_out, const std::vector<std::pair<std::string, std::string> >& a_style) {
+bool plotter::set_from_style(std::ostream& a_out, const std::vector<std::pair<std::string, std::string>>& a_style) {
   for (const auto& pair : a_style) {
     const std::string& key = pair.first;
     const std::string& value = pair.second;
     if (key == "tag") continue;
 
     switch (apply_key(*this, key, value)) {
-      case key_applied:
-        break;
-      case key_unknown:
-        a_out << s_prefix << " unknow key " << key << "." << std::endl;
-        break;
-      case key_failed:
-        style_failed(a_out, key, value);
-        return false;
+      case key_applied: break;
+      case key_unknown: a_out << s_prefix << " unknow key " << key << "." << std::endl; break;
+      case key_failed: style_failed(a_out, key, value); return false;
     }
   }
   return true;

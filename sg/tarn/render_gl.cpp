@@ -33,8 +33,7 @@ void render_GL::draw_vertex_array_xy(unsigned char mode, unsigned int count, con
   glDisableClientState(GL_VERTEX_ARRAY);
 }
 
-void render_GL::draw_color_vertex_array(unsigned char mode, unsigned int count, const float* xyzs,
-                                        const float* rgbas) {
+void render_GL::draw_color_vertex_array(unsigned char mode, unsigned int count, const float* xyzs, const float* rgbas) {
   GLsizei n = GLsizei(count / 3);
   if (!n) return;
   glEnableClientState(GL_COLOR_ARRAY);
@@ -46,8 +45,7 @@ void render_GL::draw_color_vertex_array(unsigned char mode, unsigned int count, 
   glDisableClientState(GL_VERTEX_ARRAY);
 }
 
-void render_GL::draw_normal_vertex_array(unsigned char mode, unsigned int count, const float* xyzs,
-                                         const float* nms) {
+void render_GL::draw_normal_vertex_array(unsigned char mode, unsigned int count, const float* xyzs, const float* nms) {
   GLsizei n = GLsizei(count / 3);
   if (!n) return;
   glEnableClientState(GL_NORMAL_ARRAY);
@@ -89,8 +87,7 @@ unsigned int render_GL::max_lights() {
   return n > 0 ? unsigned(n) : 0u;
 }
 
-void render_GL::enable_light(unsigned int index, float dx, float dy, float dz, float r, float g, float b,
-                             float a) {
+void render_GL::enable_light(unsigned int index, float dx, float dy, float dz, float r, float g, float b, float a) {
   GLenum light = GLenum(GL_LIGHT0 + index);
   glEnable(GL_LIGHTING);
   // directional: placed opposite to the direction it shines in

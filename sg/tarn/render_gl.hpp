@@ -13,18 +13,15 @@ namespace sg {
 
 class render_GL : public kolm::sg::render_action {
  public:
-  render_GL(std::ostream& out, kolm::sg::gl_manager& manager, unsigned int ww, unsigned int wh,
-            bool gen_textures)
+  render_GL(std::ostream& out, kolm::sg::gl_manager& manager, unsigned int ww, unsigned int wh, bool gen_textures)
       : kolm::sg::render_action(out, ww, wh), m_manager(manager), m_gen_textures(gen_textures) {}
   ~render_GL() override {}
   render_GL(const render_GL&) = default;
 
   void draw_vertex_array(unsigned char mode, unsigned int count, const float* xyzs) override;
   void draw_vertex_array_xy(unsigned char mode, unsigned int count, const float* xys) override;
-  void draw_color_vertex_array(unsigned char mode, unsigned int count, const float* xyzs,
-                                       const float* rgbas) override;
-  void draw_normal_vertex_array(unsigned char mode, unsigned int count, const float* xyzs,
-                                        const float* nms) override;
+  void draw_color_vertex_array(unsigned char mode, unsigned int count, const float* xyzs, const float* rgbas) override;
+  void draw_normal_vertex_array(unsigned char mode, unsigned int count, const float* xyzs, const float* nms) override;
   void color4f(float r, float g, float b, float a) override;
   void line_width(float width) override;
   void point_size(float size) override;

@@ -45,11 +45,7 @@ unsigned int byte_code(char b, unsigned short offset) {
 
 }  // namespace
 
-text_freetype::text_freetype()
-    : font(""),
-      front_face(kolm::sg::ccw),
-      modeling(kolm::sg::font_filled),
-      verbose(false) {
+text_freetype::text_freetype() : font(""), front_face(kolm::sg::ccw), modeling(kolm::sg::font_filled), verbose(false) {
   add_fields();
   init_library();
 }
@@ -141,7 +137,7 @@ const std::string& text_freetype::serror(int a_error) {
       const char* text;
     } list[] =
 #include FT_ERRORS_H
-    for (int i = 0; list[i].text; i++) m[list[i].code] = list[i].text;
+        for (int i = 0; list[i].text; i++) m[list[i].code] = list[i].text;
     return m;
   }();
   static const std::string unknown("unknown");
@@ -195,8 +191,8 @@ void text_freetype::load_face(std::ostream& out) {
       }
     }
     if (!found)
-      out << "kolm::find_with_path :" << " env variable " << kolm::sout("TARN_FONT_PATH") << " not defined."
-          << std::endl;
+      out << "kolm::find_with_path :"
+          << " env variable " << kolm::sout("TARN_FONT_PATH") << " not defined." << std::endl;
   }
   if (!found) {
     out << s_load_face << " font file not found for font " << kolm::sout(name) << "." << std::endl;
@@ -206,8 +202,8 @@ void text_freetype::load_face(std::ostream& out) {
   FT_Error error = FT_New_Face(library, path.c_str(), 0, &face);
   if (error) {
     face = nullptr;
-    out << s_load_face << " FT_New_Face : error : " << serror(error) << "." << " for font file "
-        << kolm::sout(path) << "." << std::endl;
+    out << s_load_face << " FT_New_Face : error : " << serror(error) << "."
+        << " for font file " << kolm::sout(path) << "." << std::endl;
     return;
   }
   if (verbose) out << s_load_face << " load ok." << std::endl;
@@ -221,7 +217,7 @@ bool text_freetype::sized_face() const {
   return face && !FT_Set_Char_Size(face, char_size, char_size, dpi, dpi);
 }
 
-void text_freetype::codes(unsigned short offset, std::vector<std::vector<unsigned int> >& lines) const {
+void text_freetype::codes(unsigned short offset, std::vector<std::vector<unsigned int>>& lines) const {
   lines.clear();
   if (!strings.values().empty()) {
     for (const std::string& s : strings.values()) {
@@ -292,8 +288,8 @@ void text_freetype::build(std::ostream& out, bool filled) {
   scale = 0.001f * height.value();
   FT_Error error = FT_Set_Char_Size(face, char_size, char_size, dpi, dpi);
   if (error) {
-    out << prefix << " FT_Set_Char_Size : error : " << serror(error) << "." << " for font file "
-        << kolm::sout(font.value()) << "." << std::endl;
+    out << prefix << " FT_Set_Char_Size : error : " << serror(error) << "."
+        << " for font file " << kolm::sout(font.value()) << "." << std::endl;
     close_face();
     return;
   }
@@ -311,7 +307,7 @@ void text_freetype::build(std::ostream& out, bool filled) {
     gluTessProperty(tess, GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_ODD);
   }
 
-  std::vector<std::vector<unsigned int> > lines;
+  std::vector<std::vector<unsigned int>> lines;
   codes(char_offset, lines);
   float baseline = 0;
   bool failed = false;
@@ -347,8 +343,7 @@ void text_freetype::build(std::ostream& out, bool filled) {
       }
       error = FT_Outline_Decompose(&face->glyph->outline, &outline_funcs, this);
       if (error) {
-        out << prefix << " for character " << code << ",FT_Outline_Decompose : error : " << serror(error)
-            << std::endl;
+        out << prefix << " for character " << code << ",FT_Outline_Decompose : error : " << serror(error) << std::endl;
         failed = true;
         break;
       }
@@ -388,7 +383,7 @@ void text_freetype::close_strip() {
   prim_start = size;
 }
 
-double* text_freetype::take_vertex(std::vector<std::unique_ptr<vertex> >& pool, unsigned int& used) {
+double* text_freetype::take_vertex(std::vector<std::unique_ptr<vertex>>& pool, unsigned int& used) {
   if (used >= pool.size()) pool.push_back(std::unique_ptr<vertex>(new vertex()));
   return pool[used++]->data();
 }
@@ -543,7 +538,7 @@ void text_freetype::get_bounds(float a_height, float& a_mn_x, float& a_mn_y, flo
   unsigned short offset = 0;
   if (!strings.values().empty() && !encoding_offset(face, offset)) return;
   const float s = 0.001f * a_height;
-  std::vector<std::vector<unsigned int> > lines;
+  std::vector<std::vector<unsigned int>> lines;
   codes(offset, lines);
   float widest = 0;
   for (const std::vector<unsigned int>& line : lines) {
@@ -670,8 +665,7 @@ bool text_freetype::write(kolm::sg::write_action& a_action) {
     a_action.add_primitive_xy(GL_LINE_STRIP, 2 * s.count, xys.data() + s.start, false, false);
   a_action.current().winding = front_face.value();
   for (const record& r : triangles)
-    a_action.add_primitive_xy(static_cast<unsigned char>(r.mode), 2 * r.count, xys.data() + r.start, false,
-                              false);
+    a_action.add_primitive_xy(static_cast<unsigned char>(r.mode), 2 * r.count, xys.data() + r.start, false, false);
   return true;
 }
 

@@ -41,10 +41,9 @@ class text_freetype : public kolm::sg::base_text {
   float ascent(float a_height) const override;
   float descent(float a_height) const override;
   float y_advance(float a_height) const override;
-  void get_bounds(float a_height, float& a_mn_x, float& a_mn_y, float& a_mn_z, float& a_mx_x,
-                  float& a_mx_y, float& a_mx_z) const override;
-  bool truncate(const std::string& a_line, float a_height, float a_width,
-                std::string& a_out) const override;
+  void get_bounds(float a_height, float& a_mn_x, float& a_mn_y, float& a_mn_z, float& a_mx_x, float& a_mx_y,
+                  float& a_mx_z) const override;
+  bool truncate(const std::string& a_line, float a_height, float a_width, std::string& a_out) const override;
 
   kolm::sg::sf_string font;  // file name, looked up along TARN_FONT_PATH
   kolm::sg::sf_enum<kolm::sg::winding_type> front_face;
@@ -69,14 +68,13 @@ class text_freetype : public kolm::sg::base_text {
   static int outline_move_to(const FT_Vector* to, void* user);
   static int outline_line_to(const FT_Vector* to, void* user);
   static int outline_conic_to(const FT_Vector* control, const FT_Vector* to, void* user);
-  static int outline_cubic_to(const FT_Vector* control1, const FT_Vector* control2, const FT_Vector* to,
-                              void* user);
+  static int outline_cubic_to(const FT_Vector* control1, const FT_Vector* control2, const FT_Vector* to, void* user);
 
   static void GLAPIENTRY begin_cbk(GLenum type, void* data);
   static void GLAPIENTRY vertex_cbk(void* vertex, void* data);
   static void GLAPIENTRY end_cbk(void* data);
-  static void GLAPIENTRY combine_cbk(GLdouble coords[3], void* vertex_data[4], GLfloat weight[4],
-                                     void** out_data, void* data);
+  static void GLAPIENTRY combine_cbk(GLdouble coords[3], void* vertex_data[4], GLfloat weight[4], void** out_data,
+                                     void* data);
   static void GLAPIENTRY error_cbk(GLenum error, void* data);
   // Registered only so that the tessellator hands out plain triangles, one
   // primitive per glyph, instead of many small fans and strips: a frame then
@@ -113,9 +111,9 @@ class text_freetype : public kolm::sg::base_text {
   void emit(float x, float y);
   void close_strip();
   void shift(std::size_t strips_from, std::size_t records_from, float dx, float dy);
-  double* take_vertex(std::vector<std::unique_ptr<vertex> >& pool, unsigned int& used);
+  double* take_vertex(std::vector<std::unique_ptr<vertex>>& pool, unsigned int& used);
   // codes of every line: bytes of strings (with the offset) or unitext
-  void codes(unsigned short offset, std::vector<std::vector<unsigned int> >& lines) const;
+  void codes(unsigned short offset, std::vector<std::vector<unsigned int>>& lines) const;
 
   FT_Library library;
   mutable FT_Face face;  // measuring opens it when missing
@@ -130,9 +128,9 @@ class text_freetype : public kolm::sg::base_text {
   std::vector<strip> line_strips;
   GLUtesselator* tess;
   bool contour_open;
-  std::vector<std::unique_ptr<vertex> > vertex_pool;
+  std::vector<std::unique_ptr<vertex>> vertex_pool;
   unsigned int vertex_used;
-  std::vector<std::unique_ptr<vertex> > combine_pool;
+  std::vector<std::unique_ptr<vertex>> combine_pool;
   unsigned int combine_used;
   GLenum prim_mode;
   std::vector<record> triangles;

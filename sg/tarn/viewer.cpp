@@ -11,12 +11,7 @@ namespace tarn {
 namespace sg {
 
 viewer::viewer(std::ostream& out, unsigned int ww, unsigned int wh)
-    : m_out(out),
-      m_clear_color(1.0f, 1.0f, 1.0f),
-      m_ww(ww),
-      m_wh(wh),
-      m_gen_textures(false),
-      m_context(nullptr) {}
+    : m_out(out), m_clear_color(1.0f, 1.0f, 1.0f), m_ww(ww), m_wh(wh), m_gen_textures(false), m_context(nullptr) {}
 
 viewer::~viewer() {
   std::vector<kolm::sg::node*>& nodes = m_root.children();
@@ -88,7 +83,9 @@ void viewer::render() {
     // the root itself is not traversed: the top-level nodes share one state
     std::vector<kolm::sg::node*>& nodes = m_root.children();
     for (std::size_t i = 0; i < nodes.size(); ++i) nodes[i]->render(action);
-    if (action.cur() != 0) m_out << "tarn::sg::viewer :" << " bad gl_action end." << std::endl;
+    if (action.cur() != 0)
+      m_out << "tarn::sg::viewer :"
+            << " bad gl_action end." << std::endl;
   }
   m_gen_textures = false;
 

@@ -108,8 +108,8 @@ bool session::initialize() {
     close();
     return false;
   }
-  int attributes[] = {GLX_RGBA,        GLX_RED_SIZE,   2, GLX_GREEN_SIZE, 2, GLX_BLUE_SIZE, 2,
-                      GLX_DOUBLEBUFFER, GLX_DEPTH_SIZE, 1, None};
+  int attributes[] = {GLX_RGBA, GLX_RED_SIZE, 2, GLX_GREEN_SIZE, 2, GLX_BLUE_SIZE, 2, GLX_DOUBLEBUFFER, GLX_DEPTH_SIZE,
+                      1,        None};
   m_visual = glXChooseVisual(m_display, DefaultScreen(m_display), attributes);
   if (!m_visual) {
     m_out << s_init << " can't choose a visual." << std::endl;
@@ -182,8 +182,8 @@ bool session::context_draws(GLXContext context) {
   std::memset(&attributes, 0, sizeof(attributes));
   attributes.border_pixel = 0;
   attributes.colormap = cmap;
-  Window probe = XCreateWindow(m_display, XDefaultRootWindow(m_display), 0, 0, 1, 1, 0, m_visual->depth,
-                               InputOutput, m_visual->visual, CWBorderPixel | CWColormap, &attributes);
+  Window probe = XCreateWindow(m_display, XDefaultRootWindow(m_display), 0, 0, 1, 1, 0, m_visual->depth, InputOutput,
+                               m_visual->visual, CWBorderPixel | CWColormap, &attributes);
   if (!trap.caught() && probe && glXMakeCurrent(m_display, probe, context)) {
     const GLubyte* version = glGetString(GL_VERSION);
     draws = version && *version;
@@ -202,14 +202,14 @@ Window session::create_window(const std::string& title, unsigned width, unsigned
   XSetWindowAttributes attributes;
   std::memset(&attributes, 0, sizeof(attributes));
   attributes.border_pixel = 0;
-  attributes.event_mask = KeyPressMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                          ButtonMotionMask | ExposureMask | StructureNotifyMask;
+  attributes.event_mask = KeyPressMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | ButtonMotionMask |
+                          ExposureMask | StructureNotifyMask;
   attributes.colormap = m_colormap;
-  Window window = XCreateWindow(m_display, XDefaultRootWindow(m_display), 0, 0, width, height, 0,
-                                m_visual->depth, InputOutput, m_visual->visual,
-                                CWBorderPixel | CWEventMask | CWColormap, &attributes);
+  Window window = XCreateWindow(m_display, XDefaultRootWindow(m_display), 0, 0, width, height, 0, m_visual->depth,
+                                InputOutput, m_visual->visual, CWBorderPixel | CWEventMask | CWColormap, &attributes);
   if (!window) {
-    m_out << "tarn::X11::session::create_window :" << " can't create a X11 window." << std::endl;
+    m_out << "tarn::X11::session::create_window :"
+          << " can't create a X11 window." << std::endl;
     return 0;
   }
   XTextProperty name;
@@ -223,8 +223,8 @@ Window session::create_window(const std::string& title, unsigned width, unsigned
   hints.y = 0;
   hints.width = int(width);
   hints.height = int(height);
-  XSetWMProperties(m_display, window, have_name ? &name : nullptr, have_name ? &name : nullptr, nullptr, 0,
-                   &hints, nullptr, nullptr);
+  XSetWMProperties(m_display, window, have_name ? &name : nullptr, have_name ? &name : nullptr, nullptr, 0, &hints,
+                   nullptr, nullptr);
   if (have_name) XFree(name.value);
   Atom protocols[1] = {m_wm_delete_window};
   XSetWMProtocols(m_display, window, protocols, 1);
@@ -235,8 +235,8 @@ void session::set_wm_no_decorations(Window window) {
   if (!m_display) return;
   Atom hints_atom = XInternAtom(m_display, "_MOTIF_WM_HINTS", False);
   if (hints_atom == None) {
-    m_out << "tarn::X11::session::set_wm_no_decorations :" << " can't create/get _MOTIF_WM_HINTS Atom."
-          << std::endl;
+    m_out << "tarn::X11::session::set_wm_no_decorations :"
+          << " can't create/get _MOTIF_WM_HINTS Atom." << std::endl;
     return;
   }
   // format 32 properties are passed to Xlib as longs

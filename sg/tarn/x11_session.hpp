@@ -18,7 +18,7 @@ namespace X11 {
 
 // Handler of X events; owned by the session once registered.
 class dispatcher {
-public:
+ public:
   virtual ~dispatcher();
   // true when it handled the event
   virtual bool dispatch(XEvent& event) = 0;
@@ -30,7 +30,7 @@ public:
 // of Xlib's default handler (which ends the program). Errors of other displays
 // go to the handler that was installed before. Nests; single-threaded.
 class error_trap {
-public:
+ public:
   explicit error_trap(Display* display);
   ~error_trap();
   error_trap(const error_trap&) = delete;
@@ -39,7 +39,7 @@ public:
   bool caught();
   int error_code() const { return m_error_code; }
 
-private:
+ private:
   static int handle(Display* display, XErrorEvent* event);
   Display* m_display;
   XErrorHandler m_previous;
@@ -48,7 +48,7 @@ private:
 };
 
 class session {
-public:
+ public:
   explicit session(std::ostream& out);
   virtual ~session();
   session(const session&) = delete;
@@ -81,7 +81,7 @@ public:
   GLXContext context() const { return m_context; }
   Colormap colormap() const { return m_colormap; }
 
-protected:
+ protected:
   void close();
   // Indirect first, as asked; a direct context when the server refuses the
   // indirect one or the indirect one cannot draw. Null when neither is had.

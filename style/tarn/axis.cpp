@@ -219,7 +219,7 @@ void axis::style_failed(std::ostream& a_out, const std::string& a_key, const std
         << " failed for key " << kolm::sout(a_key) << " and value " << kolm::sout(a_value) << "." << std::endl;
 }
 
-bool axis::set_from_style(std::ostream& a_out, const std::vector<std::pair<std::string, std::string> >& a_style) {
+bool axis::set_from_style(std::ostream& a_out, const std::vector<std::pair<std::string, std::string>>& a_style) {
   for (const auto& pair : a_style) {
     const std::string& key = pair.first;
     const std::string& value = pair.second;

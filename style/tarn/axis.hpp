@@ -49,7 +49,7 @@ class axis : public kolm::sg::node {
   void reset_style(bool geometry);
   // Applies an axis style's pairs in order: an unknown key is reported and
   // skipped, the first value that does not convert ends the walk with false.
-  bool set_from_style(std::ostream& a_out, const std::vector<std::pair<std::string, std::string> >& a_style);
+  bool set_from_style(std::ostream& a_out, const std::vector<std::pair<std::string, std::string>>& a_style);
   static void style_failed(std::ostream& a_out, const std::string& a_key, const std::string& a_value);
 
   // Rebuilds the sub-graph now; the "hplot" algorithm writes its messages to

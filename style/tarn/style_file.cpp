@@ -82,8 +82,8 @@ class as_it_stands : public file_opener {
 bool load_style_file(kolm::xml::styles& a_styles, const std::string& a_path) {
   struct stat st;
   if (::stat(a_path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > s_max_size) {
-    a_styles.out << "tarn::xml::load_style_file :" << " file " << kolm::sout(a_path) << " is larger than "
-                 << s_max_size << " bytes." << std::endl;
+    a_styles.out << "tarn::xml::load_style_file :"
+                 << " file " << kolm::sout(a_path) << " is larger than " << s_max_size << " bytes." << std::endl;
     return false;
   }
   default_factory factory;
@@ -117,8 +117,10 @@ bool scan_style_tree(kolm::xml::styles& a_styles, const tree& a_tree) {
     if (!found) a_styles.aliases.push_back(kolm::xml::styles::alias(name, e->value));
   }
   for (const tree* child : a_tree.children) {
-    if (child->tag_name == "style") load_style(a_styles, *child);
-    else if (child->tag_name == "plotter_style") load_plotter_style(a_styles, *child);
+    if (child->tag_name == "style")
+      load_style(a_styles, *child);
+    else if (child->tag_name == "plotter_style")
+      load_plotter_style(a_styles, *child);
   }
   return true;
 }
@@ -201,8 +203,8 @@ void load_plotter_style(kolm::xml::styles& a_styles, const tree& a_tree) {
     const std::size_t more_styles = subs.size() + (stored ? 0 : 1);
     const std::size_t more_pairs = sub_pairs + source->size();
     if (styles_count + more_styles > s_max_styles || pairs_count + more_pairs > s_max_pairs) {
-      a_styles.out << s_load_plotter_style << " <copy> : from " << kolm::sout(from) << " would pass "
-                   << s_max_styles << " styles or " << s_max_pairs << " keys." << std::endl;
+      a_styles.out << s_load_plotter_style << " <copy> : from " << kolm::sout(from) << " would pass " << s_max_styles
+                   << " styles or " << s_max_pairs << " keys." << std::endl;
       abandon();
       return;
     }

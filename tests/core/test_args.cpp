@@ -42,7 +42,8 @@ TEST(Args, FindTakesTheFirstMatch) {
     unsigned int value;
   };
   const num_case cases[] = {
-      {"-n", true, 20}, {"-bad", false, 20}, {"-neg", false, 0}, {"-big", false, 0}, {"-e", false, 0}, {"-nope", false, 0},
+      {"-n", true, 20},   {"-bad", false, 20}, {"-neg", false, 0},
+      {"-big", false, 0}, {"-e", false, 0},    {"-nope", false, 0},
   };
   for (const auto& c : cases) {
     unsigned int v = 99;

@@ -173,8 +173,8 @@ TEST(GetFiles, PatternsAndDirectories) {
   ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
   EXPECT_FALSE(ok);
   EXPECT_TRUE(files.empty());
-  EXPECT_EQ(out.str(), "kolm::get_files : can't get entries of directory \"" + s.file("b") +
-                           "\".\n" + "kolm::get_files : can't get entries of directory \"" + s.file("a") + "\".\n");
+  EXPECT_EQ(out.str(), "kolm::get_files : can't get entries of directory \"" + s.file("b") + "\".\n" +
+                           "kolm::get_files : can't get entries of directory \"" + s.file("a") + "\".\n");
 }
 
 TEST(ReadNum, Lines) {

@@ -17,10 +17,21 @@ TEST(DirName, Table) {
     std::string expected;
   };
   const dir_case cases[] = {
-      {"/a/b/c.xml", 1, "/a/b"}, {"/a/b/c.xml", 2, "/a"}, {"/a/b/c.xml", 3, "/"}, {"/a/b/c.xml", 9, "/"},
-      {"/a/b/c.xml", 0, "/a/b/c.xml"}, {"c.xml", 1, ""}, {"/c.xml", 1, "/"}, {"a\\b\\c", 1, "a\\b"},
-      {"a/b\\c", 1, "a/b"}, {"a\\b/c", 1, "a\\b"}, {".", 1, "."}, {"..", 5, ".."}, {"a/", 1, "a"},
-      {"", 1, ""}, {"x/./y", 2, "x"},
+      {"/a/b/c.xml", 1, "/a/b"},
+      {"/a/b/c.xml", 2, "/a"},
+      {"/a/b/c.xml", 3, "/"},
+      {"/a/b/c.xml", 9, "/"},
+      {"/a/b/c.xml", 0, "/a/b/c.xml"},
+      {"c.xml", 1, ""},
+      {"/c.xml", 1, "/"},
+      {"a\\b\\c", 1, "a\\b"},
+      {"a/b\\c", 1, "a/b"},
+      {"a\\b/c", 1, "a\\b"},
+      {".", 1, "."},
+      {"..", 5, ".."},
+      {"a/", 1, "a"},
+      {"", 1, ""},
+      {"x/./y", 2, "x"},
   };
   for (const auto& c : cases) EXPECT_EQ(kolm::dir_name(c.path, c.n), c.expected) << c.path << " x" << c.n;
 }

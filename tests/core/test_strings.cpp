@@ -67,9 +67,11 @@ struct strip_case {
 
 TEST(Strip, Table) {
   const strip_case cases[] = {
-      {"  ab  ", kolm::both, "ab"},      {"   ", kolm::both, ""},         {"   ", kolm::leading, "   "},
-      {"   ", kolm::trailing, ""},       {"  ab  ", kolm::leading, "ab  "}, {"  ab  ", kolm::trailing, "  ab"},
-      {"ab", kolm::both, "ab"},          {"", kolm::both, ""},            {"a b", kolm::both, "a b"},
+      {"  ab  ", kolm::both, "ab"},      {"   ", kolm::both, ""},
+      {"   ", kolm::leading, "   "},     {"   ", kolm::trailing, ""},
+      {"  ab  ", kolm::leading, "ab  "}, {"  ab  ", kolm::trailing, "  ab"},
+      {"ab", kolm::both, "ab"},          {"", kolm::both, ""},
+      {"a b", kolm::both, "a b"},
   };
   for (const auto& c : cases) {
     std::string s = c.text;

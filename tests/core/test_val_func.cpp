@@ -51,11 +51,11 @@ TEST_F(val_func_test, table_order_names_and_counts) {
   const struct {
     const char* name;
     unsigned int args;
-  } table[] = {{"sqrt", 1},  {"exp", 1},   {"log", 1},    {"log10", 1}, {"cos", 1},  {"sin", 1},   {"tan", 1},
-               {"acos", 1},  {"asin", 1},  {"atan", 1},   {"cosh", 1},  {"sinh", 1}, {"tanh", 1},  {"fabs", 1},
-               {"abs", 1},   {"rndm", 1},  {"toint", 1},  {"int", 1},   {"nco", 1},  {"vsum", 1},  {"pow", 2},
-               {"mod", 2},   {"array", 3}, {"expo", 3},   {"pol1", 3},  {"gauss", 4}, {"bw", 4},   {"cauchy", 4},
-               {"pol2", 4},  {"pol3", 5},  {"pol4", 6},   {"breit", 4}, {"", 1}};
+  } table[] = {{"sqrt", 1}, {"exp", 1},   {"log", 1},   {"log10", 1}, {"cos", 1},   {"sin", 1},  {"tan", 1},
+               {"acos", 1}, {"asin", 1},  {"atan", 1},  {"cosh", 1},  {"sinh", 1},  {"tanh", 1}, {"fabs", 1},
+               {"abs", 1},  {"rndm", 1},  {"toint", 1}, {"int", 1},   {"nco", 1},   {"vsum", 1}, {"pow", 2},
+               {"mod", 2},  {"array", 3}, {"expo", 3},  {"pol1", 3},  {"gauss", 4}, {"bw", 4},   {"cauchy", 4},
+               {"pol2", 4}, {"pol3", 5},  {"pol4", 6},  {"breit", 4}, {"", 1}};
   const std::vector<kolm::ival_func*>& fs = funcs.funcs();
   ASSERT_EQ(fs.size(), 33u);
   for (std::size_t i = 0; i < fs.size(); ++i) {
@@ -247,8 +247,8 @@ TEST_F(val_func_test, array_functions) {
   EXPECT_FALSE(evald("nco", {3.0}));
   EXPECT_FALSE(evald("vsum", {3.0}));
   // the number-only functions refuse an array first argument
-  EXPECT_FALSE(eval("gauss", std::vector<kolm::value>{doubles({1}), kolm::value(1.0), kolm::value(1.0),
-                                                      kolm::value(1.0)}));
+  EXPECT_FALSE(
+      eval("gauss", std::vector<kolm::value>{doubles({1}), kolm::value(1.0), kolm::value(1.0), kolm::value(1.0)}));
   EXPECT_EQ(error, "untouched");
 
   ASSERT_TRUE(eval("pow", std::vector<kolm::value>{doubles({1, 2, 3}), kolm::value(2.0)}));
@@ -280,7 +280,12 @@ TEST_F(val_func_test, array_builder) {
 // the count comes from the expression: it must be a size an array can hold
 TEST_F(val_func_test, array_builder_refuses_bad_counts) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  const double bad[] = {-1, -1e300, nan, std::numeric_limits<double>::infinity(), 4294967296.0, 1e12,
+  const double bad[] = {-1,
+                        -1e300,
+                        nan,
+                        std::numeric_limits<double>::infinity(),
+                        4294967296.0,
+                        1e12,
                         static_cast<double>(kolm::array_max_count()) + 1};
   for (double n : bad) {
     error.clear();
@@ -289,8 +294,8 @@ TEST_F(val_func_test, array_builder_refuses_bad_counts) {
     EXPECT_EQ(error.rfind("kolm::val_func_array::eval : count ", 0), 0u) << error;
     EXPECT_EQ(result.type, kolm::value::type_none);
   }
-  EXPECT_FALSE(eval("array", std::vector<kolm::value>{kolm::value(std::string("5")), kolm::value(0.0),
-                                                      kolm::value(1.0)}));
+  EXPECT_FALSE(
+      eval("array", std::vector<kolm::value>{kolm::value(std::string("5")), kolm::value(0.0), kolm::value(1.0)}));
   EXPECT_EQ(error, "kolm::val_func::TO_D : can't convert value to double.");
 }
 

@@ -75,8 +75,8 @@ TEST(valop, writer) {
   rows.push_back({std::unique_ptr<V>(node(V::sups, var("x"), num(2))), "x^2"});
   rows.push_back({std::unique_ptr<V>(node(V::subs, var("x"), num(2))), "x#2"});
   rows.push_back({std::unique_ptr<V>(new V(V::symbol_leaf, std::string("alpha"))), "alpha"});
-  rows.push_back({std::unique_ptr<V>(node(V::plus, new V(V::symbol_leaf, std::string("pi")),
-                                          new V(V::text_leaf, std::string("t")))),
+  rows.push_back({std::unique_ptr<V>(
+                      node(V::plus, new V(V::symbol_leaf, std::string("pi")), new V(V::text_leaf, std::string("t")))),
                   "pi+t"});
   for (const row& r : rows) {
     bool ok = false;
@@ -147,9 +147,7 @@ class recorder : public kolm::valop_visitor {
   bool func_2(const V& n, const V&, const V&) override { return log("func_2", n.type); }
   bool func_3(const V& n, const V&, const V&, const V&) override { return log("func_3", n.type); }
   bool func_4(const V& n, const V&, const V&, const V&, const V&) override { return log("func_4", n.type); }
-  bool func_5(const V& n, const V&, const V&, const V&, const V&, const V&) override {
-    return log("func_5", n.type);
-  }
+  bool func_5(const V& n, const V&, const V&, const V&, const V&, const V&) override { return log("func_5", n.type); }
   bool func_6(const V& n, const V&, const V&, const V&, const V&, const V&, const V&) override {
     return log("func_6", n.type);
   }
@@ -167,11 +165,28 @@ TEST(valop, dispatch) {
     int kind;
     const char* call;  // empty: not dispatched
   } rows[] = {
-      {9, "binary 9"},     {10, "binary 10"},   {11, "binary 11"},   {12, "binary 12"},   {13, ""},
-      {14, "unary 14"},    {15, "variable 15"}, {16, "variable 16"}, {17, "option 17"},   {18, "variable 18"},
-      {19, ""},            {21, ""},            {22, ""},            {100, "variable 100"}, {101, "binary 101"},
-      {102, "binary 102"}, {103, "binary 103"}, {104, "binary 104"}, {105, "binary 105"}, {0, ""},
-      {7, ""},             {106, ""},
+      {9, "binary 9"},
+      {10, "binary 10"},
+      {11, "binary 11"},
+      {12, "binary 12"},
+      {13, ""},
+      {14, "unary 14"},
+      {15, "variable 15"},
+      {16, "variable 16"},
+      {17, "option 17"},
+      {18, "variable 18"},
+      {19, ""},
+      {21, ""},
+      {22, ""},
+      {100, "variable 100"},
+      {101, "binary 101"},
+      {102, "binary 102"},
+      {103, "binary 103"},
+      {104, "binary 104"},
+      {105, "binary 105"},
+      {0, ""},
+      {7, ""},
+      {106, ""},
   };
   for (const auto& r : rows) {
     std::unique_ptr<V> n(node(static_cast<V::e_type>(r.kind), num(1), num(2)));
@@ -183,7 +198,7 @@ TEST(valop, dispatch) {
   const struct {
     const char* name;
     const char* call;
-  } calls[] = {{"sqrt", "func_1 20"}, {"pow", "func_2 20"}, {"array", "func_3 20"},
+  } calls[] = {{"sqrt", "func_1 20"},  {"pow", "func_2 20"},  {"array", "func_3 20"},
                {"gauss", "func_4 20"}, {"pol3", "func_5 20"}, {"pol4", "func_6 20"}};
   for (const auto& c : calls) {
     std::unique_ptr<V> n(node(V::function_call));

@@ -219,8 +219,7 @@ TEST(value, every_array_kind_is_owned) {
   check_array_kind<int>(kolm::value::type_array_int, &d::u_array_int, -3, 4, "-3\n4");
   check_array_kind<std::uint64_t>(kolm::value::type_array_uint64, &d::u_array_uint64, 18446744073709551615ull, 5,
                                   "18446744073709551615\n5");
-  check_array_kind<std::int64_t>(kolm::value::type_array_int64, &d::u_array_int64, -9000000000ll, 6,
-                                 "-9000000000\n6");
+  check_array_kind<std::int64_t>(kolm::value::type_array_int64, &d::u_array_int64, -9000000000ll, 6, "-9000000000\n6");
   check_array_kind<float>(kolm::value::type_array_float, &d::u_array_float, 0.5f, 2.f, "0.5\n2");
   check_array_kind<double>(kolm::value::type_array_double, &d::u_array_double, 1e20, -0.25, "1e+20\n-0.25");
   check_array_kind<bool>(kolm::value::type_array_bool, &d::u_array_bool, false, true, "false\ntrue");

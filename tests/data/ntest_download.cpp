@@ -24,17 +24,17 @@
 
 namespace {
 
-using pw::test::ftp_script;
-using pw::test::scripted_ftp;
 using pw::test::contains;
 using pw::test::exists;
+using pw::test::ftp_script;
 using pw::test::random_bytes;
 using pw::test::read_file;
+using pw::test::scripted_ftp;
 using pw::test::write_file;
 
 // sets (or, with null, unsets) an environment variable for one scope
 class env_guard {
-public:
+ public:
   env_guard(const char* name, const char* value) : m_name(name) {
     const char* old = std::getenv(name);
     m_had = old != nullptr;
@@ -53,14 +53,14 @@ public:
     }
   }
 
-private:
+ private:
   std::string m_name;
   std::string m_old;
   bool m_had = false;
 };
 
 class cwd_guard {
-public:
+ public:
   explicit cwd_guard(const std::string& dir) {
     char buffer[PATH_MAX];
     if (::getcwd(buffer, sizeof(buffer))) m_old = buffer;
@@ -71,13 +71,13 @@ public:
   }
   bool ok = false;
 
-private:
+ private:
   std::string m_old;
 };
 
 // A web root served by nginx on port 80.
 class with_nginx : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     ::mkdir(root.file("a").c_str(), 0755);
     ::mkdir(root.file("dir").c_str(), 0755);
@@ -156,7 +156,7 @@ std::vector<std::string> recorded(const std::string& path) {
 }
 
 class fake_wget : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     program = write_fake_program(tools);
     record = tools.file("record");
@@ -182,8 +182,7 @@ TEST_F(fake_wget, program_option_name_and_url_arrive_one_by_one_without_a_shell)
   EXPECT_EQ(read_file(work.file(name)), "line1\nline2\nline3\n");
   EXPECT_FALSE(exists(work.file("x")));
   EXPECT_FALSE(exists(work.file("y")));
-  EXPECT_EQ(out.str(), "kolm::wget_file : call ::system(" + kolm::sout(kolm_wget + " " + name + " " + url) +
-                           ") ...\n");
+  EXPECT_EQ(out.str(), "kolm::wget_file : call ::system(" + kolm::sout(kolm_wget + " " + name + " " + url) + ") ...\n");
 }
 
 TEST_F(fake_wget, local_names_from_the_url) {
@@ -229,7 +228,7 @@ TEST_F(fake_wget, what_the_program_leaves_decides) {
   const std::string quoted = kolm::sout(program + " " + local + " " + url);
   struct row {
     const char* name;
-    const char* body;    // null: no file made
+    const char* body;  // null: no file made
     const char* status;
     bool ok;
     std::string line;
@@ -273,8 +272,8 @@ TEST_F(fake_wget, programs_that_cannot_run) {
     env_guard w("KOLM_WGET", missing.c_str());
     std::ostringstream out;
     EXPECT_FALSE(kolm::web::wget_file(out, "http://h/f", local, false));
-    EXPECT_EQ(out.str(),
-              "kolm::wget_file : call to ::system(" + kolm::sout(missing + " " + local + " http://h/f") + ") failed.\n");
+    EXPECT_EQ(out.str(), "kolm::wget_file : call to ::system(" + kolm::sout(missing + " " + local + " http://h/f") +
+                             ") failed.\n");
   }
   {
     // an option in place of the URL would change what the program does

@@ -14,17 +14,17 @@
 
 namespace {
 
-using pw::test::ftp_script;
-using pw::test::scripted_ftp;
 using pw::test::contains;
 using pw::test::exists;
+using pw::test::ftp_script;
 using pw::test::random_bytes;
 using pw::test::read_file;
+using pw::test::scripted_ftp;
 
 // ---------------------------------------------------------------- vsftpd
 
 class ftp_vsftpd : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     content = random_bytes(300000, 7);
     pw::test::vsftpd_server::put_file(root.path(), "pub/data.bin", content);
@@ -86,7 +86,7 @@ TEST_F(ftp_vsftpd, empty_file_and_missing_file) {
 
 // a derived control connection sees the progress of its transfers
 class counting_ftp : public kolm::net::ftp {
-public:
+ public:
   counting_ftp(std::ostream& out, std::uint64_t a_stop_at) : kolm::net::ftp(out, false), stop_at(a_stop_at) {}
   bool fetch_cbk(std::uint64_t count) override {
     calls++;
@@ -130,9 +130,7 @@ TEST_F(ftp_vsftpd, verbose_traces_mask_the_password) {
 // ---------------------------------------------------------------- scripted
 
 // greeting, USER and PASS as a server would play them
-ftp_script logged_in() {
-  return ftp_script().reply("220 hello").expect().reply("331 pass").expect().reply("230 in");
-}
+ftp_script logged_in() { return ftp_script().reply("220 hello").expect().reply("331 pass").expect().reply("230 in"); }
 
 bool login(kolm::net::ftp& control, unsigned short port) {
   std::string reply;
@@ -272,7 +270,7 @@ struct passive_case {
   const char* name;
   ftp_script after_retr;  // what the server does once RETR came
   bool ok;
-  const char* line;       // expected in the output
+  const char* line;  // expected in the output
   const char* content;
 };
 
@@ -283,16 +281,14 @@ TEST(ftp_scripted, passive_transfers_count_only_with_a_preliminary_and_a_final_r
       {"425", ftp_script().reply("425 Can't open data connection."), false,
        "kolm::ftp::fetch_file : for cmd \"RETR /f\", received a \"425 Can't open data connection.\"\n", ""},
       {"426", ftp_script().reply("150 here").data("ab").reply("426 Connection closed; transfer aborted."), false,
-       "kolm::ftp::fetch_file : for cmd \"RETR /f\", received a \"426 Connection closed; transfer aborted.\"\n",
-       "ab"},
-      {"550", ftp_script().reply("550 No such file."), false,
-       "kolm::ftp::fetch_file : failed to open file \"/f\".\n", ""},
+       "kolm::ftp::fetch_file : for cmd \"RETR /f\", received a \"426 Connection closed; transfer aborted.\"\n", "ab"},
+      {"550", ftp_script().reply("550 No such file."), false, "kolm::ftp::fetch_file : failed to open file \"/f\".\n",
+       ""},
       // a zero-byte transfer still waits for the final word
       {"empty then 426", ftp_script().reply("150 here").data("").reply("426 aborted"), false,
        "kolm::ftp::fetch_file : for cmd \"RETR /f\", received a \"426 aborted\"\n", ""},
       {"empty", ftp_script().reply("150 here").data("").reply("226 done"), true, "", ""},
-      {"multi-line final", ftp_script().reply("150 here").data("m").send("226-stats\r\n226 done\r\n"), true, "",
-       "m"},
+      {"multi-line final", ftp_script().reply("150 here").data("m").send("226-stats\r\n226 done\r\n"), true, "", "m"},
   };
   for (passive_case& c : cases) {
     ftp_script s = logged_in().expect().pasv("127,0,0,1").expect().reply("200 type").expect();
@@ -322,9 +318,15 @@ TEST(ftp_scripted, passive_transfers_count_only_with_a_preliminary_and_a_final_r
 }
 
 TEST(ftp_scripted, passive_data_goes_to_the_control_peer_not_the_host_the_server_names) {
-  scripted_ftp server(
-      {logged_in().expect().pasv("127,0,0,9").expect().reply("200 type").expect().reply("150 x").data("ok").reply(
-          "226 done")});
+  scripted_ftp server({logged_in()
+                           .expect()
+                           .pasv("127,0,0,9")
+                           .expect()
+                           .reply("200 type")
+                           .expect()
+                           .reply("150 x")
+                           .data("ok")
+                           .reply("226 done")});
   pw::test::temp_dir dir;
   std::ostringstream out;
   kolm::net::ftp control(out, true);
@@ -366,9 +368,15 @@ TEST(ftp_scripted, passive_refusals) {
 
 TEST(ftp_scripted, active_mode_names_the_control_end_and_takes_data_from_the_peer_only) {
   {
-    scripted_ftp server(
-        {logged_in().expect().reply("200 port").expect().reply("200 type").expect().reply("150 x").data("act").reply(
-            "226 done")});
+    scripted_ftp server({logged_in()
+                             .expect()
+                             .reply("200 port")
+                             .expect()
+                             .reply("200 type")
+                             .expect()
+                             .reply("150 x")
+                             .data("act")
+                             .reply("226 done")});
     pw::test::temp_dir dir;
     std::ostringstream out;
     kolm::net::ftp control(out, false);
@@ -384,8 +392,15 @@ TEST(ftp_scripted, active_mode_names_the_control_end_and_takes_data_from_the_pee
   }
   {
     // a connection from another address is refused; the wait is bounded
-    scripted_ftp server({logged_in().expect().reply("200 port").expect().reply("200 type").expect().reply(
-        "150 x").data("evil", "127.0.0.2").stall()});
+    scripted_ftp server({logged_in()
+                             .expect()
+                             .reply("200 port")
+                             .expect()
+                             .reply("200 type")
+                             .expect()
+                             .reply("150 x")
+                             .data("evil", "127.0.0.2")
+                             .stall()});
     pw::test::temp_dir dir;
     std::ostringstream out;
     kolm::net::ftp control(out, false);
@@ -400,8 +415,8 @@ TEST(ftp_scripted, active_mode_names_the_control_end_and_takes_data_from_the_pee
   }
   {
     // a server that never connects back
-    scripted_ftp server({logged_in().expect().reply("200 port").expect().reply("200 type").expect().reply(
-        "150 x").stall()});
+    scripted_ftp server(
+        {logged_in().expect().reply("200 port").expect().reply("200 type").expect().reply("150 x").stall()});
     pw::test::temp_dir dir;
     std::ostringstream out;
     kolm::net::ftp control(out, false);

@@ -19,10 +19,10 @@
 
 namespace {
 
-using pw::test::script;
-using pw::test::scripted_server;
 using pw::test::exists;
 using pw::test::read_file;
+using pw::test::script;
+using pw::test::scripted_server;
 using pw::test::write_file;
 
 // the names in a folder, "." and ".." aside
@@ -289,13 +289,13 @@ TEST_F(with_script, answers_nginx_never_gives) {
        script().read_request().send("HTTP/1.1 200 OK\r\nContent-Length: 5\r\nX-Pad: " + std::string(5000, 'p')), false,
        "", not_found},
       {"fewer than announced, then close",
-       script().read_request().send("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n" + std::string(60, 'y')), false,
-       "", data_p + " recv : returned 0.\n" + failed},
+       script().read_request().send("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n" + std::string(60, 'y')), false, "",
+       data_p + " recv : returned 0.\n" + failed},
       {"a huge length, then close",
        script().read_request().send("HTTP/1.1 200 OK\r\nContent-Length: 4294967295\r\n\r\n" + std::string(100000, 'z')),
        false, "", data_p + " recv : returned 0.\n" + failed},
-      {"a stall", script().read_request().send("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nabc").stall(), false,
-       "", data_p + " recv :  error : 110 : Connection timed out.\n" + failed},
+      {"a stall", script().read_request().send("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nabc").stall(), false, "",
+       data_p + " recv :  error : 110 : Connection timed out.\n" + failed},
       {"a stall before any byte", script().read_request().stall(), false, "",
        data_p + " recv :  error : 110 : Connection timed out.\n" + failed},
       {"a bad length", script().read_request().send("HTTP/1.1 200 OK\r\nContent-Length: abc\r\n\r\n"), false, "",
@@ -303,11 +303,11 @@ TEST_F(with_script, answers_nginx_never_gives) {
       // lengths that do not fit 32 bits or carry a sign are no length at all
       {"2^32", script().read_request().send("HTTP/1.1 200 OK\r\nContent-Length: 4294967296\r\n\r\n"), false, "",
        data_p + " sscanf error.\n" + failed},
-      {"2^32 + 5", script().read_request().send("HTTP/1.1 200 OK\r\nContent-Length: 4294967301\r\n\r\nhello"),
-       false, "", data_p + " sscanf error.\n" + failed},
+      {"2^32 + 5", script().read_request().send("HTTP/1.1 200 OK\r\nContent-Length: 4294967301\r\n\r\nhello"), false,
+       "", data_p + " sscanf error.\n" + failed},
       {"far past 2^64",
-       script().read_request().send("HTTP/1.1 200 OK\r\nContent-Length: 100000000000000000000005\r\n\r\nhello"),
-       false, "", data_p + " sscanf error.\n" + failed},
+       script().read_request().send("HTTP/1.1 200 OK\r\nContent-Length: 100000000000000000000005\r\n\r\nhello"), false,
+       "", data_p + " sscanf error.\n" + failed},
       {"-1", script().read_request().send("HTTP/1.1 200 OK\r\nContent-Length: -1\r\n\r\n"), false, "",
        data_p + " sscanf error.\n" + failed},
       {"-0", script().read_request().send("HTTP/1.1 200 OK\r\nContent-Length: -0\r\n\r\n"), false, "",
@@ -372,8 +372,8 @@ TEST_F(with_script, a_document_streams_to_its_file_its_memory_does_not_grow_with
 #if defined(__SANITIZE_ADDRESS__)
   const std::size_t size = 32u << 20;
   std::string body = pattern(size);
-  script answer = script().read_request().send("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(size) +
-                                               "\r\n\r\n" + body);
+  script answer =
+      script().read_request().send("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(size) + "\r\n\r\n" + body);
   scripted_server server({answer});
   answer = script();
   kolm::net::http client(out, false);
@@ -439,7 +439,8 @@ TEST_F(with_script, an_unconnected_client_fails_to_send) {
 
 TEST_F(with_script, a_receive_error_disconnects_an_answer_does_not) {
   {
-    scripted_server server({script().read_request().send("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n").stall()});
+    scripted_server server(
+        {script().read_request().send("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n").stall()});
     kolm::net::http client(out, false);
     ASSERT_TRUE(client.connect("127.0.0.1", server.port(), 0, 0));
     client.host = "example";

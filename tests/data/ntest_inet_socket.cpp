@@ -19,7 +19,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -279,6 +282,41 @@ TEST(inet_socket, fetch_upto_end_gives_up_on_a_stalled_peer) {
   EXPECT_EQ(s.descriptor, -1);
 }
 
+// A peer that sends one byte every 50 ms keeps every receive alive: only the
+// deadline over all of them ends the transfer.
+TEST(inet_socket, deadline_ends_a_trickling_peer) {
+  listener l;
+  ASSERT_NE(l.port, 0);
+  std::atomic<bool> stop{false};
+  std::thread peer([&] {
+    int c = ::accept(l.fd, nullptr, nullptr);
+    if (c < 0) return;
+    while (!stop) {
+      if (::send(c, "x", 1, MSG_NOSIGNAL) != 1) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ::close(c);
+  });
+  std::ostringstream out;
+  kolm::net::inet_socket s(out, false);
+  s.set_wait_ms(1000);
+  ASSERT_TRUE(s.connect("127.0.0.1", l.port, 0, 0));
+  s.set_deadline_ms(600);
+  pw::test::temp_dir dir;
+  FILE* f = std::fopen(dir.file("end").c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::uint64_t count = 0;
+  auto t0 = std::chrono::steady_clock::now();
+  EXPECT_FALSE(s.fetch_upto_end(f, count, 65536));
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+  std::fclose(f);
+  stop = true;
+  peer.join();
+  EXPECT_GE(ms, 500);
+  EXPECT_LT(ms, 1500);
+  EXPECT_TRUE(out.str().find("Connection timed out") != std::string::npos) << out.str();
+}
+
 // stops after the first block
 struct stopping_socket : kolm::net::inet_socket {
   using inet_socket::inet_socket;
@@ -390,8 +428,8 @@ TEST(inet_socket, bind_refused_by_its_callback_or_a_busy_port) {
   std::string p = std::to_string(busy.port);
   EXPECT_EQ(out.str(), "kolm::inet_socket:::bind : on host : 127.0.0.1 with port " + p +
                            " bind() : Address already in use : retry...\n"
-                           "kolm::inet_socket:::bind : on host : 127.0.0.1 with port " + p +
-                           ". Max trials done. Cannot use port " + p + ".\n");
+                           "kolm::inet_socket:::bind : on host : 127.0.0.1 with port " +
+                           p + ". Max trials done. Cannot use port " + p + ".\n");
 }
 
 bool stop_at_once(void*) { return false; }

@@ -27,8 +27,8 @@ class image_file : public ::testing::Test {
     // 12 x 10, red above blue, as JPEG and as PNG, each also under the
     // other's name
     for (const char* name : {"pic.jpg", "jpeg.png"})
-      ASSERT_TRUE(pw::test::convert({"-size", "12x5", "xc:red", "-size", "12x5", "xc:blue", "-append",
-                                     "-quality", "95", "JPG:" + dir.file(name)}));
+      ASSERT_TRUE(pw::test::convert({"-size", "12x5", "xc:red", "-size", "12x5", "xc:blue", "-append", "-quality", "95",
+                                     "JPG:" + dir.file(name)}));
     for (const char* name : {"pic.png", "png.jpg"})
       ASSERT_TRUE(pw::test::convert({"-size", "12x5", "xc:red", "-size", "12x5", "xc:blue", "-append", "-type",
                                      "TrueColor", "PNG24:" + dir.file(name)}));

@@ -162,13 +162,22 @@ std::vector<kind> kinds() {
       {"grey_progressive", with(kQuadGrey, grey_prog), 1},
       {"imagemagick_baseline", [](const std::string& p) { return imagemagick(p, kQuadRgb, {}); }, 3},
       {"imagemagick_progressive",
-       [](const std::string& p) { return imagemagick(p, kQuadRgb, {"-interlace", "JPEG"}); }, 3},
+       [](const std::string& p) {
+         return imagemagick(p, kQuadRgb, {"-interlace", "JPEG"});
+       },
+       3},
       {"imagemagick_grey",
-       [](const std::string& p) { return imagemagick(p, kGreyAsRgb, {"-colorspace", "Gray", "-type", "Grayscale"}); }, 1},
+       [](const std::string& p) {
+         return imagemagick(p, kGreyAsRgb, {"-colorspace", "Gray", "-type", "Grayscale"});
+       },
+       1},
       {"cmyk", with(kQuadCmyk, cmyk), 0},
       {"ycck", with(kQuadCmyk, ycck), 0},
       {"imagemagick_cmyk",
-       [](const std::string& p) { return imagemagick(p, kQuadRgb, {"-colorspace", "CMYK"}); }, 0},
+       [](const std::string& p) {
+         return imagemagick(p, kQuadRgb, {"-colorspace", "CMYK"});
+       },
+       0},
   };
 }
 
@@ -212,8 +221,7 @@ bytes at(const kolm::img<unsigned char>& image, unsigned x, unsigned y) {
 
 void expect_near(const bytes& got, const bytes& want, int tolerance, const std::string& where) {
   ASSERT_EQ(got.size(), want.size()) << where;
-  for (size_t i = 0; i < got.size(); i++)
-    EXPECT_NEAR(int(got[i]), int(want[i]), tolerance) << where << " sample " << i;
+  for (size_t i = 0; i < got.size(); i++) EXPECT_NEAR(int(got[i]), int(want[i]), tolerance) << where << " sample " << i;
 }
 
 // samples well inside each quadrant, away from the blending of the edges
@@ -226,7 +234,7 @@ void expect_quadrants(const kolm::img<unsigned char>& image, const bytes* quads,
 }
 
 class jpeg_kinds : public ::testing::TestWithParam<kind> {
-protected:
+ protected:
   void SetUp() override {
     path = dir.file("in.jpg");
     ASSERT_TRUE(GetParam().make(path));
@@ -444,7 +452,9 @@ TEST(jpeg, read_part_clips_and_refuses_silently) {
   for (unsigned y = 0; y < 3; y++)
     for (unsigned x = 0; x < 2; x++) EXPECT_EQ(at(corner.image, x, y), at(whole.image, W - 2 + x, H - 3 + y));
 
-  struct { unsigned x, y, w, h; } none[] = {{0, H, 4, 4}, {W, 0, 4, 4}, {0, 0, 0, 4}, {0, 0, 4, 0}};
+  struct {
+    unsigned x, y, w, h;
+  } none[] = {{0, H, 4, 4}, {W, 0, 4, 4}, {0, 0, 0, 4}, {0, 0, 4, 0}};
   for (const auto& n : none) {
     result r = read_part(path, n.x, n.y, n.w, n.h);
     EXPECT_EQ(r.image.buffer(), nullptr) << n.x << " " << n.y << " " << n.w << " " << n.h;
@@ -477,7 +487,8 @@ TEST(jpeg, write_file_keeps_the_orientation) {
   kolm::img<unsigned char> flipped(W, H, 3, nullptr, false);
   bytes bottom_first;
   for (unsigned y = H; y > 0; y--)
-    bottom_first.insert(bottom_first.end(), top_first.begin() + long((y - 1) * W * 3), top_first.begin() + long(y * W * 3));
+    bottom_first.insert(bottom_first.end(), top_first.begin() + long((y - 1) * W * 3),
+                        top_first.begin() + long(y * W * 3));
   flipped.set(W, H, 3, bottom_first.data(), false);
   expect_quadrants(flipped, kQuadRgb, 24);
 

@@ -36,8 +36,8 @@ struct picture {
   std::vector<png_color> palette;
   std::vector<png_byte> trans;  // palette alpha
   bool grey_trns = false, rgb_trns = false;
-  std::vector<bytes> rows;  // file rows, top first
-  unsigned bpp = 0;         // expected bytes per pixel
+  std::vector<bytes> rows;    // file rows, top first
+  unsigned bpp = 0;           // expected bytes per pixel
   std::vector<bytes> expect;  // expected rows, top first
 };
 
@@ -97,12 +97,10 @@ bool write_with_libpng(const std::string& path, const picture& p) {
   }
   png_init_io(png, f);
   png_set_IHDR(png, info, p.width, p.height, p.bit_depth, p.color_type,
-               p.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  if (!p.palette.empty())
-    png_set_PLTE(png, info, p.palette.data(), static_cast<int>(p.palette.size()));
-  if (!p.trans.empty())
-    png_set_tRNS(png, info, p.trans.data(), static_cast<int>(p.trans.size()), nullptr);
+               p.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  if (!p.palette.empty()) png_set_PLTE(png, info, p.palette.data(), static_cast<int>(p.palette.size()));
+  if (!p.trans.empty()) png_set_tRNS(png, info, p.trans.data(), static_cast<int>(p.trans.size()), nullptr);
   png_color_16 key{};
   key.gray = 0;
   key.red = key.green = key.blue = 0;
@@ -114,8 +112,8 @@ bool write_with_libpng(const std::string& path, const picture& p) {
   return std::fclose(f) == 0;
 }
 
-const std::vector<png_color> kPalette = {
-    {255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}, {0, 255, 255}, {17, 34, 51}};
+const std::vector<png_color> kPalette = {{255, 0, 0},   {0, 255, 0},   {0, 0, 255},
+                                         {255, 255, 0}, {0, 255, 255}, {17, 34, 51}};
 const std::vector<png_byte> kTrans = {0, 128, 200};
 
 // the table of kinds the reader must handle
@@ -144,92 +142,143 @@ std::vector<kind> kinds() {
     return bytes{(unsigned char)r8(x, y), (unsigned char)g8(x, y), (unsigned char)b8(x, y)};
   };
   return {
-      {"rgb8", [=] {
-         return make(5, 3, PNG_COLOR_TYPE_RGB, 8, false,
-                     rgb_samples, rgb_pixels, 3);
+      {"rgb8", [=] { return make(5, 3, PNG_COLOR_TYPE_RGB, 8, false, rgb_samples, rgb_pixels, 3); }},
+      {"rgba8",
+       [=] {
+         return make(
+             5, 3, PNG_COLOR_TYPE_RGBA, 8, false,
+             [=](unsigned x, unsigned y) {
+               return v{r8(x, y), g8(x, y), b8(x, y), a8(x, y)};
+             },
+             [=](unsigned x, unsigned y) {
+               return bytes{(unsigned char)r8(x, y), (unsigned char)g8(x, y), (unsigned char)b8(x, y),
+                            (unsigned char)a8(x, y)};
+             },
+             4);
        }},
-      {"rgba8", [=] {
-         return make(5, 3, PNG_COLOR_TYPE_RGBA, 8, false,
-                     [=](unsigned x, unsigned y) { return v{r8(x, y), g8(x, y), b8(x, y), a8(x, y)}; },
-                     [=](unsigned x, unsigned y) { return bytes{(unsigned char)r8(x, y), (unsigned char)g8(x, y), (unsigned char)b8(x, y), (unsigned char)a8(x, y)}; }, 4);
+      {"grey8",
+       [=] {
+         return make(
+             5, 3, PNG_COLOR_TYPE_GRAY, 8, false, [=](unsigned x, unsigned y) { return v{r8(x, y)}; },
+             [=](unsigned x, unsigned y) { return bytes{(unsigned char)r8(x, y)}; }, 1);
        }},
-      {"grey8", [=] {
-         return make(5, 3, PNG_COLOR_TYPE_GRAY, 8, false,
-                     [=](unsigned x, unsigned y) { return v{r8(x, y)}; },
-                     [=](unsigned x, unsigned y) { return bytes{(unsigned char)r8(x, y)}; }, 1);
-       }},
-      {"grey8_with_trns_stays_grey", [=] {
-         picture p = make(5, 3, PNG_COLOR_TYPE_GRAY, 8, false,
-                          [=](unsigned x, unsigned y) { return v{r8(x, y)}; },
-                          [=](unsigned x, unsigned y) { return bytes{(unsigned char)r8(x, y)}; }, 1);
+      {"grey8_with_trns_stays_grey",
+       [=] {
+         picture p = make(
+             5, 3, PNG_COLOR_TYPE_GRAY, 8, false, [=](unsigned x, unsigned y) { return v{r8(x, y)}; },
+             [=](unsigned x, unsigned y) { return bytes{(unsigned char)r8(x, y)}; }, 1);
          p.grey_trns = true;
          return p;
        }},
-      {"grey1", [=] {
-         return make(11, 3, PNG_COLOR_TYPE_GRAY, 1, false,
-                     [=](unsigned x, unsigned y) { return v{(x + y) & 1}; },
-                     [=](unsigned x, unsigned y) { return bytes{(unsigned char)((x + y) & 1 ? 255 : 0)}; }, 1);
+      {"grey1",
+       [=] {
+         return make(
+             11, 3, PNG_COLOR_TYPE_GRAY, 1, false, [=](unsigned x, unsigned y) { return v{(x + y) & 1}; },
+             [=](unsigned x, unsigned y) { return bytes{(unsigned char)((x + y) & 1 ? 255 : 0)}; }, 1);
        }},
-      {"grey4", [=] {
-         return make(7, 3, PNG_COLOR_TYPE_GRAY, 4, false,
-                     [=](unsigned x, unsigned y) { return v{(x + y * 3) & 15}; },
-                     [=](unsigned x, unsigned y) { return bytes{(unsigned char)(((x + y * 3) & 15) * 17)}; }, 1);
+      {"grey4",
+       [=] {
+         return make(
+             7, 3, PNG_COLOR_TYPE_GRAY, 4, false, [=](unsigned x, unsigned y) { return v{(x + y * 3) & 15}; },
+             [=](unsigned x, unsigned y) { return bytes{(unsigned char)(((x + y * 3) & 15) * 17)}; }, 1);
        }},
-      {"grey16", [=] {
-         return make(5, 3, PNG_COLOR_TYPE_GRAY, 16, false,
-                     [=](unsigned x, unsigned y) { return v{s16(x, y, 0)}; },
-                     [=](unsigned x, unsigned y) { return bytes{(unsigned char)scale16(s16(x, y, 0))}; }, 1);
+      {"grey16",
+       [=] {
+         return make(
+             5, 3, PNG_COLOR_TYPE_GRAY, 16, false, [=](unsigned x, unsigned y) { return v{s16(x, y, 0)}; },
+             [=](unsigned x, unsigned y) { return bytes{(unsigned char)scale16(s16(x, y, 0))}; }, 1);
        }},
-      {"grey_alpha8", [=] {
-         return make(5, 3, PNG_COLOR_TYPE_GRAY_ALPHA, 8, false,
-                     [=](unsigned x, unsigned y) { return v{r8(x, y), a8(x, y)}; },
-                     [=](unsigned x, unsigned y) { auto g = (unsigned char)r8(x, y); return bytes{g, g, g, (unsigned char)a8(x, y)}; }, 4);
+      {"grey_alpha8",
+       [=] {
+         return make(
+             5, 3, PNG_COLOR_TYPE_GRAY_ALPHA, 8, false,
+             [=](unsigned x, unsigned y) {
+               return v{r8(x, y), a8(x, y)};
+             },
+             [=](unsigned x, unsigned y) {
+               auto g = (unsigned char)r8(x, y);
+               return bytes{g, g, g, (unsigned char)a8(x, y)};
+             },
+             4);
        }},
-      {"grey_alpha16", [=] {
-         return make(5, 3, PNG_COLOR_TYPE_GRAY_ALPHA, 16, false,
-                     [=](unsigned x, unsigned y) { return v{s16(x, y, 0), s16(x, y, 3)}; },
-                     [=](unsigned x, unsigned y) { auto g = (unsigned char)scale16(s16(x, y, 0)); return bytes{g, g, g, (unsigned char)scale16(s16(x, y, 3))}; }, 4);
+      {"grey_alpha16",
+       [=] {
+         return make(
+             5, 3, PNG_COLOR_TYPE_GRAY_ALPHA, 16, false,
+             [=](unsigned x, unsigned y) {
+               return v{s16(x, y, 0), s16(x, y, 3)};
+             },
+             [=](unsigned x, unsigned y) {
+               auto g = (unsigned char)scale16(s16(x, y, 0));
+               return bytes{g, g, g, (unsigned char)scale16(s16(x, y, 3))};
+             },
+             4);
        }},
-      {"rgb16", [=] {
-         return make(5, 3, PNG_COLOR_TYPE_RGB, 16, false,
-                     [=](unsigned x, unsigned y) { return v{s16(x, y, 0), s16(x, y, 1), s16(x, y, 2)}; },
-                     [=](unsigned x, unsigned y) { return bytes{(unsigned char)scale16(s16(x, y, 0)), (unsigned char)scale16(s16(x, y, 1)), (unsigned char)scale16(s16(x, y, 2))}; }, 3);
+      {"rgb16",
+       [=] {
+         return make(
+             5, 3, PNG_COLOR_TYPE_RGB, 16, false,
+             [=](unsigned x, unsigned y) {
+               return v{s16(x, y, 0), s16(x, y, 1), s16(x, y, 2)};
+             },
+             [=](unsigned x, unsigned y) {
+               return bytes{(unsigned char)scale16(s16(x, y, 0)), (unsigned char)scale16(s16(x, y, 1)),
+                            (unsigned char)scale16(s16(x, y, 2))};
+             },
+             3);
        }},
-      {"rgba16", [=] {
-         return make(5, 3, PNG_COLOR_TYPE_RGBA, 16, false,
-                     [=](unsigned x, unsigned y) { return v{s16(x, y, 0), s16(x, y, 1), s16(x, y, 2), s16(x, y, 4)}; },
-                     [=](unsigned x, unsigned y) { return bytes{(unsigned char)scale16(s16(x, y, 0)), (unsigned char)scale16(s16(x, y, 1)), (unsigned char)scale16(s16(x, y, 2)), (unsigned char)scale16(s16(x, y, 4))}; }, 4);
+      {"rgba16",
+       [=] {
+         return make(
+             5, 3, PNG_COLOR_TYPE_RGBA, 16, false,
+             [=](unsigned x, unsigned y) {
+               return v{s16(x, y, 0), s16(x, y, 1), s16(x, y, 2), s16(x, y, 4)};
+             },
+             [=](unsigned x, unsigned y) {
+               return bytes{(unsigned char)scale16(s16(x, y, 0)), (unsigned char)scale16(s16(x, y, 1)),
+                            (unsigned char)scale16(s16(x, y, 2)), (unsigned char)scale16(s16(x, y, 4))};
+             },
+             4);
        }},
-      {"palette8", [=] {
-         picture p = make(5, 3, PNG_COLOR_TYPE_PALETTE, 8, false,
-                          [=](unsigned x, unsigned y) { return v{(x + y) % 6}; },
-                          [=](unsigned x, unsigned y) { auto c = kPalette[(x + y) % 6]; return bytes{c.red, c.green, c.blue}; }, 3);
+      {"palette8",
+       [=] {
+         picture p = make(
+             5, 3, PNG_COLOR_TYPE_PALETTE, 8, false, [=](unsigned x, unsigned y) { return v{(x + y) % 6}; },
+             [=](unsigned x, unsigned y) {
+               auto c = kPalette[(x + y) % 6];
+               return bytes{c.red, c.green, c.blue};
+             },
+             3);
          p.palette = kPalette;
          return p;
        }},
-      {"palette2", [=] {
-         picture p = make(9, 3, PNG_COLOR_TYPE_PALETTE, 2, false,
-                          [=](unsigned x, unsigned y) { return v{(x + 2 * y) % 4}; },
-                          [=](unsigned x, unsigned y) { auto c = kPalette[(x + 2 * y) % 4]; return bytes{c.red, c.green, c.blue}; }, 3);
+      {"palette2",
+       [=] {
+         picture p = make(
+             9, 3, PNG_COLOR_TYPE_PALETTE, 2, false, [=](unsigned x, unsigned y) { return v{(x + 2 * y) % 4}; },
+             [=](unsigned x, unsigned y) {
+               auto c = kPalette[(x + 2 * y) % 4];
+               return bytes{c.red, c.green, c.blue};
+             },
+             3);
          p.palette.assign(kPalette.begin(), kPalette.begin() + 4);
          return p;
        }},
-      {"palette8_transparent", [=] {
-         picture p = make(5, 3, PNG_COLOR_TYPE_PALETTE, 8, false,
-                          [=](unsigned x, unsigned y) { return v{(x + y) % 6}; },
-                          [=](unsigned x, unsigned y) { return transparent((x + y) % 6); }, 4);
+      {"palette8_transparent",
+       [=] {
+         picture p = make(
+             5, 3, PNG_COLOR_TYPE_PALETTE, 8, false, [=](unsigned x, unsigned y) { return v{(x + y) % 6}; },
+             [=](unsigned x, unsigned y) { return transparent((x + y) % 6); }, 4);
          p.palette = kPalette;
          p.trans = kTrans;
          return p;
        }},
-      {"rgb8_interlaced", [=] {
-         return make(13, 11, PNG_COLOR_TYPE_RGB, 8, true,
-                     rgb_samples, rgb_pixels, 3);
-       }},
-      {"palette_transparent_interlaced", [=] {
-         picture p = make(13, 11, PNG_COLOR_TYPE_PALETTE, 8, true,
-                          [=](unsigned x, unsigned y) { return v{(x * 3 + y) % 6}; },
-                          [=](unsigned x, unsigned y) { return transparent((x * 3 + y) % 6); }, 4);
+      {"rgb8_interlaced", [=] { return make(13, 11, PNG_COLOR_TYPE_RGB, 8, true, rgb_samples, rgb_pixels, 3); }},
+      {"palette_transparent_interlaced",
+       [=] {
+         picture p = make(
+             13, 11, PNG_COLOR_TYPE_PALETTE, 8, true, [=](unsigned x, unsigned y) { return v{(x * 3 + y) % 6}; },
+             [=](unsigned x, unsigned y) { return transparent((x * 3 + y) % 6); }, 4);
          p.palette = kPalette;
          p.trans = kTrans;
          return p;
@@ -241,8 +290,8 @@ std::vector<kind> kinds() {
 bool find_chunk(const bytes& file, const char* type, size_t& data, size_t& length) {
   size_t pos = 8;
   while (pos + 12 <= file.size()) {
-    size_t len = (size_t(file[pos]) << 24) | (size_t(file[pos + 1]) << 16) |
-                 (size_t(file[pos + 2]) << 8) | size_t(file[pos + 3]);
+    size_t len = (size_t(file[pos]) << 24) | (size_t(file[pos + 1]) << 16) | (size_t(file[pos + 2]) << 8) |
+                 size_t(file[pos + 3]);
     if (std::string(reinterpret_cast<const char*>(&file[pos + 4]), 4) == type) {
       data = pos + 8;
       length = len;
@@ -293,7 +342,7 @@ void expect_pixels(const kolm::img<unsigned char>& image, const picture& p) {
 }
 
 class png_kinds : public ::testing::TestWithParam<kind> {
-protected:
+ protected:
   pw::test::temp_dir dir;
 };
 
@@ -463,8 +512,7 @@ TEST(png, infos_file_reads_the_header_of_an_open_file) {
 }
 
 // decodes with libpng directly, top row first, as 8-bit samples
-bool read_with_libpng(const std::string& path, unsigned& w, unsigned& h, int& type,
-                      std::vector<bytes>& rows) {
+bool read_with_libpng(const std::string& path, unsigned& w, unsigned& h, int& type, std::vector<bytes>& rows) {
   FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return false;
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);

@@ -32,7 +32,7 @@ std::ostream& operator<<(std::ostream& o, const site& s) {
 }
 
 class xml_ftp_file : public ::testing::Test {
-protected:
+ protected:
   std::string write(const std::string& name, const std::string& text) {
     std::string path = dir.file(name);
     std::ofstream(path) << text;
@@ -57,20 +57,19 @@ TEST_F(xml_ftp_file, identical_sites_give_one_record_and_a_second_load_adds_noth
 }
 
 TEST_F(xml_ftp_file, fields_defaults_and_active_words) {
-  std::string path = write(
-      "b.ftp",
-      "<ftps note=\"ignored\">\n"
-      "  <comment>plain elements of the root are ignored</comment>\n"
-      "  <ftp><host>nopass</host><user>u</user><dir>/d</dir></ftp>\n"
-      "  <ftp><host>nodir</host><user>u</user><pass>p</pass></ftp>\n"
-      "  <ftp><host>nouser</host><dir>/d</dir></ftp>\n"
-      "  <ftp><host></host><user>u</user><dir>/d</dir></ftp>\n"
-      "  <ftp><host>maybe</host><user>u</user><dir>/d</dir><active>maybe</active></ftp>\n"
-      "  <ftp><host>off</host><user>u</user><dir>/d</dir><active>off</active></ftp>\n"
-      "  <ftp><host>last</host><host>second</host><user>u</user><dir>/d</dir>"
-      "<active>no</active><active>yes</active><port>21</port></ftp>\n"
-      "  <ftp><host kind=\"x\"> a\tb </host><user>u</user><dir>/d</dir></ftp>\n"
-      "</ftps>\n");
+  std::string path = write("b.ftp",
+                           "<ftps note=\"ignored\">\n"
+                           "  <comment>plain elements of the root are ignored</comment>\n"
+                           "  <ftp><host>nopass</host><user>u</user><dir>/d</dir></ftp>\n"
+                           "  <ftp><host>nodir</host><user>u</user><pass>p</pass></ftp>\n"
+                           "  <ftp><host>nouser</host><dir>/d</dir></ftp>\n"
+                           "  <ftp><host></host><user>u</user><dir>/d</dir></ftp>\n"
+                           "  <ftp><host>maybe</host><user>u</user><dir>/d</dir><active>maybe</active></ftp>\n"
+                           "  <ftp><host>off</host><user>u</user><dir>/d</dir><active>off</active></ftp>\n"
+                           "  <ftp><host>last</host><host>second</host><user>u</user><dir>/d</dir>"
+                           "<active>no</active><active>yes</active><port>21</port></ftp>\n"
+                           "  <ftp><host kind=\"x\"> a\tb </host><user>u</user><dir>/d</dir></ftp>\n"
+                           "</ftps>\n");
   std::ostringstream out;
   xml_ftp list;
   ASSERT_TRUE(list.load_ftp_file(out, path)) << out.str();

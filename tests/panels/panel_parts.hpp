@@ -1,4 +1,6 @@
-#pragma once
+#ifndef PW_TEST_PANELS_PANEL_PARTS_HPP
+#define PW_TEST_PANELS_PANEL_PARTS_HPP
+
 // Reading what an input panel built: its children are separators holding a
 // matrix to the part's centre and the part (a key or the result line).
 // Pressing a key here runs copies of its callbacks in order, as the viewer's
@@ -17,8 +19,8 @@
 namespace pw::test {
 
 struct panel_part {
-  float x = 0, y = 0;              // its centre
-  tarn::sg::text* widget = nullptr;  // a key (text_button) or the result line (text)
+  float x = 0, y = 0;                       // its centre
+  tarn::sg::text* widget = nullptr;         // a key (text_button) or the result line (text)
   tarn::sg::text_button* button = nullptr;  // null for the result line
   std::string line() const {
     return widget && !widget->strings.values().empty() ? widget->strings.values()[0] : std::string();
@@ -92,3 +94,5 @@ class counting_cbk : public kolm::sg::cbk {
 };
 
 }  // namespace pw::test
+
+#endif

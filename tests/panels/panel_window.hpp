@@ -1,4 +1,6 @@
-#pragma once
+#ifndef PW_TEST_PANELS_PANEL_WINDOW_HPP
+#define PW_TEST_PANELS_PANEL_WINDOW_HPP
+
 // A viewer window on the fixture's Xvfb whose orthographic camera shows x and
 // y from -1 to 1 (300 x 300 unless given, square), with the build's fonts,
 // for the window tests of the input panels. Scene point (x, y) lies in pixel
@@ -122,3 +124,5 @@ class panel_window : public viewer_window {
 };
 
 }  // namespace pw::test
+
+#endif

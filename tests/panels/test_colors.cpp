@@ -186,9 +186,9 @@ TEST_F(chooser, copy_and_class_answers) {
   EXPECT_EQ(c.s_cls(), "tarn::sg::colors");
   EXPECT_EQ(colors::s_clear(), "C");
   EXPECT_EQ(colors::s_enter(), "Ok");
-  const kolm::sg::field* order[] = {&c.width,     &c.height, &c.back_color,        &c.front_color,
-                                    &c.border_color, &c.arm_color, &c.value, &c.text_width_factor,
-                                    &c.text_height_factor};
+  const kolm::sg::field* order[] = {
+      &c.width,     &c.height, &c.back_color,        &c.front_color,       &c.border_color,
+      &c.arm_color, &c.value,  &c.text_width_factor, &c.text_height_factor};
   ASSERT_EQ(c.fields().size(), 9u);
   for (std::size_t i = 0; i < 9; i++) EXPECT_EQ(c.fields()[i], order[i]) << i;
 }

@@ -120,8 +120,8 @@ TEST_F(editor_test, class_fields_functions_and_defaults) {
     names.push_back(f->name());
     EXPECT_EQ(f->number_of_arguments(), 1u);
   }
-  EXPECT_EQ(names, (std::vector<std::string>{"", "sqrt", "exp", "log", "log10", "cos", "sin", "tan", "acos",
-                                             "asin", "atan", "cosh", "sinh", "tanh", "fabs"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"", "sqrt", "exp", "log", "log10", "cos", "sin", "tan", "acos", "asin",
+                                             "atan", "cosh", "sinh", "tanh", "fabs"}));
   EXPECT_EQ(e.minus_func.name(), "-");
 }
 
@@ -292,8 +292,8 @@ TEST_F(editor_test, grid_by_mode) {
        5},
       {edvalop::math,
        true,
-       {"symb", "latin", "12...", "()", "-()", "f()", "+", "-", "x", "/", "...", "on A", "on B", "on all", "Up", "Top",
-        "Clear", "Undo", "Ok", "math"},
+       {"symb", "latin", "12...", "()",     "-()", "f()", "+",     "-",    "x",  "/",
+        "...",  "on A",  "on B",  "on all", "Up",  "Top", "Clear", "Undo", "Ok", "math"},
        6},
       {edvalop::ntuple,
        false,

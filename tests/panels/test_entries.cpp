@@ -96,8 +96,8 @@ TEST(form_rows, value_texts_by_type) {
   f.add_bool("f", false);
   f.add_opts("g", "none of them", strings{"x", "y"});
   f.add_uint("h", 4000000000u);
-  EXPECT_EQ(f.values.values(), (strings{"1e+06", "0.1", "20", "1 0.5 0", "true", "false", "none of them",
-                                        "4000000000"}));
+  EXPECT_EQ(f.values.values(),
+            (strings{"1e+06", "0.1", "20", "1 0.5 0", "true", "false", "none of them", "4000000000"}));
   const entries::entry_type t[] = {entries::entry_float, entries::entry_float, entries::entry_float,
                                    entries::entry_color, entries::entry_bool,  entries::entry_bool,
                                    entries::entry_opts,  entries::entry_uint};
@@ -288,10 +288,8 @@ TEST(form_names, class_answers_and_field_order) {
     const char* name;
     bool answered;
   };
-  const row rows[] = {{"tarn::sg::entries", true},
-                      {"kolm::sg::base_list", true},
-                      {"kolm::sg::node", true},
-                      {"tarn::sg::list", false}};
+  const row rows[] = {
+      {"tarn::sg::entries", true}, {"kolm::sg::base_list", true}, {"kolm::sg::node", true}, {"tarn::sg::list", false}};
   for (const row& r : rows) EXPECT_EQ(f.cast(r.name) != nullptr, r.answered) << r.name;
   EXPECT_EQ(f.s_cls(), "tarn::sg::entries");
   entry e;
@@ -299,19 +297,43 @@ TEST(form_names, class_answers_and_field_order) {
   EXPECT_EQ(e.cast("tarn::sg::entries"), nullptr);
   EXPECT_EQ(e.s_cls(), "tarn::sg::entry");
 
-  const kolm::sg::field* order[] = {&f.width, &f.height, &f.visible_items, &f.arrow_width, &f.back_color,
-                                    &f.front_color, &f.marked_color, &f.arm_color, &f.border_color,
-                                    &f.common_text_height, &f.text_width_factor, &f.text_height_factor, &f.title,
-                                    &f.labels, &f.types, &f.opts, &f.values, &f.numeric_width, &f.numeric_height,
-                                    &f.keyboard_width, &f.keyboard_height, &f.colors_width, &f.colors_height,
-                                    &f.edvalop_width, &f.edvalop_height, &f.file_chooser_width,
-                                    &f.file_chooser_height, &f.list_width, &f.list_height, &f.list_visible_items,
-                                    &f.label_width_factor, &f.label_back_color};
+  const kolm::sg::field* order[] = {&f.width,
+                                    &f.height,
+                                    &f.visible_items,
+                                    &f.arrow_width,
+                                    &f.back_color,
+                                    &f.front_color,
+                                    &f.marked_color,
+                                    &f.arm_color,
+                                    &f.border_color,
+                                    &f.common_text_height,
+                                    &f.text_width_factor,
+                                    &f.text_height_factor,
+                                    &f.title,
+                                    &f.labels,
+                                    &f.types,
+                                    &f.opts,
+                                    &f.values,
+                                    &f.numeric_width,
+                                    &f.numeric_height,
+                                    &f.keyboard_width,
+                                    &f.keyboard_height,
+                                    &f.colors_width,
+                                    &f.colors_height,
+                                    &f.edvalop_width,
+                                    &f.edvalop_height,
+                                    &f.file_chooser_width,
+                                    &f.file_chooser_height,
+                                    &f.list_width,
+                                    &f.list_height,
+                                    &f.list_visible_items,
+                                    &f.label_width_factor,
+                                    &f.label_back_color};
   ASSERT_EQ(f.fields().size(), 32u);
   for (std::size_t i = 0; i < 32; i++) EXPECT_EQ(f.fields()[i], order[i]) << i;
-  const kolm::sg::field* row_order[] = {&e.width, &e.height, &e.back_color, &e.front_color, &e.border_color,
-                                        &e.arm_color, &e.label, &e.value, &e.text_width_factor,
-                                        &e.text_height_factor, &e.label_width_factor, &e.label_back_color};
+  const kolm::sg::field* row_order[] = {
+      &e.width, &e.height, &e.back_color,        &e.front_color,        &e.border_color,       &e.arm_color,
+      &e.label, &e.value,  &e.text_width_factor, &e.text_height_factor, &e.label_width_factor, &e.label_back_color};
   ASSERT_EQ(e.fields().size(), 12u);
   for (std::size_t i = 0; i < 12; i++) EXPECT_EQ(e.fields()[i], row_order[i]) << i;
   EXPECT_EQ(f.panel_switch.which.value(), 0);

@@ -125,8 +125,8 @@ TEST_F(keypad, layout_with_and_without_the_cancel_row) {
     pw::test::traverse(n, out);
     const float W = 0.9f, H = 1.2f, h = H / (with_cancel ? 7 : 6), k = W / 3;
     const std::vector<pw::test::panel_part> parts = pw::test::panel_parts(n.keys());
-    const std::vector<std::string> order = {"7", "8", "9", "4", "5", "6", "1", "2", "3", "0", ".", "+/-",
-                                            "",  "C", "e", "Ok"};
+    const std::vector<std::string> order = {"7", "8", "9", "4",   "5", "6", "1", "2",
+                                            "3", "0", ".", "+/-", "",  "C", "e", "Ok"};
     ASSERT_EQ(parts.size(), order.size() + (with_cancel ? 1 : 0));
     for (std::size_t i = 0; i < order.size(); i++) {
       const pw::test::panel_part& p = parts[i];
@@ -315,19 +315,19 @@ TEST(keypad_names, class_answers) {
     const char* name;
     bool answered;
   };
-  const row rows[] = {{"tarn::sg::numeric", true}, {"kolm::sg::node", true}, {"kolm::sg::group", false},
-                      {"tarn::sg::colors", false}};
+  const row rows[] = {
+      {"tarn::sg::numeric", true}, {"kolm::sg::node", true}, {"kolm::sg::group", false}, {"tarn::sg::colors", false}};
   for (const row& r : rows) EXPECT_EQ(n.cast(r.name) != nullptr, r.answered) << r.name;
   EXPECT_EQ(n.s_cls(), "tarn::sg::numeric");
   EXPECT_EQ(numeric::s_class(), "tarn::sg::numeric");
   const std::pair<const std::string&, const char*> texts[] = {
-      {numeric::s_dot(), "."},   {numeric::s_sign(), "+/-"},  {numeric::s_clear(), "C"},
-      {numeric::s_pow(), "e"},   {numeric::s_enter(), "Ok"},  {numeric::s_cancel(), "Cancel"}};
+      {numeric::s_dot(), "."}, {numeric::s_sign(), "+/-"}, {numeric::s_clear(), "C"},
+      {numeric::s_pow(), "e"}, {numeric::s_enter(), "Ok"}, {numeric::s_cancel(), "Cancel"}};
   for (const auto& t : texts) EXPECT_EQ(t.first, t.second);
   // fields in registration order
-  const kolm::sg::field* order[] = {&n.width, &n.height, &n.back_color, &n.front_color, &n.border_color,
-                                    &n.arm_color, &n.value, &n.type, &n.text_width_factor,
-                                    &n.text_height_factor};
+  const kolm::sg::field* order[] = {
+      &n.width,     &n.height, &n.back_color, &n.front_color,       &n.border_color,
+      &n.arm_color, &n.value,  &n.type,       &n.text_width_factor, &n.text_height_factor};
   ASSERT_EQ(n.fields().size(), 10u);
   for (std::size_t i = 0; i < 10; i++) EXPECT_EQ(n.fields()[i], order[i]) << i;
   EXPECT_EQ(n.type.value(), kolm::sg::number_real);

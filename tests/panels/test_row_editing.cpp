@@ -87,9 +87,9 @@ TEST_F(editing, every_row_kind_opens_its_panel) {
     entries::entry_type type;
     int child;
   };
-  const row rows[] = {{entries::entry_uint, 1},   {entries::entry_int, 1},    {entries::entry_float, 1},
-                      {entries::entry_ip, 1},     {entries::entry_string, 2}, {entries::entry_bool, 6},
-                      {entries::entry_color, 3},  {entries::entry_file, 5},   {entries::entry_opts, 6},
+  const row rows[] = {{entries::entry_uint, 1},    {entries::entry_int, 1},    {entries::entry_float, 1},
+                      {entries::entry_ip, 1},      {entries::entry_string, 2}, {entries::entry_bool, 6},
+                      {entries::entry_color, 3},   {entries::entry_file, 5},   {entries::entry_opts, 6},
                       {entries::entry_function, 4}};
   const kolm::sg::number_type modes[] = {kolm::sg::number_uint, kolm::sg::number_int, kolm::sg::number_real,
                                          kolm::sg::number_ip};

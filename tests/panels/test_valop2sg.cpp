@@ -51,7 +51,9 @@ valop* call(kolm::ival_func* f, valop* a, valop* b = nullptr, valop* c = nullptr
   n->children[2] = c;
   return n;
 }
-kolm::ival_func* cfunc(const std::string& name) { return new kolm::val_func_cfunc(name, kolm_identity, kolm::in_domain_all); }
+kolm::ival_func* cfunc(const std::string& name) {
+  return new kolm::val_func_cfunc(name, kolm_identity, kolm::in_domain_all);
+}
 
 codes line_of(const std::string& s) { return codes(s.begin(), s.end()); }
 
@@ -187,8 +189,7 @@ TEST_F(typesetter, fraction_bar_and_centred_operands) {
   auto* bar = dynamic_cast<kolm::sg::vertices*>(part(1)->children().at(1));
   ASSERT_NE(bar, nullptr);
   EXPECT_EQ(bar->mode.value(), 6);
-  EXPECT_EQ(bar->xyzs.values(),
-            (std::vector<float>{-0.5f, 0, 0, 0.5f, 0, 0, 0.5f, 0.101f, 0, -0.5f, 0.101f, 0}));
+  EXPECT_EQ(bar->xyzs.values(), (std::vector<float>{-0.5f, 0, 0, 0.5f, 0, 0, 0.5f, 0.101f, 0, -0.5f, 0.101f, 0}));
   box a = measure(*part(0)), b = measure(*part(1)), c = measure(*part(2));
   const float wyy = measure(*text_of(2)).w();
   EXPECT_NEAR(b.w(), 1.1f * wyy, 1e-5f);
@@ -276,13 +277,13 @@ TEST_F(typesetter, refusals_leave_the_target_as_it_was) {
   kolm::val_func_pow pow_f(kolm::s_pow());
   valop* kind15 = new valop(valop::reserved_15, 1.0);
   valop* rows[] = {
-      sym("alpha"),                                                          // not one of the six
-      bin(valop::sups, txt("x"), txt("")),                                   // zero-width exponent
-      bin(valop::subs, txt("x"), txt("")),                                   // zero-width index
-      call(pow_f.copy(), txt("x"), txt("")),                                 // the same through pow
-      call(pol1.copy(), txt("x"), num(1), num(2)),                           // three arguments
-      bin(valop::reserved_13, txt("x"), txt("y")),                           // not dispatched
-      kind15,                                                                // a kind-15 leaf
+      sym("alpha"),                                                             // not one of the six
+      bin(valop::sups, txt("x"), txt("")),                                      // zero-width exponent
+      bin(valop::subs, txt("x"), txt("")),                                      // zero-width index
+      call(pow_f.copy(), txt("x"), txt("")),                                    // the same through pow
+      call(pol1.copy(), txt("x"), num(1), num(2)),                              // three arguments
+      bin(valop::reserved_13, txt("x"), txt("y")),                              // not dispatched
+      kind15,                                                                   // a kind-15 leaf
       bin(valop::plus, txt("a"), neg(bin(valop::divide, txt("b"), sym("?")))),  // deep inside
   };
   for (valop* tree : rows) {

@@ -43,7 +43,7 @@ TEST_F(keypad_window, clicked_keys_type_into_the_result_line) {
   pixels before = frame();
   EXPECT_EQ(result_ink(before), 0);
   EXPECT_TRUE(color_near(before, col(-0.5f), row(0.75f), rgb{1, 1, 1}));
-  ASSERT_TRUE(click(0.0f, 0.45f - 0.6f));  // "2"
+  ASSERT_TRUE(click(0.0f, 0.45f - 0.6f));   // "2"
   ASSERT_TRUE(click(-0.6f, 0.45f - 0.9f));  // "0"
   EXPECT_EQ(n->value.value(), "20");
   pixels typed = frame();

@@ -1,4 +1,6 @@
-#pragma once
+#ifndef PW_TEST_PLOT_PLOT_TEST_HPP
+#define PW_TEST_PLOT_PLOT_TEST_HPP
+
 // What the plotter tests share: a rebuild as a traversal would run it, and
 // the draws of one of the plotter's member separators through the recording
 // render action.
@@ -59,3 +61,5 @@ inline void fix_axes(tarn::sg::plotter& p, float x0, float x1, float y0, float y
 }
 
 }  // namespace plot_test
+
+#endif

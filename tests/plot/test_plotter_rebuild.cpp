@@ -423,7 +423,10 @@ TEST(plotter_mends, degenerate_ranges_draw_nothing) {
     r.fill(p);
     std::string messages = rebuild(p);
     EXPECT_EQ(messages, "") << r.what;
-    EXPECT_TRUE(draws_of(p.data_sep).empty()) << r.what;
+    // no data drawn; the inner frame of the data area is
+    for (ksg::separator* s : {&p.bins_sep, &p.errors_sep, &p.func_sep, &p.points_sep}) {
+      EXPECT_TRUE(draws_of(*s).empty()) << r.what;
+    }
     draws_of(p);  // the whole plot still renders
   }
 }
@@ -485,7 +488,9 @@ TEST(plotter_rebuild, a_source_of_no_known_kind_still_counts) {
   p.plottables.push_back(new test_fit);
   rebuild(p);
   EXPECT_GT(p.x_axis.width.value(), 0);  // a valid source: the axes are built
-  EXPECT_TRUE(draws_of(p.data_sep).empty());
+  for (ksg::separator* s : {&p.bins_sep, &p.errors_sep, &p.func_sep, &p.points_sep}) {
+    EXPECT_TRUE(draws_of(*s).empty());
+  }
   EXPECT_EQ(p.plottables.size(), 1u);
 }
 

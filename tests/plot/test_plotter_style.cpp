@@ -10,7 +10,7 @@
 namespace {
 
 using tarn::sg::plotter;
-typedef std::vector<std::pair<std::string, std::string> > pairs;
+typedef std::vector<std::pair<std::string, std::string>> pairs;
 
 TEST(plotter_style, every_key_is_read_back) {
   struct row {

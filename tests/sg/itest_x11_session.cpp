@@ -10,7 +10,6 @@
 
 #include <GL/gl.h>
 
-
 #include <cstddef>
 #include <sstream>
 #include <string>

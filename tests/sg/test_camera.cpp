@@ -75,8 +75,8 @@ TEST(camera, perspective_projection_and_state) {
   cam.event(tr.action);
   const float h = 0.414213562f;
   const float n = 1, f = 10;
-  float frustum[16] = {2 * n / (2 * h), 0, 0, 0, 0, 2 * n / (2 * h), 0, 0, 0, 0, -(f + n) / (f - n), -1,
-                       0, 0, -2 * f * n / (f - n), 0};
+  float frustum[16] = {2 * n / (2 * h),      0, 0, 0, 0, 2 * n / (2 * h), 0, 0, 0, 0, -(f + n) / (f - n), -1, 0, 0,
+                       -2 * f * n / (f - n), 0};
   mat4f want(frustum);
   want.mul_translate(-1, -2, -3);
   float w[16];

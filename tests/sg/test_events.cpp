@@ -56,8 +56,7 @@ TEST(events, each_answers_its_own_name_only) {
   up_event u(1, 2);
   move_event m(1, 2, 3, 4, false);
   const event* all[] = {&s, &d, &u, &m};
-  const char* names[] = {"kolm::sg::size_event", "kolm::sg::down_event", "kolm::sg::up_event",
-                         "kolm::sg::move_event"};
+  const char* names[] = {"kolm::sg::size_event", "kolm::sg::down_event", "kolm::sg::up_event", "kolm::sg::move_event"};
   for (int i = 0; i < 4; i++) {
     for (int j = 0; j < 4; j++) {
       EXPECT_EQ(all[i]->cast(names[j]) != nullptr, i == j) << i << " " << names[j];
@@ -69,7 +68,7 @@ TEST(events, each_answers_its_own_name_only) {
 
 // An event callback that records what it saw and may consume the event.
 class record_cbk : public kolm::sg::ecbk {
-public:
+ public:
   record_cbk(std::vector<std::string>& log, const std::string& name, bool consume)
       : kolm::sg::ecbk(0), m_log(&log), m_name(name), m_consume(consume) {}
   int action() override {
@@ -85,7 +84,7 @@ public:
   }
   kolm::sg::cbk* copy() const override { return new record_cbk(*this); }
 
-private:
+ private:
   std::vector<std::string>* m_log;
   std::string m_name;
   bool m_consume;
@@ -93,7 +92,7 @@ private:
 
 // A plain callback that is not an event callback.
 class plain_cbk : public kolm::sg::acbk {
-public:
+ public:
   plain_cbk(int& runs) : kolm::sg::acbk(3), m_runs(&runs) {}
   int action() override {
     ++*m_runs;
@@ -101,20 +100,20 @@ public:
   }
   kolm::sg::cbk* copy() const override { return new plain_cbk(*this); }
 
-private:
+ private:
   int* m_runs;
 };
 
 // Counts live instances, to see what a list deletes.
 class counted_cbk : public kolm::sg::cbk {
-public:
+ public:
   explicit counted_cbk(int& live) : m_live(&live) { ++*m_live; }
   counted_cbk(const counted_cbk& from) : kolm::sg::cbk(from), m_live(from.m_live) { ++*m_live; }
   ~counted_cbk() override { --*m_live; }
   int action() override { return 0; }
   kolm::sg::cbk* copy() const override { return new counted_cbk(*this); }
 
-private:
+ private:
   int* m_live;
 };
 
@@ -257,7 +256,7 @@ TEST(event_dispatcher, runs_its_callbacks_with_itself_as_the_node) {
 
 // Logs the kind of camera the traversal state holds when it runs.
 class camera_probe : public kolm::sg::ecbk {
-public:
+ public:
   camera_probe(std::vector<std::string>& log, const std::string& name, bool consume)
       : kolm::sg::ecbk(0), m_log(&log), m_name(name), m_consume(consume) {}
   int action() override {
@@ -267,7 +266,7 @@ public:
   }
   kolm::sg::cbk* copy() const override { return new camera_probe(*this); }
 
-private:
+ private:
   std::vector<std::string>* m_log;
   std::string m_name;
   bool m_consume;

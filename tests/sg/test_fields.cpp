@@ -26,13 +26,13 @@ namespace {
 // back in order when read; a read of the wrong kind, or of an empty queue,
 // fails. fail_writes makes every write fail.
 class tape : public io::iwbuf, public io::irbuf {
-public:
+ public:
   struct rec {
     std::string kind;
     std::vector<double> nums;
     std::vector<std::string> texts;
-    std::vector<std::vector<double> > lists;
-    std::vector<std::vector<std::string> > text_lists;
+    std::vector<std::vector<double>> lists;
+    std::vector<std::vector<std::string>> text_lists;
     unsigned int w = 0, h = 0, bpp = 0;
   };
   std::deque<rec> recs;
@@ -72,14 +72,14 @@ public:
     return true;
   }
   template <class T>
-  bool put_lists(const char* kind, const std::vector<std::vector<T> >& l) {
+  bool put_lists(const char* kind, const std::vector<std::vector<T>>& l) {
     rec r;
     r.kind = kind;
     for (const auto& v : l) r.lists.push_back(std::vector<double>(v.begin(), v.end()));
     return put(r);
   }
   template <class T>
-  bool take_lists(const char* kind, std::vector<std::vector<T> >& l) {
+  bool take_lists(const char* kind, std::vector<std::vector<T>>& l) {
     rec r;
     if (!take(kind, r)) return false;
     l.clear();
@@ -131,9 +131,9 @@ public:
     if (p) r.nums.assign(p, p + n);
     return put(r);
   }
-  bool write_std_vec_vec(const std::vector<std::vector<unsigned int> >& l) override { return put_lists("uvv", l); }
-  bool write_std_vec_vec(const std::vector<std::vector<float> >& l) override { return put_lists("fvv", l); }
-  bool write_std_vec_vec(const std::vector<std::vector<std::string> >& l) override {
+  bool write_std_vec_vec(const std::vector<std::vector<unsigned int>>& l) override { return put_lists("uvv", l); }
+  bool write_std_vec_vec(const std::vector<std::vector<float>>& l) override { return put_lists("fvv", l); }
+  bool write_std_vec_vec(const std::vector<std::vector<std::string>>& l) override {
     rec r;
     r.kind = "tvv";
     r.text_lists = l;
@@ -177,9 +177,9 @@ public:
     for (std::size_t i = 0; i < r.nums.size(); ++i) p[i] = static_cast<unsigned char>(r.nums[i]);
     return true;
   }
-  bool read_std_vec_vec(std::vector<std::vector<unsigned int> >& l) override { return take_lists("uvv", l); }
-  bool read_std_vec_vec(std::vector<std::vector<float> >& l) override { return take_lists("fvv", l); }
-  bool read_std_vec_vec(std::vector<std::vector<std::string> >& l) override {
+  bool read_std_vec_vec(std::vector<std::vector<unsigned int>>& l) override { return take_lists("uvv", l); }
+  bool read_std_vec_vec(std::vector<std::vector<float>>& l) override { return take_lists("fvv", l); }
+  bool read_std_vec_vec(std::vector<std::vector<std::string>>& l) override {
     rec r;
     if (!take("tvv", r)) return false;
     l = r.text_lists;
@@ -351,11 +351,11 @@ TEST(field_touched, every_type_compares_its_values) {
   EXPECT_TRUE(im.touched());
 
   mf_std_vec<float> lines;
-  lines = std::vector<std::vector<float> >{{1, 2}, {3}};
+  lines = std::vector<std::vector<float>>{{1, 2}, {3}};
   lines.reset_touched();
-  lines = std::vector<std::vector<float> >{{1, 2}, {3}};
+  lines = std::vector<std::vector<float>>{{1, 2}, {3}};
   EXPECT_FALSE(lines.touched());
-  lines = std::vector<std::vector<float> >{{1, 2}, {4}};
+  lines = std::vector<std::vector<float>>{{1, 2}, {4}};
   EXPECT_TRUE(lines.touched());
 
   mf_vec<colorf, float> colors;
@@ -402,8 +402,8 @@ TEST(field_io, round_trips) {
   shades.add(shade::dark);
   shades.add(shade::light);
 
-  std::vector<field*> all = {&b, &i, &u, &us, &uc, &f, &d, &e, &c, &v2, &v3, &mm, &s, &r,
-                             &xyz, &texts, &colors, &text_lists, &polylines, &codes, &shades};
+  std::vector<field*> all = {&b,  &i, &u, &us,  &uc,    &f,      &d,          &e,         &c,     &v2,    &v3,
+                             &mm, &s, &r, &xyz, &texts, &colors, &text_lists, &polylines, &codes, &shades};
   for (field* x : all) {
     x->reset_touched();
     ASSERT_TRUE(x->write(buf));
@@ -434,7 +434,8 @@ TEST(field_io, round_trips) {
   mf_std_vec<float> polylines2;
   mf_std_vec<unsigned int> codes2;
   mf_enum<shade> shades2;
-  std::vector<field*> back = {&b2, &i2, &u2, &us2, &uc2, &f2, &d2, &e2, &c2, &v22, &v32, &mm2, &s2, &r2,
+  std::vector<field*> back = {&b2,   &i2,     &u2,      &us2,         &uc2,        &f2,     &d2,
+                              &e2,   &c2,     &v22,     &v32,         &mm2,        &s2,     &r2,
                               &xyz2, &texts2, &colors2, &text_lists2, &polylines2, &codes2, &shades2};
   for (field* x : back) {
     x->reset_touched();
@@ -506,7 +507,7 @@ TEST(field_io, failures_leave_the_value) {
   EXPECT_EQ(m.values(), std::vector<float>{1});
 
   // a colour list with an inner list of two floats is emptied
-  buf.write_std_vec_vec(std::vector<std::vector<float> >{{1, 0, 0}, {1, 0}});
+  buf.write_std_vec_vec(std::vector<std::vector<float>>{{1, 0, 0}, {1, 0}});
   mf_vec<colorf, float> colors;
   colors.add(colorf(0, 0, 1));
   EXPECT_FALSE(colors.read(buf));

@@ -38,7 +38,7 @@ void log(const std::string& s) {
 // A point shape named after its tag: draws, picks and measures one vertex,
 // logs every visit and can mark an event handled.
 class dot : public node {
-public:
+ public:
   static const std::string& s_class() {
     static const std::string s("test::dot");
     return s;
@@ -90,7 +90,7 @@ public:
 // Changes the drawing attributes the way property nodes do: in the back end
 // and in the current state.
 class paint : public node {
-public:
+ public:
   static const std::string& s_class() {
     static const std::string s("test::paint");
     return s;
@@ -112,7 +112,7 @@ public:
 
 // Sets done in a path search without putting itself on the path.
 class liar : public node {
-public:
+ public:
   static const std::string& s_class() {
     static const std::string s("test::liar");
     return s;
@@ -139,7 +139,7 @@ mat4f translation(float x, float y, float z) {
 }
 
 class groups : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     g_log = &seen;
     g_deleted = 0;
@@ -165,9 +165,14 @@ TEST_F(groups, class_tests) {
   dot d("d");
   noderef r(d);
   holder<ticker> h(nullptr, "x");
-  const std::vector<std::string> names = {"kolm::sg::node",   "kolm::sg::group",  "kolm::sg::separator",
-                                          "kolm::sg::_switch", "kolm::sg::matrix", "kolm::sg::noderef",
-                                          "kolm::sg::holder<test::ticker>", ""};
+  const std::vector<std::string> names = {"kolm::sg::node",
+                                          "kolm::sg::group",
+                                          "kolm::sg::separator",
+                                          "kolm::sg::_switch",
+                                          "kolm::sg::matrix",
+                                          "kolm::sg::noderef",
+                                          "kolm::sg::holder<test::ticker>",
+                                          ""};
   const cast_case cases[] = {
       {"group", &g, {"kolm::sg::group", "kolm::sg::node"}},
       {"separator", &s, {"kolm::sg::separator", "kolm::sg::group", "kolm::sg::node"}},
@@ -372,11 +377,7 @@ TEST_F(groups, switch_selects_by_which) {
     std::vector<std::string> rendered;
   };
   const switch_case cases[] = {
-      {-1, {"render a", "render b", "render c"}},
-      {1, {"render b"}},
-      {0, {"render a"}},
-      {3, {}},
-      {-2, {}},
+      {-1, {"render a", "render b", "render c"}}, {1, {"render b"}}, {0, {"render a"}}, {3, {}}, {-2, {}},
   };
   for (const switch_case& c : cases) {
     _switch w;
@@ -601,7 +602,7 @@ TEST_F(groups, remove_holders) {
 
 namespace {
 class counted_timer : public kolm::base_timer {
-public:
+ public:
   counted_timer() : kolm::base_timer(1000) {}
   ~counted_timer() override { ++g_deleted; }
   void action() override {}
@@ -659,7 +660,7 @@ namespace {
 // Counts the records of the write traversal; fail_at makes the n-th buffer
 // write fail.
 class counting_buffer : public io::iwbuf {
-public:
+ public:
   int writes = 0;
   int fail_at = -1;
   bool step() { return writes++ != fail_at; }
@@ -675,13 +676,13 @@ public:
   bool write_std_vec(const std::vector<std::string>&) override { return step(); }
   bool write_cstr(const char*) override { return step(); }
   bool write_img(unsigned int, unsigned int, unsigned int, const unsigned char*) override { return step(); }
-  bool write_std_vec_vec(const std::vector<std::vector<unsigned int> >&) override { return step(); }
-  bool write_std_vec_vec(const std::vector<std::vector<float> >&) override { return step(); }
-  bool write_std_vec_vec(const std::vector<std::vector<std::string> >&) override { return step(); }
+  bool write_std_vec_vec(const std::vector<std::vector<unsigned int>>&) override { return step(); }
+  bool write_std_vec_vec(const std::vector<std::vector<float>>&) override { return step(); }
+  bool write_std_vec_vec(const std::vector<std::vector<std::string>>&) override { return step(); }
 };
 
 class logging_writer : public write_action {
-public:
+ public:
   logging_writer(std::ostream& out, bool all) : write_action(out, 0, 0), m_all(all) {}
   io::iwbuf& buffer() override { return buf; }
   bool beg_node(node& n) override {
@@ -702,7 +703,7 @@ public:
   std::vector<std::string> records;
   std::string fail_beg;
 
-private:
+ private:
   bool m_all;
 };
 
@@ -732,7 +733,8 @@ TEST_F(groups, write_protocol) {
   logging_writer failing(out, false);
   failing.buf.fail_at = 0;
   EXPECT_FALSE(root.write(failing));
-  EXPECT_EQ(out.str(), "node::write_fields : field.write() failed for field index 0 of node class kolm::sg::_switch.\n");
+  EXPECT_EQ(out.str(),
+            "node::write_fields : field.write() failed for field index 0 of node class kolm::sg::_switch.\n");
   EXPECT_EQ(failing.cur(), 0);  // the separator popped what it pushed
   EXPECT_TRUE(failing.saved().empty());
 
@@ -753,8 +755,7 @@ class many_fields : public node {
   explicit many_fields(std::size_t a_n, bool a_outside) : n(a_n), outside(a_outside), far(new sf<int>(-1)) {
     add_fields();
   }
-  many_fields(const many_fields& from)
-      : node(from), n(from.n), outside(from.outside), far(new sf<int>(*from.far)) {
+  many_fields(const many_fields& from) : node(from), n(from.n), outside(from.outside), far(new sf<int>(*from.far)) {
     add_fields();
   }
   ~many_fields() override { delete far; }

@@ -193,11 +193,11 @@ struct screen_case {
 
 TEST(state, screen2wc) {
   const screen_case cases[] = {
-      {100, 50, true, 1, 0, 0, -1},     // window centre, ortho: the near plane
-      {100, 50, false, 2, 0, 0, -2},    // perspective: scaled by the near distance
-      {0, 0, true, 1, -1, -1, -1},      // bottom left corner
-      {200, 100, true, 1, 1, 1, -1},    // top right corner
-      {150, 25, false, 2, 1, -1, -2},   // a quarter in, perspective
+      {100, 50, true, 1, 0, 0, -1},    // window centre, ortho: the near plane
+      {100, 50, false, 2, 0, 0, -2},   // perspective: scaled by the near distance
+      {0, 0, true, 1, -1, -1, -1},     // bottom left corner
+      {200, 100, true, 1, 1, 1, -1},   // top right corner
+      {150, 25, false, 2, 1, -1, -2},  // a quarter in, perspective
   };
   std::ostringstream out;
   for (const screen_case& c : cases) {

@@ -20,7 +20,7 @@ namespace {
 // visited vertex shows that it was projected; visits answer false from the
 // refuse_from-th one on.
 class recording_visitor : public primitive_visitor {
-public:
+ public:
   bool project(float& x, float&, float&) override {
     ++projected;
     x += 100;
@@ -30,8 +30,7 @@ public:
   bool add_line(float x1, float y1, float z1, float x2, float y2, float z2) override {
     return visit("L", {x1, y1, z1, x2, y2, z2});
   }
-  bool add_triangle(float x1, float y1, float z1, float x2, float y2, float z2, float x3, float y3,
-                    float z3) override {
+  bool add_triangle(float x1, float y1, float z1, float x2, float y2, float z2, float x3, float y3, float z3) override {
     return visit("T", {x1, y1, z1, x2, y2, z2, x3, y3, z3});
   }
   bool visit(const char* kind, std::vector<float> v) {
@@ -44,7 +43,7 @@ public:
     return int(visits.size()) < refuse_from;
   }
   std::vector<std::string> visits;
-  std::vector<std::vector<float> > coords;
+  std::vector<std::vector<float>> coords;
   int projected = 0;
   int refuse_from = 1000;
 };
@@ -66,20 +65,13 @@ enum splitter { points, lines, lstrip, loop, tris, tstrip, fan };
 bool split(primitive_visitor& v, splitter s, const std::vector<float>& a, bool stop) {
   unsigned int n = static_cast<unsigned int>(a.size());
   switch (s) {
-    case points:
-      return v.add_points(n, a.data(), stop);
-    case lines:
-      return v.add_lines(n, a.data(), stop);
-    case lstrip:
-      return v.add_line_strip(n, a.data(), stop);
-    case loop:
-      return v.add_line_loop(n, a.data(), stop);
-    case tris:
-      return v.add_triangles(n, a.data(), stop);
-    case tstrip:
-      return v.add_triangle_strip(n, a.data(), stop);
-    case fan:
-      return v.add_triangle_fan(n, a.data(), stop);
+    case points: return v.add_points(n, a.data(), stop);
+    case lines: return v.add_lines(n, a.data(), stop);
+    case lstrip: return v.add_line_strip(n, a.data(), stop);
+    case loop: return v.add_line_loop(n, a.data(), stop);
+    case tris: return v.add_triangles(n, a.data(), stop);
+    case tstrip: return v.add_triangle_strip(n, a.data(), stop);
+    case fan: return v.add_triangle_fan(n, a.data(), stop);
   }
   return false;
 }
@@ -247,7 +239,7 @@ TEST(pick_action, lines_and_triangles) {
   EXPECT_EQ(a.zs(), std::vector<float>{0.5f});
   a.zs().clear();
   EXPECT_TRUE(a.add_triangle(0.5f, 0.5f, 0, 0.6f, 0.5f, 0, 0.5f, 0.6f, 0));  // elsewhere
-  EXPECT_TRUE(a.add_triangle(-1, -1, 0, 0, -1, 0, 1, -1, 0));                 // degenerate
+  EXPECT_TRUE(a.add_triangle(-1, -1, 0, 0, -1, 0, 1, -1, 0));                // degenerate
   EXPECT_TRUE(a.zs().empty());
   EXPECT_TRUE(out.str().empty());
 }
@@ -315,7 +307,7 @@ TEST(pick_action, ortho_clip_line) {
 namespace {
 
 class triangle_shape : public node {
-public:
+ public:
   static const std::string& s_class() {
     static const std::string s("test::triangle_shape");
     return s;
@@ -338,7 +330,7 @@ public:
 
 // pushes a matrix level and never pops it
 class leaky : public node {
-public:
+ public:
   static const std::string& s_class() {
     static const std::string s("test::leaky");
     return s;

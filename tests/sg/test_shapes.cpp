@@ -223,8 +223,13 @@ TEST(shapes, vertices_draw_unlit_for_points_and_lines) {
     std::vector<std::string> calls;
   };
   const std::vector<std::string> unlit{"set_lighting", "draw_vertex_array", "set_lighting"};
-  const row rows[] = {{0, unlit}, {1, unlit}, {2, unlit}, {3, unlit},
-                      {4, {"draw_vertex_array"}}, {5, {"draw_vertex_array"}}, {6, {"draw_vertex_array"}}};
+  const row rows[] = {{0, unlit},
+                      {1, unlit},
+                      {2, unlit},
+                      {3, unlit},
+                      {4, {"draw_vertex_array"}},
+                      {5, {"draw_vertex_array"}},
+                      {6, {"draw_vertex_array"}}};
   for (bool lit : {false, true}) {
     for (const row& r : rows) {
       std::ostringstream out;
@@ -348,10 +353,10 @@ TEST(shapes, seven_triangle_vertices_pick_as_two_triangles) {
 
 TEST(shapes, line_set_picks_the_first_polyline_hit_in_both_modes) {
   sg::line_set ls;
-  ls.xyzs.add({0, 0, 0});                     // one vertex: no segment
-  ls.xyzs.add({-1, 0.5f, 0, 1, 0.5f, 0});     // misses
-  ls.xyzs.add({-1, 0, 0.2f, 1, 0, 0.4f});     // crosses the area
-  ls.xyzs.add({-1, 0.01f, 0, 1, 0.01f, 0});   // would hit too
+  ls.xyzs.add({0, 0, 0});                    // one vertex: no segment
+  ls.xyzs.add({-1, 0.5f, 0, 1, 0.5f, 0});    // misses
+  ls.xyzs.add({-1, 0, 0.2f, 1, 0, 0.4f});    // crosses the area
+  ls.xyzs.add({-1, 0.01f, 0, 1, 0.01f, 0});  // would hit too
   for (bool stop : {true, false}) {
     pick_fixture p(stop);
     ls.pick(p.action);

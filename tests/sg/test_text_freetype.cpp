@@ -174,19 +174,24 @@ TEST_F(freetype, loading_failures) {
     std::string font;
     std::vector<std::string> lines;
   } cases[] = {
-      {dir.path().c_str(), "missing.ttf",
+      {dir.path().c_str(),
+       "missing.ttf",
        {"tarn::sg::text_freetype::load_face : font file not found for font \"missing.ttf\"."}},
-      {dir.path().c_str(), "broken.ttf",
+      {dir.path().c_str(),
+       "broken.ttf",
        {"tarn::sg::text_freetype::load_face : FT_New_Face : error : unknown file format. for font file \"" +
         dir.file("broken.ttf") + "\"."}},
       // without a font path a bare name is looked for in the current directory only
-      {nullptr, "missing.ttf",
+      {nullptr,
+       "missing.ttf",
        {env_line, "tarn::sg::text_freetype::load_face : font file not found for font \"missing.ttf\"."}},
       // ... and a name with a directory in it is not opened at all, even when it exists
-      {nullptr, dir.file("local.ttf"),
-       {env_line, "tarn::sg::text_freetype::load_face : font file not found for font \"" + dir.file("local.ttf") +
-                      "\"."}},
-      {nullptr, "./local.ttf",
+      {nullptr,
+       dir.file("local.ttf"),
+       {env_line,
+        "tarn::sg::text_freetype::load_face : font file not found for font \"" + dir.file("local.ttf") + "\"."}},
+      {nullptr,
+       "./local.ttf",
        {env_line, "tarn::sg::text_freetype::load_face : font file not found for font \"./local.ttf\"."}},
   };
   in_dir here(dir.path());
@@ -669,10 +674,10 @@ TEST_F(freetype, glyph_failure_keeps_the_characters_before_it) {
     t.strings.add("ABA");
     t.strings.add("A");
     const std::string prefix = m == kolm::sg::font_filled ? "tarn::sg::text_freetype::outline_triangles_2_gl :"
-                                                           : "tarn::sg::text_freetype::outline_lines_2_gl :";
-    EXPECT_EQ(lines_of(build(t)),
-              std::vector<std::string>{prefix + " for character 66,FT_Load_Glyph : error : " +
-                                       text_freetype::serror(error)});
+                                                          : "tarn::sg::text_freetype::outline_lines_2_gl :";
+    EXPECT_EQ(
+        lines_of(build(t)),
+        std::vector<std::string>{prefix + " for character 66,FT_Load_Glyph : error : " + text_freetype::serror(error)});
     EXPECT_FALSE(t.has_face());
     // the A before the failing B, and nothing after it
     EXPECT_EQ(t.xy_points(), a.xy_points());

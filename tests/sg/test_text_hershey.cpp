@@ -131,11 +131,11 @@ TEST(hershey_tables, keys_outside_a_lookup_fall_back) {
     char key, same_as_key;
     int same_as_kind;
   } cases[] = {
-      {kolm::hershey::kind_digit, '0', '?', kolm::hershey::kind_letter},     // slot 1, the digit 0
+      {kolm::hershey::kind_digit, '0', '?', kolm::hershey::kind_letter},  // slot 1, the digit 0
       {kolm::hershey::kind_punctuation, 'x', '0', kolm::hershey::kind_digit},
-      {kolm::hershey::kind_greek, '?', 'A', kolm::hershey::kind_greek},      // alpha
-      {kolm::hershey::kind_greek, 'V', 'H', kolm::hershey::kind_greek},      // chi
-      {kolm::hershey::kind_greek, 'J', 'I', kolm::hershey::kind_greek},      // iota
+      {kolm::hershey::kind_greek, '?', 'A', kolm::hershey::kind_greek},  // alpha
+      {kolm::hershey::kind_greek, 'V', 'H', kolm::hershey::kind_greek},  // chi
+      {kolm::hershey::kind_greek, 'J', 'I', kolm::hershey::kind_greek},  // iota
   };
   for (const auto& c : cases) {
     int n1, n2, c1[kolm::hershey::polyline_room], c2[kolm::hershey::polyline_room];

@@ -17,14 +17,14 @@ using pw::test::manual_clock;
 
 // A work queue that counts its redraws.
 class counting_ui : public kolm::sg::ui {
-public:
+ public:
   void win_render() override { renders++; }
   int renders = 0;
 };
 
 // A work that logs its runs and returns a chosen result.
 class log_work : public kolm::sg::cbk {
-public:
+ public:
   log_work(std::vector<std::string>& log, std::string name, int result = 0)
       : m_log(&log), m_name(std::move(name)), m_result(result) {}
   int action() override {
@@ -39,7 +39,7 @@ public:
   kolm::sg::cbk* copy() const override { return new log_work(*this); }
   kolm::sg::ui* m_append_to = nullptr;  // appends one work on its first run
   int m_stop_after = 0;                 // clears its own flag after that many runs
-private:
+ private:
   std::vector<std::string>* m_log;
   std::string m_name;
   int m_result;
@@ -48,7 +48,7 @@ private:
 // A timer that counts its firings and can stop itself or move the clock.
 template <class Base>
 class count_timer : public Base {
-public:
+ public:
   count_timer(unsigned int delay, const kolm::time_source& clock) : Base(delay, clock) {}
   void action() override {
     fired++;
@@ -62,7 +62,7 @@ public:
 };
 
 class key_timer : public count_timer<kolm::base_timer> {
-public:
+ public:
   using count_timer<kolm::base_timer>::count_timer;
   static const std::string& s_class() {
     static const std::string s_v("key_timer");
@@ -452,7 +452,7 @@ TEST(work_queue, hide_work_selects_the_second_child_once) {
 
 // The camera animation of the viewer frame derives from anim.
 class step_anim : public kolm::cbk::anim {
-public:
+ public:
   step_anim(kolm::sg::anim_what what, bool shift, int& steps) : kolm::cbk::anim(what, shift), m_steps(&steps) {}
   int action() override {
     ++*m_steps;
@@ -461,7 +461,7 @@ public:
   kolm::sg::cbk* copy() const override { return new step_anim(*this); }
   kolm::cbk::anim* anim_copy() const override { return new step_anim(*this); }
 
-private:
+ private:
   int* m_steps;
 };
 

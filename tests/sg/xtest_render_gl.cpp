@@ -58,7 +58,7 @@ float light1(GLenum light, GLenum what) {
 }
 
 class render_gl_test : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     ASSERT_TRUE(w.ok()) << w.messages();
     while (glGetError() != GL_NO_ERROR) {

@@ -56,7 +56,7 @@ struct probe : kolm::sg::node {
 };
 
 class logging_viewer : public tarn::sg::viewer {
-public:
+ public:
   logging_viewer(std::ostream& out, unsigned w, unsigned h, std::vector<std::string>& log)
       : tarn::sg::viewer(out, w, h), log(log) {}
   void after_render() override {
@@ -79,7 +79,7 @@ void draw_rect(kolm::sg::render_action& a, float x0, float y0, float x1, float y
 using pw::test::gl_enabled;
 
 class viewer_test : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override { ASSERT_TRUE(w.ok()) << w.messages(); }
   pixels read() { return pixels::from_gl(0, 0, W, H); }
   pw::test::gl_window w{W, H};
@@ -185,8 +185,7 @@ TEST_F(viewer_test, top_level_nodes_draw_in_order_and_share_one_state) {
   EXPECT_TRUE(color_near(p, 20, 10, {0, 1, 0}));
   EXPECT_TRUE(color_near(p, 39, 29, {0, 1, 0}));
   EXPECT_TRUE(color_near(p, 41, 30, {0, 0, 1}));
-  EXPECT_EQ(log, (std::vector<std::string>{"render camera", "render first", "render second",
-                                           "after_render queued 0"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"render camera", "render first", "render second", "after_render queued 0"}));
 }
 
 TEST_F(viewer_test, zero_size_draws_nothing_and_reports_nothing) {
@@ -284,9 +283,9 @@ TEST_F(viewer_test, set_size_sends_a_size_event_until_a_node_takes_it) {
   v.set_size(100, 50);
   EXPECT_EQ(v.ww(), 100u);
   EXPECT_EQ(v.wh(), 50u);
-  EXPECT_EQ(log, (std::vector<std::string>{"event a 64x48 -> 100x50 action 100x50",
-                                           "event b 64x48 -> 100x50 action 100x50",
-                                           "event c 64x48 -> 100x50 action 100x50"}));
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"event a 64x48 -> 100x50 action 100x50", "event b 64x48 -> 100x50 action 100x50",
+                                      "event c 64x48 -> 100x50 action 100x50"}));
   log.clear();
   // the same size again still sends the event; b takes it, c does not see it
   b->takes = true;

@@ -110,7 +110,7 @@ std::string atom_name(Display* d, Atom a) {
 }
 
 class session_test : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     ASSERT_FALSE(pw::test::use_fixture_display().empty());
     // a second client that looks at the session's window from outside
@@ -207,8 +207,9 @@ TEST(session_start, without_glx_initialize_fails_at_the_visual_and_stays_closed)
   EXPECT_EQ(s.exit_steer(), 0u);
   // a retry goes through the same steps again
   EXPECT_FALSE(s.initialize());
-  EXPECT_EQ(out.str(), "tarn::X11::session::initialize : can't choose a visual.\n"
-                       "tarn::X11::session::initialize : can't choose a visual.\n");
+  EXPECT_EQ(out.str(),
+            "tarn::X11::session::initialize : can't choose a visual.\n"
+            "tarn::X11::session::initialize : can't choose a visual.\n");
 }
 
 TEST_F(session_test, destructor_deletes_the_dispatchers_in_order_before_closing) {
@@ -291,9 +292,9 @@ TEST_F(session_test, no_decorations_sets_the_motif_hints) {
   int format = 0;
   unsigned long items = 0, after = 0;
   unsigned char* data = nullptr;
-  ASSERT_EQ(XGetWindowProperty(observer, w, hints_atom, 0, 16, False, AnyPropertyType, &type, &format, &items,
-                               &after, &data),
-            Success);
+  ASSERT_EQ(
+      XGetWindowProperty(observer, w, hints_atom, 0, 16, False, AnyPropertyType, &type, &format, &items, &after, &data),
+      Success);
   EXPECT_EQ(type, hints_atom);
   EXPECT_EQ(format, 32);
   ASSERT_EQ(items, 5u);

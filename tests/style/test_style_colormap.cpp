@@ -43,11 +43,16 @@ TEST(default_colormap, holds_65_colours_at_0_to_64) {
     float r, g, b;
   };
   const row rows[] = {
-      {0, "aquamarine", 0.496101f, 0.996109f, 0.828138f}, {2, "black", 0, 0, 0},
-      {12, "navyblue", 0, 0, 0.500008f},                  {13, "navy", 0, 0, 0.500008f},
-      {35, "dimgrey", 0.410163f, 0.410163f, 0.410163f},   {36, "lightgrey", 0.824231f, 0.824231f, 0.824231f},
-      {37, "grey", 0.750011f, 0.750011f, 0.750011f},      {47, "red", 1, 0, 0},
-      {62, "white", 1, 1, 1},                             {64, "greenyellow", 0.675792f, 0.996109f, 0.18359f},
+      {0, "aquamarine", 0.496101f, 0.996109f, 0.828138f},
+      {2, "black", 0, 0, 0},
+      {12, "navyblue", 0, 0, 0.500008f},
+      {13, "navy", 0, 0, 0.500008f},
+      {35, "dimgrey", 0.410163f, 0.410163f, 0.410163f},
+      {36, "lightgrey", 0.824231f, 0.824231f, 0.824231f},
+      {37, "grey", 0.750011f, 0.750011f, 0.750011f},
+      {47, "red", 1, 0, 0},
+      {62, "white", 1, 1, 1},
+      {64, "greenyellow", 0.675792f, 0.996109f, 0.18359f},
   };
   for (const row& r : rows) {
     const sg::style_color& c = cmap.at(r.index);
@@ -118,8 +123,10 @@ TEST(find_color, texts_and_results) {
   for (const row& r : rows) {
     colorf c(0.25f, 0.25f, 0.25f);
     EXPECT_EQ(sg::find_color(cmaps, r.text, c), r.found) << r.text;
-    if (r.found) expect_color(c, r.r, r.g, r.b, r.text);
-    else expect_color(c, 0.25f, 0.25f, 0.25f, r.text);
+    if (r.found)
+      expect_color(c, r.r, r.g, r.b, r.text);
+    else
+      expect_color(c, 0.25f, 0.25f, 0.25f, r.text);
   }
 }
 
@@ -147,10 +154,7 @@ TEST(entries_color, reads_three_or_four_words) {
     float r, g, b;
   };
   const row refused[] = {
-      {"1 2 3 4 5", 9, 9, 9},
-      {"1 2", 9, 9, 9},
-      {"", 9, 9, 9},
-      {"1 x 0", 1, 0, 9},    // written as they convert
+      {"1 2 3 4 5", 9, 9, 9},   {"1 2", 9, 9, 9}, {"", 9, 9, 9}, {"1 x 0", 1, 0, 9},  // written as they convert
       {"1 2.5x 0", 1, 2.5f, 9},  // the number read before the trailing characters
   };
   for (const row& w : refused) {

@@ -45,15 +45,16 @@ struct style_files : ::testing::Test {
 };
 
 TEST_F(style_files, aliases_before_styles_wherever_they_stand) {
-  ASSERT_TRUE(load("<?xml version=\"1.0\"?>\n"
-                   "<styles version=\"1\">\n"
-                   "  <style name=\"gui\">\n"
-                   "    <back_color>0 0 1</back_color>\n"
-                   "    <image_buttons>true</image_buttons>\n"
-                   "  </style>\n"
-                   "  <alias name=\"scene\">gui</alias>\n"
-                   "  <other name=\"x\">y</other>\n"
-                   "</styles>\n"));
+  ASSERT_TRUE(
+      load("<?xml version=\"1.0\"?>\n"
+           "<styles version=\"1\">\n"
+           "  <style name=\"gui\">\n"
+           "    <back_color>0 0 1</back_color>\n"
+           "    <image_buttons>true</image_buttons>\n"
+           "  </style>\n"
+           "  <alias name=\"scene\">gui</alias>\n"
+           "  <other name=\"x\">y</other>\n"
+           "</styles>\n"));
   EXPECT_EQ(out.str(), "");
   EXPECT_EQ(db.aliases, (std::vector<styles::alias>{{"scene", "gui"}, {"x", "y"}}));
   ASSERT_NE(style("gui"), nullptr);
@@ -64,13 +65,15 @@ TEST_F(style_files, aliases_before_styles_wherever_they_stand) {
 }
 
 TEST_F(style_files, a_second_file_redefines_in_place) {
-  ASSERT_TRUE(load("<styles><alias name=\"a\">s1</alias><alias name=\"b\">s2</alias>"
-                   "<style name=\"s1\"><k>1</k></style><style name=\"s2\"><k>2</k></style>"
-                   "<style name=\"s3\"><k>3</k></style></styles>",
-                   "res.style"));
-  ASSERT_TRUE(load("<styles><style name=\"s2\"><k>22</k><j>x</j></style><style name=\"s3\"></style>"
-                   "<alias name=\"a\">s2</alias></styles>",
-                   "doc.style"));
+  ASSERT_TRUE(
+      load("<styles><alias name=\"a\">s1</alias><alias name=\"b\">s2</alias>"
+           "<style name=\"s1\"><k>1</k></style><style name=\"s2\"><k>2</k></style>"
+           "<style name=\"s3\"><k>3</k></style></styles>",
+           "res.style"));
+  ASSERT_TRUE(
+      load("<styles><style name=\"s2\"><k>22</k><j>x</j></style><style name=\"s3\"></style>"
+           "<alias name=\"a\">s2</alias></styles>",
+           "doc.style"));
   EXPECT_EQ(db.aliases, (std::vector<styles::alias>{{"a", "s2"}, {"b", "s2"}}));
   EXPECT_EQ(names(), (std::vector<std::string>{"s1", "s2", "s3"}));
   EXPECT_EQ(*style("s2"), (pairs{{"k", "22"}, {"j", "x"}}));
@@ -79,11 +82,12 @@ TEST_F(style_files, a_second_file_redefines_in_place) {
 
 TEST_F(style_files, leaf_texts_lose_control_characters_and_keep_blanks) {
   db.colormaps["default"] = kolm::sg::style_default_colormap();
-  ASSERT_TRUE(load("<styles><style name=\"s\">\n"
-                   "<named>\n    red\n</named>\n"
-                   "<numbers>\n    1 0 0\n</numbers>\n"
-                   "<tabs>a\tb\r\n</tabs>\n"
-                   "</style></styles>"));
+  ASSERT_TRUE(
+      load("<styles><style name=\"s\">\n"
+           "<named>\n    red\n</named>\n"
+           "<numbers>\n    1 0 0\n</numbers>\n"
+           "<tabs>a\tb\r\n</tabs>\n"
+           "</style></styles>"));
   EXPECT_EQ(*style("s"), (pairs{{"named", "    red"}, {"numbers", "    1 0 0"}, {"tabs", "ab"}}));
   kolm::colorf c(0.5f, 0.5f, 0.5f);
   EXPECT_FALSE(db.res_color("s", "named", c));
@@ -92,10 +96,11 @@ TEST_F(style_files, leaf_texts_lose_control_characters_and_keep_blanks) {
 }
 
 TEST_F(style_files, nameless_entries_are_reported_and_skipped) {
-  ASSERT_TRUE(load("<styles><alias>x</alias><alias name=\"\">x</alias>"
-                   "<style><k>1</k></style>"
-                   "<plotter_style><k>1</k></plotter_style>"
-                   "<style name=\"ok\"><k>1</k></style></styles>"));
+  ASSERT_TRUE(
+      load("<styles><alias>x</alias><alias name=\"\">x</alias>"
+           "<style><k>1</k></style>"
+           "<plotter_style><k>1</k></plotter_style>"
+           "<style name=\"ok\"><k>1</k></style></styles>"));
   EXPECT_EQ(out.str(),
             "tarn::sg::gui_viewer::load_style : <alias> without name.\n"
             "tarn::sg::gui_viewer::load_style : <alias> without name.\n"
@@ -106,17 +111,18 @@ TEST_F(style_files, nameless_entries_are_reported_and_skipped) {
 }
 
 TEST_F(style_files, plotter_styles_and_their_sub_styles) {
-  ASSERT_TRUE(load("<styles>"
-                   "<plotter_style name=\"empty\"/>"
-                   "<plotter_style name=\"F\">"
-                   "  <title>t</title>"
-                   "  <style name=\"x_axis\"><modeling>hplot</modeling></style>"
-                   "  <style name=\"x_axis.line_style\"><color>red</color></style>"
-                   "  <style name=\"title_style\"><font_size>12</font_size></style>"
-                   "  <style name=\"nothing\"></style>"
-                   "  <plotter_style name=\"inner\"><k>v</k></plotter_style>"
-                   "</plotter_style>"
-                   "</styles>"));
+  ASSERT_TRUE(
+      load("<styles>"
+           "<plotter_style name=\"empty\"/>"
+           "<plotter_style name=\"F\">"
+           "  <title>t</title>"
+           "  <style name=\"x_axis\"><modeling>hplot</modeling></style>"
+           "  <style name=\"x_axis.line_style\"><color>red</color></style>"
+           "  <style name=\"title_style\"><font_size>12</font_size></style>"
+           "  <style name=\"nothing\"></style>"
+           "  <plotter_style name=\"inner\"><k>v</k></plotter_style>"
+           "</plotter_style>"
+           "</styles>"));
   EXPECT_EQ(out.str(), "tarn::sg::gui_viewer::load_plotter_style : unexpected tag \"plotter_style\".\n");
   EXPECT_EQ(names(), (std::vector<std::string>{"empty", "F", "F.x_axis", "F.x_axis.line_style", "F.title_style"}));
   EXPECT_EQ(*style("empty"), (pairs{{"tag", "plotter_style"}}));
@@ -160,16 +166,17 @@ TEST_F(style_files, copies_come_first_and_own_keys_override_them) {
 }
 
 TEST_F(style_files, a_faulty_copy_abandons_its_plotter_style) {
-  ASSERT_TRUE(load("<styles>"
-                   "<alias name=\"al\">base</alias>"
-                   "<style name=\"base\"><color>blue</color></style>"
-                   "<plotter_style name=\"A\"><copy from=\"base\"/><copy/><k>v</k>"
-                   "  <style name=\"sub\"><k>v</k></style></plotter_style>"
-                   "<plotter_style name=\"B\"><copy from=\"al\"/><k>v</k></plotter_style>"
-                   "<plotter_style name=\"C\"><k>v</k>"
-                   "  <style name=\"one\"><k>1</k></style><style><k>2</k></style>"
-                   "  <style name=\"three\"><k>3</k></style></plotter_style>"
-                   "</styles>"));
+  ASSERT_TRUE(
+      load("<styles>"
+           "<alias name=\"al\">base</alias>"
+           "<style name=\"base\"><color>blue</color></style>"
+           "<plotter_style name=\"A\"><copy from=\"base\"/><copy/><k>v</k>"
+           "  <style name=\"sub\"><k>v</k></style></plotter_style>"
+           "<plotter_style name=\"B\"><copy from=\"al\"/><k>v</k></plotter_style>"
+           "<plotter_style name=\"C\"><k>v</k>"
+           "  <style name=\"one\"><k>1</k></style><style><k>2</k></style>"
+           "  <style name=\"three\"><k>3</k></style></plotter_style>"
+           "</styles>"));
   EXPECT_EQ(out.str(),
             "tarn::sg::gui_viewer::load_plotter_style : <copy> without from.\n"
             "tarn::sg::gui_viewer::load_plotter_style : <copy> : from \"al\" not found.\n"
@@ -187,10 +194,10 @@ TEST_F(style_files, broken_files_add_nothing) {
     bool message;
   };
   const row rows[] = {
-      {"<styles><style name=\"s\"><k>1</k>", false, true},              // not well-formed
+      {"<styles><style name=\"s\"><k>1</k>", false, true},                          // not well-formed
       {"<styles><style name=\"s\"><k><j>1</j></k></style></styles>", false, true},  // a leaf in a leaf
-      {"<other><k>1</k></other>", false, true},                           // no enclosing tag
-      {"<style name=\"s\"><k>1</k></style>", false, false},               // a root that is no "styles"
+      {"<other><k>1</k></other>", false, true},                                     // no enclosing tag
+      {"<style name=\"s\"><k>1</k></style>", false, false},                         // a root that is no "styles"
       {"<plotter_style name=\"s\"><k>1</k></plotter_style>", false, false},
       {"\x1f\x8b\x08\x00 compressed", false, true},
   };
@@ -231,8 +238,9 @@ TEST_F(style_files, copies_of_copies_stop_at_a_bound) {
   // doubles, so that forty rounds would ask for more than 2^40 styles
   std::string text = "<styles><plotter_style name=\"a\"><style name=\"x\"><k>1</k></style></plotter_style>";
   for (int i = 0; i < 40; ++i)
-    text += "<plotter_style name=\"a.q\"><copy from=\"a\"/></plotter_style>"
-            "<plotter_style name=\"a.r\"><copy from=\"a\"/></plotter_style>";
+    text +=
+        "<plotter_style name=\"a.q\"><copy from=\"a\"/></plotter_style>"
+        "<plotter_style name=\"a.r\"><copy from=\"a\"/></plotter_style>";
   text += "<style name=\"after\"><k>1</k></style></styles>";
   ASSERT_TRUE(load(text));
   EXPECT_LE(db.named_styles.size(), 10000u);

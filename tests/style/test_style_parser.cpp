@@ -30,14 +30,8 @@ TEST(style_parser, get_lines) {
     std::vector<std::string> lines;
   };
   const row rows[] = {
-      {"", {}},
-      {"a", {"a"}},
-      {"a\nb", {"a", "b"}},
-      {"a\\nb", {"a", "b"}},
-      {"a\n", {"a", ""}},
-      {"\n\n", {"", "", ""}},
-      {"a\\b\\", {"a\\b\\"}},
-      {"a\\\\nb", {"a\\", "b"}},
+      {"", {}},           {"a", {"a"}},           {"a\nb", {"a", "b"}},   {"a\\nb", {"a", "b"}},
+      {"a\n", {"a", ""}}, {"\n\n", {"", "", ""}}, {"a\\b\\", {"a\\b\\"}}, {"a\\\\nb", {"a\\", "b"}},
   };
   for (const row& r : rows) {
     std::vector<std::string> lines{"old"};
@@ -144,8 +138,8 @@ TEST(style_parser, texts_results_and_messages) {
       {"font /etc/passwd", false, fail_line("font /etc/passwd", "/etc/passwd", " not a font file name."), same},
       {"font ../x.ttf", false, fail_line("font ../x.ttf", "../x.ttf", " not a font file name."), same},
       {"font ..", false, fail_line("font ..", "..", " not a font file name."), same},
-      {"translation 1 2", false,
-       "style_parser::parse : in \"translation 1 2\" has a bad word count (four expected).\n", same},
+      {"translation 1 2", false, "style_parser::parse : in \"translation 1 2\" has a bad word count (four expected).\n",
+       same},
       {"translation 1 2 y", false, fail_line("translation 1 2 y", "y", " not a number."), same},
       {"translation 1 2 3", true, "", [](const style_parser& p) { EXPECT_FLOAT_EQ(p.translation[2], 3); }},
       {"hjust middle", false, fail_line("hjust middle", "middle", " not a hjust."), same},
@@ -169,7 +163,10 @@ TEST(style_parser, texts_results_and_messages) {
       {"projection x", false, fail_line("projection x", "x", " not a projection_type."), same},
       {"modeling wire_boxes", true, "", [](const style_parser& p) { EXPECT_EQ(p.modeling, "wire_boxes"); }},
       {"encoding PAW\\nsmoothing yes", true, "",
-       [](const style_parser& p) { EXPECT_EQ(p.encoding, "PAW"); EXPECT_TRUE(p.smoothing); }},
+       [](const style_parser& p) {
+         EXPECT_EQ(p.encoding, "PAW");
+         EXPECT_TRUE(p.smoothing);
+       }},
       {"modeling a b", false, fail_line("modeling a b", "modeling a b", " has a bad word count (two expected)."), same},
       {bogus, false, fail_line(bogus, "bogus", " bad option."),
        [](const style_parser& p) { EXPECT_FLOAT_EQ(p.line_width, 2); }},

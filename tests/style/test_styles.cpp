@@ -89,8 +89,10 @@ TEST_F(db, typed_values_and_their_messages) {
     if (r.is_bool) {
       bool b = false;
       EXPECT_EQ(s.res_value("al", r.key, b), r.ok) << r.key;
-      if (r.ok) EXPECT_TRUE(b);
-      else EXPECT_FALSE(b);
+      if (r.ok)
+        EXPECT_TRUE(b);
+      else
+        EXPECT_FALSE(b);
     } else {
       unsigned int u = 7;
       EXPECT_EQ(s.res_value("al", r.key, u), r.ok) << r.key;

@@ -1,4 +1,6 @@
-#pragma once
+#ifndef PW_TEST_FILES_HPP
+#define PW_TEST_FILES_HPP
+
 // Small file helpers of the tests: whole files in and out, binary.
 
 #include <cstddef>
@@ -22,3 +24,5 @@ bool contains(const std::string& text, const std::string& what);
 std::string random_bytes(std::size_t n, unsigned seed);
 
 }
+
+#endif

@@ -55,8 +55,8 @@ bool wait_event(Display* display, Window window, int type, XEvent& event, int ti
   auto deadline = clock_type::now() + std::chrono::milliseconds(timeout_ms);
   for (;;) {
     XFlush(display);
-    bool found = window ? XCheckTypedWindowEvent(display, window, type, &event)
-                        : XCheckTypedEvent(display, type, &event);
+    bool found =
+        window ? XCheckTypedWindowEvent(display, window, type, &event) : XCheckTypedEvent(display, type, &event);
     if (found) return true;
     if (clock_type::now() > deadline) return false;
     if (!XPending(display)) wait_readable(display, deadline);

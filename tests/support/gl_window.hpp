@@ -1,4 +1,6 @@
-#pragma once
+#ifndef PW_TEST_GL_WINDOW_HPP
+#define PW_TEST_GL_WINDOW_HPP
+
 // A real window on the fixture's Xvfb with the session's GLX context current
 // on it, for tests that draw and read pixels back (and benchmarks that draw).
 //
@@ -39,7 +41,7 @@ bool gl_enabled(GLenum cap);
 enum class display_from { fixture, environment };
 
 class gl_window {
-public:
+ public:
   gl_window(unsigned width, unsigned height, const std::string& title = "pagewatch test",
             display_from from = display_from::fixture);
   ~gl_window();
@@ -66,7 +68,7 @@ public:
   // glXSwapBuffers, then waits until the server has the new front buffer
   void swap();
 
-private:
+ private:
   std::ostringstream m_out;
   tarn::X11::session m_session;
   Window m_window = 0;
@@ -76,3 +78,5 @@ private:
 };
 
 }
+
+#endif

@@ -1,4 +1,6 @@
-#pragma once
+#ifndef PW_TEST_IMAGE_FIXTURES_HPP
+#define PW_TEST_IMAGE_FIXTURES_HPP
+
 // Pictures for the image tests made outside our own code: plain PPM sources
 // and ImageMagick's encoders.
 
@@ -24,3 +26,5 @@ bytes png_claiming(unsigned w, unsigned h, int color_type = 6, int bit_depth = 8
 bytes jpeg_claiming(const bytes& jpeg, unsigned w, unsigned h);
 
 }
+
+#endif

@@ -1,4 +1,6 @@
-#pragma once
+#ifndef PW_TEST_MEMORY_IMAGES_HPP
+#define PW_TEST_MEMORY_IMAGES_HPP
+
 // Small in-memory pictures for the tests (and the benchmarks) of everything
 // that shows images: owning kolm images, rows bottom first as the image
 // stores them.
@@ -21,3 +23,5 @@ kolm::img<unsigned char> make_image(unsigned w, unsigned h, unsigned bpp,
 kolm::img<unsigned char> filled_image(unsigned w, unsigned h, unsigned bpp, const pixel& fill);
 
 }  // namespace pw::test
+
+#endif

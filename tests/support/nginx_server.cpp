@@ -6,8 +6,7 @@
 
 namespace pw::test {
 
-nginx_server::nginx_server(const std::string& root, unsigned short port, const std::string& extra)
-    : m_port(port) {
+nginx_server::nginx_server(const std::string& root, unsigned short port, const std::string& extra) : m_port(port) {
   m_running = start(root, extra);
   if (!m_running) m_process.stop();
 }
@@ -72,13 +71,11 @@ bool nginx_server::start(const std::string& root, const std::string& extra) {
     ::close(fd);
     return true;
   })) {
-    case server_process::wait_result::ready:
-      return true;
+    case server_process::wait_result::ready: return true;
     case server_process::wait_result::ended:
       m_error = "nginx ended at start: " + m_process.read("stderr.log") + error_log();
       return false;
-    case server_process::wait_result::timed_out:
-      break;
+    case server_process::wait_result::timed_out: break;
   }
   m_error = "nginx did not answer on its port in time: " + error_log();
   return false;

@@ -1,4 +1,6 @@
-#pragma once
+#ifndef PW_TEST_NGINX_SERVER_HPP
+#define PW_TEST_NGINX_SERVER_HPP
+
 // A real nginx for the network tests: its own configuration, prefix, pid file
 // and logs in a private temporary folder, listening on 127.0.0.1 (port 80 by
 // default: run it inside a private network namespace). Never a system service.
@@ -10,7 +12,7 @@
 namespace pw::test {
 
 class nginx_server {
-public:
+ public:
   // serves root; extra is added inside the server block (e.g. locations)
   explicit nginx_server(const std::string& root, unsigned short port = 80, const std::string& extra = "");
   // stops the server and waits for it
@@ -26,7 +28,7 @@ public:
   const std::string& prefix() const { return m_process.folder(); }
   std::string error_log() const;
 
-private:
+ private:
   bool start(const std::string& root, const std::string& extra);
 
   unsigned short m_port;
@@ -37,3 +39,5 @@ private:
 };
 
 }
+
+#endif

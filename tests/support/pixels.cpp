@@ -77,13 +77,13 @@ bool near(const rgb& a, const rgb& b, float tol) {
 
 ::testing::AssertionResult color_near(const pixels& image, int x, int y, const rgb& expected, float tol) {
   if (!image.inside(x, y)) {
-    return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is outside the " << image.width()
-                                         << " x " << image.height() << " image";
+    return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is outside the " << image.width() << " x "
+                                         << image.height() << " image";
   }
   rgb found = image.at(x, y);
   if (near(found, expected, tol)) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << to_string(found)
-                                       << ", expected " << to_string(expected) << " within " << tol;
+  return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << to_string(found) << ", expected "
+                                       << to_string(expected) << " within " << tol;
 }
 
 ::testing::AssertionResult region_near(const pixels& image, int x, int y, unsigned width, unsigned height,
@@ -110,10 +110,9 @@ bool near(const rgb& a, const rgb& b, float tol) {
     }
   }
   if (!bad) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << bad << " of " << width * height << " pixels of the region (" << x
-                                       << ", " << y << ") " << width << " x " << height << " differ from "
-                                       << to_string(expected) << "; first (" << bx << ", " << by << ") is "
-                                       << to_string(first);
+  return ::testing::AssertionFailure() << bad << " of " << width * height << " pixels of the region (" << x << ", " << y
+                                       << ") " << width << " x " << height << " differ from " << to_string(expected)
+                                       << "; first (" << bx << ", " << by << ") is " << to_string(first);
 }
 
 }

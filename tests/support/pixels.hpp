@@ -1,4 +1,6 @@
-#pragma once
+#ifndef PW_TEST_PIXELS_HPP
+#define PW_TEST_PIXELS_HPP
+
 // Pixels read back from a window, for checking colours at points computed from
 // the geometry.
 //
@@ -30,7 +32,7 @@ struct rgb {
 std::string to_string(const rgb& c);
 
 class pixels {
-public:
+ public:
   pixels() = default;
   // glReadPixels of the current context's read buffer (the back buffer of a
   // double-buffered window until the buffers are swapped)
@@ -47,7 +49,7 @@ public:
   // the 8-bit components, bottom row first
   const std::vector<unsigned char>& bytes() const { return m_rgb; }
 
-private:
+ private:
   unsigned m_width = 0;
   unsigned m_height = 0;
   std::vector<unsigned char> m_rgb;
@@ -62,3 +64,5 @@ private:
                                        const rgb& expected, float tol = 2.0f / 255.0f);
 
 }
+
+#endif

@@ -1,4 +1,6 @@
-#pragma once
+#ifndef PW_TEST_PLOT_SOURCES_HPP
+#define PW_TEST_PLOT_SOURCES_HPP
+
 // Small data sources for the plotter tests: bins with edges, heights, errors
 // and a valid flag, functions that count their evaluations, and point
 // clouds. Every source counts the live instances of all of them, so a test
@@ -190,3 +192,5 @@ class test_fit : public source_base<kolm::sg::plottable> {
 };
 
 }  // namespace pw::test
+
+#endif

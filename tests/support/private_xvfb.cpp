@@ -47,8 +47,8 @@ private_xvfb::private_xvfb(const std::vector<std::string>& extra, const std::str
   m_why = "xauth failed";
   if (run_program({"xauth", "-q", "-f", auth, "add", ":0", ".", cookie}) != 0) return;
 
-  std::vector<std::string> args = {"Xvfb",    "-displayfd", "3", "-auth",     auth, "-nolisten",
-                                   "tcp",     "-noreset",   "-screen", "0", "320x240x24"};
+  std::vector<std::string> args = {"Xvfb", "-displayfd", "3",       "-auth", auth,        "-nolisten",
+                                   "tcp",  "-noreset",   "-screen", "0",     "320x240x24"};
   args.insert(args.end(), extra.begin(), extra.end());
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());

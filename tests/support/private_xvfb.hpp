@@ -1,4 +1,6 @@
-#pragma once
+#ifndef PW_TEST_PRIVATE_XVFB_HPP
+#define PW_TEST_PRIVATE_XVFB_HPP
+
 // An Xvfb of the test's own, for servers the fixtures do not give (without
 // GLX, allowing indirect GLX without Mesa's server side, ...). It has a private
 // auth file in a private folder, runs on a display it chooses itself
@@ -20,7 +22,7 @@
 namespace pw::test {
 
 class private_xvfb {
-public:
+ public:
   // extra: server arguments after the screen; the server's environment is the
   // test's without LD_PRELOAD, plus preload when not empty
   explicit private_xvfb(const std::vector<std::string>& extra = {}, const std::string& preload = "");
@@ -34,7 +36,7 @@ public:
   const std::string& display() const { return m_display; }
   const std::string& auth() const { return m_auth; }
 
-private:
+ private:
   temp_dir m_dir;
   std::string m_auth;
   std::string m_display;
@@ -44,13 +46,13 @@ private:
 
 // DISPLAY and XAUTHORITY of the server while it lives, then as they were.
 class scoped_display {
-public:
+ public:
   explicit scoped_display(const private_xvfb& server);
   ~scoped_display();
   scoped_display(const scoped_display&) = delete;
   scoped_display& operator=(const scoped_display&) = delete;
 
-private:
+ private:
   bool m_had_display, m_had_auth;
   std::string m_display, m_auth;
 };
@@ -60,3 +62,5 @@ private:
 int run_program(const std::vector<std::string>& args);
 
 }
+
+#endif

@@ -1,4 +1,6 @@
-#pragma once
+#ifndef PW_TEST_RECORDING_ALERT_HPP
+#define PW_TEST_RECORDING_ALERT_HPP
+
 // A warning interface that keeps every message it is given, with its warning
 // flag, for tests of code that reports to the user through kolm::sg::alert.
 
@@ -11,7 +13,7 @@
 namespace pw::test {
 
 class recording_alert : public kolm::sg::alert {
-public:
+ public:
   struct message {
     std::string text;
     bool warning;
@@ -37,3 +39,5 @@ public:
 };
 
 }  // namespace pw::test
+
+#endif

@@ -1,4 +1,6 @@
-#pragma once
+#ifndef PW_TEST_RECORDING_RENDER_HPP
+#define PW_TEST_RECORDING_RENDER_HPP
+
 // A render action that draws nothing and records every call it receives,
 // with its arguments and copies of the arrays it was handed, so that tests
 // can check what nodes draw without a window.
@@ -18,7 +20,7 @@ namespace pw::test {
 // A texture id service that hands out 1, 2, 3 ... and remembers what it was
 // asked to give back.
 class recording_gl_manager : public kolm::sg::gl_manager {
-public:
+ public:
   bool gen_texture(unsigned int& id) override {
     id = ++m_last;
     generated.push_back(id);
@@ -31,7 +33,7 @@ public:
   std::vector<unsigned int> deleted;
   std::vector<unsigned int> queued;
 
-private:
+ private:
   unsigned int m_last = 0;
 };
 
@@ -51,17 +53,15 @@ struct render_call {
 std::ostream& operator<<(std::ostream& out, const render_call& call);
 
 class recording_render : public kolm::sg::render_action {
-public:
+ public:
   recording_render(std::ostream& out, unsigned int ww, unsigned int wh, unsigned int max_lights = 8,
                    bool gen_textures = false);
   ~recording_render() override {}
 
   void draw_vertex_array(unsigned char mode, unsigned int count, const float* xyzs) override;
   void draw_vertex_array_xy(unsigned char mode, unsigned int count, const float* xys) override;
-  void draw_color_vertex_array(unsigned char mode, unsigned int count, const float* xyzs,
-                               const float* rgbas) override;
-  void draw_normal_vertex_array(unsigned char mode, unsigned int count, const float* xyzs,
-                                const float* nms) override;
+  void draw_color_vertex_array(unsigned char mode, unsigned int count, const float* xyzs, const float* rgbas) override;
+  void draw_normal_vertex_array(unsigned char mode, unsigned int count, const float* xyzs, const float* nms) override;
   void color4f(float r, float g, float b, float a) override;
   void line_width(float width) override;
   void point_size(float size) override;
@@ -94,7 +94,7 @@ public:
   // max_lights() calls are recorded too unless turned off
   void set_record_queries(bool value) { m_record_queries = value; }
 
-private:
+ private:
   render_call& record(const char* name, std::vector<float> args);
 
   std::vector<render_call> m_calls;
@@ -105,3 +105,5 @@ private:
 };
 
 }  // namespace pw::test
+
+#endif

@@ -123,9 +123,7 @@ bool scripted_ftp::play(int fd, const ftp_script& s) {
   for (const ftp_script::step& st : s.steps) {
     if (fd < 0) break;
     switch (st.what) {
-      case ftp_script::step::send:
-        send_all(fd, st.text);
-        break;
+      case ftp_script::step::send: send_all(fd, st.text); break;
       case ftp_script::step::expect: {
         std::string line;
         if (!read_line(fd, pending, line)) break;
@@ -184,9 +182,7 @@ bool scripted_ftp::play(int fd, const ftp_script& s) {
         m_listener.hold();
         finish();
         return false;
-      case ftp_script::step::close:
-        finish();
-        break;
+      case ftp_script::step::close: finish(); break;
     }
   }
   finish();

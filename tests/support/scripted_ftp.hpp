@@ -1,4 +1,6 @@
-#pragma once
+#ifndef PW_TEST_SCRIPTED_FTP_HPP
+#define PW_TEST_SCRIPTED_FTP_HPP
+
 // An FTP server for the replies a real one does not send: it listens on an
 // ephemeral port of 127.0.0.1 and plays one script per control connection,
 // in a thread of its own, with a data connection in passive mode (its own
@@ -15,7 +17,7 @@
 namespace pw::test {
 
 class ftp_script {
-public:
+ public:
   struct step {
     enum kind { send, expect, pasv, data, stall, close } what;
     std::string text;
@@ -43,7 +45,7 @@ public:
 };
 
 class scripted_ftp {
-public:
+ public:
   // port 0: an ephemeral one
   explicit scripted_ftp(std::vector<ftp_script> scripts, unsigned short port = 0);
   ~scripted_ftp();
@@ -63,7 +65,7 @@ public:
   // waits (bounded) until every script has been played or stalls
   bool wait_done(int timeout_ms = 10000) const { return m_listener.wait_done(timeout_ms); }
 
-private:
+ private:
   bool play(int fd, const ftp_script& s);
   bool read_line(int fd, std::string& pending, std::string& line);
 
@@ -78,3 +80,5 @@ private:
 };
 
 }
+
+#endif

@@ -1,4 +1,6 @@
-#pragma once
+#ifndef PW_TEST_SCRIPTED_LISTENER_HPP
+#define PW_TEST_SCRIPTED_LISTENER_HPP
+
 // What the scripted servers share: a listener on 127.0.0.1 and a thread of
 // its own that accepts one connection per script, in the order they arrive,
 // and hands each to the server's player; a wake-up that ends every wait when
@@ -13,7 +15,7 @@
 namespace pw::test {
 
 class scripted_listener {
-public:
+ public:
   // plays the connection of script index; false when it stalled (it has
   // counted itself done and held until the end), which ends the accepting
   using player = std::function<bool(int fd, std::size_t index)>;
@@ -38,7 +40,7 @@ public:
   // waits (bounded) until every script has been played or stalls
   bool wait_done(int timeout_ms) const;
 
-private:
+ private:
   void run();
 
   player m_play;
@@ -58,3 +60,5 @@ int listen_loopback(unsigned short& port);
 bool send_all(int fd, const std::string& bytes);
 
 }
+
+#endif

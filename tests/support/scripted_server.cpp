@@ -69,9 +69,7 @@ bool scripted_server::play(int fd, const script& s, std::size_t index) {
   for (const script::step& st : s.steps) {
     if (!open) break;
     switch (st.what) {
-      case script::step::send:
-        send_all(fd, st.bytes);
-        break;
+      case script::step::send: send_all(fd, st.bytes); break;
       case script::step::send_bytewise: {
         int one = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
@@ -105,12 +103,8 @@ bool scripted_server::play(int fd, const script& s, std::size_t index) {
         finish();
         break;
       }
-      case script::step::shutdown_write:
-        ::shutdown(fd, SHUT_WR);
-        break;
-      case script::step::close:
-        finish();
-        break;
+      case script::step::shutdown_write: ::shutdown(fd, SHUT_WR); break;
+      case script::step::close: finish(); break;
     }
   }
   finish();

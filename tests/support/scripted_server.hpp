@@ -1,4 +1,6 @@
-#pragma once
+#ifndef PW_TEST_SCRIPTED_SERVER_HPP
+#define PW_TEST_SCRIPTED_SERVER_HPP
+
 // A TCP server for the answers a real web server never gives: it listens on
 // an ephemeral port of 127.0.0.1 and plays one script per connection, in the
 // order the connections arrive, in a thread of its own.
@@ -12,7 +14,7 @@
 namespace pw::test {
 
 class script {
-public:
+ public:
   struct step {
     enum kind { send, send_bytewise, read_request, stall, reset, shutdown_write, close } what;
     std::string bytes;
@@ -35,7 +37,7 @@ public:
 };
 
 class scripted_server {
-public:
+ public:
   explicit scripted_server(std::vector<script> scripts);
   ~scripted_server();
   scripted_server(const scripted_server&) = delete;
@@ -50,7 +52,7 @@ public:
   // waits (bounded) until every script has been played or stalls
   bool wait_done(int timeout_ms = 10000) const { return m_listener.wait_done(timeout_ms); }
 
-private:
+ private:
   bool play(int fd, const script& s, std::size_t index);
 
   std::vector<script> m_scripts;
@@ -62,3 +64,5 @@ private:
 };
 
 }
+
+#endif

@@ -72,6 +72,11 @@ std::string server_process::read(const std::string& name) const {
 }
 
 bool server_process::spawn(const std::string& path, const std::vector<std::string>& argv) {
+  return spawn(path, argv, {});
+}
+
+bool server_process::spawn(const std::string& path, const std::vector<std::string>& argv,
+                           const std::vector<std::string>& env) {
   const std::string out_path = file("stderr.log");
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -80,6 +85,14 @@ bool server_process::spawn(const std::string& path, const std::vector<std::strin
   if (m_pid < 0) return false;
   if (m_pid == 0) {
     ::setpgid(0, 0);
+    for (const std::string& e : env) {
+      std::string::size_type eq = e.find('=');
+      if (eq == std::string::npos) {
+        ::unsetenv(e.c_str());
+      } else {
+        ::setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+      }
+    }
     int fd = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (fd >= 0) {
       ::dup2(fd, 1);
@@ -91,6 +104,25 @@ bool server_process::spawn(const std::string& path, const std::vector<std::strin
   // in the parent too, so that a stop right away finds the group
   ::setpgid(m_pid, m_pid);
   return true;
+}
+
+int server_process::wait_exit(int timeout_ms) {
+  if (m_pid <= 0) return -1;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (true) {
+    int status = 0;
+    pid_t r = ::waitpid(m_pid, &status, WNOHANG);
+    if (r == m_pid) {
+      m_pid = -1;
+      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    if (r < 0 && errno != EINTR) {
+      m_pid = -1;
+      return -1;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) return -1;
+    pause_ms(5);
+  }
 }
 
 server_process::wait_result server_process::wait_ready(const std::function<bool()>& ready, int timeout_ms) {

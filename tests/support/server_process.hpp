@@ -1,4 +1,6 @@
-#pragma once
+#ifndef PW_TEST_SERVER_PROCESS_HPP
+#define PW_TEST_SERVER_PROCESS_HPP
+
 // A server program run for the network tests: a private temporary folder for
 // its configuration and logs, the program in a process group of its own with
 // its output in the folder's "stderr.log", a bounded wait until it answers,
@@ -16,7 +18,7 @@
 namespace pw::test {
 
 class server_process {
-public:
+ public:
   // group: the polite SIGTERM goes to the whole process group (the program
   // leaves its children behind otherwise); else to the program alone, which
   // ends its children itself
@@ -35,6 +37,14 @@ public:
 
   // runs path with argv (argv[0] included), no shell; false when fork fails
   bool spawn(const std::string& path, const std::vector<std::string>& argv);
+  // the same with the environment changed for the program: "NAME=value"
+  // sets a variable, a bare "NAME" removes it
+  bool spawn(const std::string& path, const std::vector<std::string>& argv, const std::vector<std::string>& env);
+  // waits until the program ends; its exit code, or -1 when it was killed by
+  // a signal or did not end within timeout_ms (it keeps running then)
+  int wait_exit(int timeout_ms);
+  bool running() const { return m_pid > 0; }
+  pid_t pid() const { return m_pid; }
 
   enum class wait_result { ready, ended, timed_out };
   // polls ready() until it holds, the program ends or timeout_ms pass
@@ -43,7 +53,7 @@ public:
   // SIGTERM, then SIGKILL to the group after 10 s; waits for the program
   void stop();
 
-private:
+ private:
   bool m_term_group;
   std::unique_ptr<temp_dir> m_dir;
   std::string m_folder;
@@ -57,3 +67,5 @@ const char* find_program(std::initializer_list<const char*> candidates);
 int connect_loopback(unsigned short port);
 
 }
+
+#endif

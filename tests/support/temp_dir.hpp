@@ -1,4 +1,6 @@
-#pragma once
+#ifndef PW_TEST_TEMP_DIR_HPP
+#define PW_TEST_TEMP_DIR_HPP
+
 // The one private folder helper of the tests, the benchmarks and the core
 // tests (which link nothing but kolm, hence all here in the header): a
 // folder of its own, made with mkdtemp under base (TMPDIR, else /tmp, when
@@ -21,7 +23,7 @@
 namespace pw::test {
 
 class temp_dir {
-public:
+ public:
   explicit temp_dir(const std::string& name = "test", const std::string& base = "") {
     std::string head = base;
     if (head.empty()) {
@@ -56,8 +58,10 @@ public:
   }
   bool mkdir(const std::string& name) const { return ::mkdir(file(name).c_str(), 0700) == 0; }
 
-private:
+ private:
   std::string m_path;
 };
 
 }
+
+#endif

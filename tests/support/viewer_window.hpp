@@ -1,4 +1,6 @@
-#pragma once
+#ifndef PW_TEST_VIEWER_WINDOW_HPP
+#define PW_TEST_VIEWER_WINDOW_HPP
+
 // A width x height viewer on a gl_window of the fixture's Xvfb, cleared to
 // the background colour, as the base of window tests that draw a scene and
 // read it back. The window shows x and y from -1 to 1: clip space while the
@@ -51,3 +53,5 @@ class viewer_window : public ::testing::Test {
 };
 
 }  // namespace pw::test
+
+#endif

@@ -96,13 +96,9 @@ bool vsftpd_server::start(const std::string& root) {
   }
   const unsigned short port = m_port;
   switch (m_process.wait_ready([port] { return greets(port); })) {
-    case server_process::wait_result::ready:
-      return true;
-    case server_process::wait_result::ended:
-      m_error = "vsftpd ended at start: " + log();
-      return false;
-    case server_process::wait_result::timed_out:
-      break;
+    case server_process::wait_result::ready: return true;
+    case server_process::wait_result::ended: m_error = "vsftpd ended at start: " + log(); return false;
+    case server_process::wait_result::timed_out: break;
   }
   m_error = "vsftpd did not greet on its port in time: " + log();
   return false;

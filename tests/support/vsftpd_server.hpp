@@ -1,4 +1,6 @@
-#pragma once
+#ifndef PW_TEST_VSFTPD_SERVER_HPP
+#define PW_TEST_VSFTPD_SERVER_HPP
+
 #include "server_process.hpp"
 
 #include <string>
@@ -10,7 +12,7 @@ namespace pw::test {
 // (port 21 by default: run it inside a private network namespace), with its
 // configuration and log in a private temporary folder. Never a service.
 class vsftpd_server {
-public:
+ public:
   explicit vsftpd_server(const std::string& root, unsigned short port = 21);
   ~vsftpd_server();
   vsftpd_server(const vsftpd_server&) = delete;
@@ -25,7 +27,7 @@ public:
   // "ftp" account that serves it can read it
   static void put_file(const std::string& root, const std::string& name, const std::string& bytes);
 
-private:
+ private:
   bool start(const std::string& root);
 
   unsigned short m_port;
@@ -36,3 +38,5 @@ private:
 };
 
 }
+
+#endif

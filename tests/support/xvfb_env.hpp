@@ -1,4 +1,6 @@
-#pragma once
+#ifndef PW_TEST_XVFB_ENV_HPP
+#define PW_TEST_XVFB_ENV_HPP
+
 // the private folder helper, for the users that find it here
 #include "temp_dir.hpp"
 
@@ -12,3 +14,5 @@ namespace pw::test {
 std::string use_fixture_display();
 
 }
+
+#endif

@@ -1,4 +1,6 @@
-#pragma once
+#ifndef PW_TEST_VIEWER_GUI_TEST_VIEWER_HPP
+#define PW_TEST_VIEWER_GUI_TEST_VIEWER_HPP
+
 // A GUI viewer without a window, for in-process tests of the viewer frame:
 // it counts its redraws, hands out a home menu when given one and lets a test
 // look at the interface sub-graph that a rebuild leaves.
@@ -82,3 +84,5 @@ inline kolm::sg::node* child(kolm::sg::node* n, std::size_t i) {
 }
 
 }  // namespace pw::test
+
+#endif

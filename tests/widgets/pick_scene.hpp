@@ -1,4 +1,6 @@
-#pragma once
+#ifndef PW_TEST_WIDGETS_PICK_SCENE_HPP
+#define PW_TEST_WIDGETS_PICK_SCENE_HPP
+
 // Picking widgets in a 200 x 200 window through an orthographic camera that
 // shows x and y from -1 to 1: scene point (x, y) is the pixel
 // ((x + 1) * 100, (y + 1) * 100). The pick area is the 4 x 4 pixel rectangle
@@ -32,3 +34,5 @@ inline kolm::sg::node* picked(std::ostream& out, kolm::sg::node& n, float x, flo
 }
 
 }  // namespace pw::test
+
+#endif

@@ -40,8 +40,7 @@ void draw(node& n) {
   n.render(r);
 }
 
-const std::string C = "kolm::sg::color", N = "kolm::sg::normal", D = "kolm::sg::draw_style",
-                  V = "kolm::sg::vertices";
+const std::string C = "kolm::sg::color", N = "kolm::sg::normal", D = "kolm::sg::draw_style", V = "kolm::sg::vertices";
 
 // A composite node picked through its private separator, which holds a
 // colour and a square of side 1 centred on the origin.
@@ -97,8 +96,8 @@ TEST(back_area, defaults_generate_fill_and_border) {
   EXPECT_EQ(draws[0].array, (std::vector<float>{-0.5f, -0.5f, 0, 0.5f, -0.5f, 0, 0.5f, 0.5f, 0, -0.5f, 0.5f, 0}));
   EXPECT_EQ(draws[0].state.color[0], 1.0f);
   EXPECT_EQ(draws[1].mode(), 3u);
-  EXPECT_EQ(draws[1].array, (std::vector<float>{-0.5f, -0.5f, 1, 0.5f, -0.5f, 1, 0.5f, 0.5f, 1, -0.5f, 0.5f, 1,
-                                                -0.5f, -0.5f, 1}));
+  EXPECT_EQ(draws[1].array,
+            (std::vector<float>{-0.5f, -0.5f, 1, 0.5f, -0.5f, 1, 0.5f, 0.5f, 1, -0.5f, 0.5f, 1, -0.5f, -0.5f, 1}));
   EXPECT_EQ(draws[1].state.color[0], 0.0f);
   EXPECT_EQ(draws[1].state.color[3], 1.0f);
   // nothing leaks out of the private separator

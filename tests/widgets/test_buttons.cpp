@@ -285,8 +285,8 @@ TEST(ghost, picked_inside_its_rectangle_and_draws_nothing) {
     float x, y;
     bool in;
   };
-  for (point p : {point{0, 0, true}, point{0.95f, 0.45f, true}, point{-0.95f, -0.45f, true},
-                  point{1.1f, 0, false}, point{0, 0.56f, false}, point{0, -0.56f, false}}) {
+  for (point p : {point{0, 0, true}, point{0.95f, 0.45f, true}, point{-0.95f, -0.45f, true}, point{1.1f, 0, false},
+                  point{0, 0.56f, false}, point{0, -0.56f, false}}) {
     EXPECT_EQ(pw::test::picked(out, g, p.x, p.y), p.in ? &g : nullptr) << p.x << "," << p.y;
     kolm::sg::pick_action a = pw::test::pick_at(out, p.x, p.y, false);
     a.set_done(true);

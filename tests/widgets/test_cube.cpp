@@ -135,8 +135,8 @@ TEST(cube, lines_draw_every_edge_twice_left_before_right) {
   sg::cube c = box(2, 4, 6);
   const float* lines = nullptr;
   c._lines(lines);
-  const std::array<vec3f, 6> faces = {vec3f(0, 0, 3),  vec3f(0, 0, -3), vec3f(-1, 0, 0),
-                                      vec3f(1, 0, 0),  vec3f(0, 2, 0),  vec3f(0, -2, 0)};
+  const std::array<vec3f, 6> faces = {vec3f(0, 0, 3), vec3f(0, 0, -3), vec3f(-1, 0, 0),
+                                      vec3f(1, 0, 0), vec3f(0, 2, 0),  vec3f(0, -2, 0)};
   std::map<std::tuple<float, float, float, float, float, float>, int> edges;
   for (int s = 0; s < 24; ++s) {
     vec3f a = vertex(lines, 2 * s), b = vertex(lines, 2 * s + 1);
@@ -182,9 +182,8 @@ TEST(cube, unlit_draws_black_edges_then_faces_behind_them_in_the_current_colour)
   r.current().line_width = 3.0f;
   sg::cube c = box(2, 4, 6);
   c.render(r);
-  const std::vector<std::string> want = {"color4f",        "line_width", "draw_vertex_array",
-                                         "polygon_offset", "color4f",    "line_width",
-                                         "draw_normal_vertex_array"};
+  const std::vector<std::string> want = {"color4f", "line_width", "draw_vertex_array",       "polygon_offset",
+                                         "color4f", "line_width", "draw_normal_vertex_array"};
   ASSERT_EQ(r.names(), want);
   const std::vector<render_call>& calls = r.calls();
   EXPECT_EQ(calls[0].args, (std::vector<float>{0, 0, 0, 1}));

@@ -84,7 +84,7 @@ TEST(image_node, texture_sides) {
       {640, 480, 3, false, 100663296u, 512, 256, false},
       {640, 480, 3, true, 100663296u, 1024, 512, false},
       {3, 5, 3, false, 100663296u, 2, 4, false},
-      {1, 1, 3, false, 100663296u, 2, 2, false},      // one pixel: enlarged
+      {1, 1, 3, false, 100663296u, 2, 2, false},  // one pixel: enlarged
       {1024, 1024, 3, false, 1000000u, 512, 512, false},
       {2048, 2048, 3, false, 5000000u, 1024, 1024, false},
       {1024, 1024, 3, false, 3145728u, 1024, 1024, true},  // exactly at the limit
@@ -181,11 +181,10 @@ TEST(image_node, expanded_and_limited_is_the_centre_of_the_canvas) {
     ASSERT_LT(c.limit, W * H * c.bpp);
     while ((W / u) * (H / u) >= c.limit) u *= 2;
     img<unsigned char> part;
-    ASSERT_TRUE(canvas.get_part(unsigned((W - W / u) / 2), unsigned((H - H / u) / 2), unsigned(W / u),
-                                unsigned(H / u), part));
+    ASSERT_TRUE(
+        canvas.get_part(unsigned((W - W / u) / 2), unsigned((H - H / u) / 2), unsigned(W / u), unsigned(H / u), part));
     EXPECT_TRUE(n.get_texture_img() == part) << c.w << "x" << c.h << " limit " << c.limit << ": "
-                                             << n.get_texture_img().width() << "x"
-                                             << n.get_texture_img().height();
+                                             << n.get_texture_img().width() << "x" << n.get_texture_img().height();
     EXPECT_EQ(out.str(), "");
   }
 }
@@ -253,8 +252,8 @@ TEST(image_node, frame_drawn_outside_before_the_front) {
   a.current().color = {{0.25f, 0.5f, 0.75f, 1.0f}};
   a.current().line_width = 3;
   n.render(a);
-  const std::vector<std::string> names = {"color4f",        "line_width", "draw_vertex_array",       "polygon_offset",
-                                          "color4f",        "line_width", "draw_normal_vertex_array"};
+  const std::vector<std::string> names = {"color4f", "line_width", "draw_vertex_array",       "polygon_offset",
+                                          "color4f", "line_width", "draw_normal_vertex_array"};
   ASSERT_EQ(a.names(), names);
   EXPECT_EQ(a.calls()[0].args, (std::vector<float>{1, 0, 0, 1}));
   EXPECT_EQ(a.calls()[1].args, std::vector<float>{4});

@@ -303,11 +303,12 @@ TEST_F(list_test, paging_callbacks_move_the_first_item) {
   std::vector<kolm::sg::vertices*> frames = frames_of(l);
   ASSERT_EQ(frames.size(), 1u);
   EXPECT_EQ(frames[0]->mode.value(), 3);
-  const std::vector<float> expected = {-0.5f, 0.5f, 1, 0.26f, 0.5f, 1, 0.26f, -0.5f, 1, -0.5f, -0.5f, 1, -0.5f, 0.5f, 1};
+  const std::vector<float> expected = {-0.5f, 0.5f,  1,     0.26f, 0.5f,  1,    0.26f, -0.5f,
+                                       1,     -0.5f, -0.5f, 1,     -0.5f, 0.5f, 1};
   ASSERT_EQ(frames[0]->xyzs.values().size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); i++) EXPECT_NEAR(frames[0]->xyzs.values()[i], expected[i], eps) << i;
-  auto* frame_color = dynamic_cast<kolm::sg::color*>(
-      static_cast<kolm::sg::separator*>(l.list_sep.children().back())->children()[0]);
+  auto* frame_color =
+      dynamic_cast<kolm::sg::color*>(static_cast<kolm::sg::separator*>(l.list_sep.children().back())->children()[0]);
   ASSERT_NE(frame_color, nullptr);
   EXPECT_EQ(frame_color->rgb.value(), colorf(0, 0, 0));
   EXPECT_FLOAT_EQ(frame_color->transparency.value(), 0.0f);
@@ -552,8 +553,7 @@ TEST_F(list_test, icon_items_become_image_text_buttons) {
   EXPECT_EQ(runs, 1);
   // only the plain item is referenced
   ASSERT_EQ(l.item_refs.children().size(), 1u);
-  EXPECT_EQ(&static_cast<kolm::sg::noderef*>(l.item_refs.children()[0])->referenced(),
-            nodes_of<text_button>(l)[0]);
+  EXPECT_EQ(&static_cast<kolm::sg::noderef*>(l.item_refs.children()[0])->referenced(), nodes_of<text_button>(l)[0]);
 }
 
 TEST_F(list_test, common_text_height_joins_the_plain_items_only) {
@@ -691,13 +691,11 @@ TEST_F(list_test, each_button_of_the_page_is_picked_as_itself) {
     node* expected;
   };
   const point points[] = {
-      {-0.12f, 0.5f, buttons[0]},  {-0.4f, 0.1f, buttons[2]},  {0.2f, -0.3f, buttons[4]},
-      {-0.12f, -0.5f, buttons[5]}, {0.4f, 0.55f, arrows[0]},    {0.4f, 0.3f, arrows[1]},
-      {0.4f, -0.1f, arrows[2]},    {0.4f, -0.35f, arrows[3]},   {0.4f, -0.5f, nullptr},
-      {0.0f, 0.8f, nullptr},
+      {-0.12f, 0.5f, buttons[0]}, {-0.4f, 0.1f, buttons[2]}, {0.2f, -0.3f, buttons[4]}, {-0.12f, -0.5f, buttons[5]},
+      {0.4f, 0.55f, arrows[0]},   {0.4f, 0.3f, arrows[1]},   {0.4f, -0.1f, arrows[2]},  {0.4f, -0.35f, arrows[3]},
+      {0.4f, -0.5f, nullptr},     {0.0f, 0.8f, nullptr},
   };
-  for (const point& p : points)
-    EXPECT_EQ(pw::test::picked(out, l, p.x, p.y), p.expected) << p.x << ", " << p.y;
+  for (const point& p : points) EXPECT_EQ(pw::test::picked(out, l, p.x, p.y), p.expected) << p.x << ", " << p.y;
   EXPECT_EQ(buttons[5]->strings.values(), std::vector<std::string>{"cancel"});
 }
 

@@ -199,8 +199,8 @@ TEST(move_manip, corner_drag_scales_by_exp_of_five_times_the_travel) {
     int dx, dy;
     float s;
   };
-  for (const row& r : {row{75, 100, std::exp(1.25f)}, row{-75, -100, std::exp(-1.25f)},
-                       row{125, 0, std::exp(1.25f)}, row{0, -125, std::exp(-1.25f)}}) {
+  for (const row& r : {row{75, 100, std::exp(1.25f)}, row{-75, -100, std::exp(-1.25f)}, row{125, 0, std::exp(1.25f)},
+                       row{0, -125, std::exp(-1.25f)}}) {
     SCOPED_TRACE(std::to_string(r.dx) + " " + std::to_string(r.dy));
     scene s(300, 400, translation(-0.2f, 0, 0));
     ASSERT_NE(s.manip, nullptr);
@@ -277,8 +277,8 @@ TEST(move_manip, oblique_view_edge_rotation_and_face_translations) {
       ASSERT_LT(dir[2], 0);
       const int x = s.px(r.at), y = s.py(r.at);
       ASSERT_TRUE(s.press(x, y));
-      ASSERT_EQ(s.manip->active_node, r.index < 20 ? &s.manip->box_handles[r.index]
-                                                   : &s.manip->face_handles[r.index - 20]);
+      ASSERT_EQ(s.manip->active_node,
+                r.index < 20 ? &s.manip->box_handles[r.index] : &s.manip->face_handles[r.index - 20]);
       EXPECT_TRUE(s.drag(x, y, x + t.first, y + t.second));
       const vec3f d = s.travel(t.first, t.second);
       const float I = s.share(t.first, t.second);

@@ -140,8 +140,8 @@ TEST_F(edit, a_flat_object_gets_a_depth_from_its_diagonal) {
   root.add(matrix_of(translation(0, 0, 0)));
   sg::vertices* image = new sg::vertices;
   image->mode = 4;
-  for (const vec3f& p : {vec3f(0, 0, 0), vec3f(4, 0, 0), vec3f(4, 3, 0), vec3f(4, 3, 0), vec3f(0, 3, 0),
-                         vec3f(0, 0, 0)}) {
+  for (const vec3f& p :
+       {vec3f(0, 0, 0), vec3f(4, 0, 0), vec3f(4, 3, 0), vec3f(4, 3, 0), vec3f(0, 3, 0), vec3f(0, 0, 0)}) {
     image->add(p[0], p[1], p[2]);
   }
   root.add(image);
@@ -392,11 +392,17 @@ TEST_F(edit, broken_manipulator_records_are_refused) {
   };
   const row rows[] = {
       {"unset group index", -1, false, {"bad gdix", "bad gdix", "bad gdix", "bad gdix"}},
-      {"group index on the node", 1, false,
+      {"group index on the node",
+       1,
+       false,
        {"unexpected container", "can't find manip group", "can't find manip group", "can't find manip group"}},
-      {"group index beyond the path", 7, false,
+      {"group index beyond the path",
+       7,
+       false,
        {"unexpected container", "can't find manip group", "can't find manip group", "can't find manip group"}},
-      {"group that does not hold it", 0, true,
+      {"group that does not hold it",
+       0,
+       true,
        {"replace in group failed", "replace in group failed", "replace in group failed", "remove_from failed"}},
   };
   for (const row& r : rows) {

@@ -72,7 +72,7 @@ struct seen {
 };
 
 class probe : public ecbk {
-public:
+ public:
   probe(std::vector<seen>& log, const std::string& list, bool consume = false)
       : ecbk(0), m_log(&log), m_list(list), m_consume(consume) {}
   int action() override {
@@ -98,7 +98,7 @@ public:
   }
   cbk* copy() const override { return new probe(*this); }
 
-private:
+ private:
   std::vector<seen>* m_log;
   std::string m_list;
   bool m_consume;
@@ -112,7 +112,7 @@ void add_probes(selection& sel, std::vector<seen>& log) {
 
 // A node that takes every event.
 class taker : public node {
-public:
+ public:
   static const std::string& s_class() {
     static const std::string s("test::taker");
     return s;
@@ -124,7 +124,7 @@ public:
 
 // A node that reports itself hit with no depth.
 class depthless : public node {
-public:
+ public:
   static const std::string& s_class() {
     static const std::string s("test::depthless");
     return s;
@@ -136,7 +136,7 @@ public:
 
 // A node that leaves the matrices one level too deep.
 class unbalanced : public node {
-public:
+ public:
   static const std::string& s_class() {
     static const std::string s("test::unbalanced");
     return s;
@@ -177,9 +177,9 @@ struct box_case {
 };
 
 TEST(selection, point_hit_around_the_pointer) {
-  const box_case cases[] = {{0, 0, true},     {-3, 0, true},    {3, 0, true},  {-3.5f, 0.5f, true},
-                            {0, 0.5f, true},  {0, -0.5f, true}, {-5, 0, false}, {5, 0, false},
-                            {0, 2, false},    {0, -2, false},   {-3, 2, false}};
+  const box_case cases[] = {{0, 0, true},    {-3, 0, true},    {3, 0, true},   {-3.5f, 0.5f, true},
+                            {0, 0.5f, true}, {0, -0.5f, true}, {-5, 0, false}, {5, 0, false},
+                            {0, 2, false},   {0, -2, false},   {-3, 2, false}};
   for (const box_case& c : cases) {
     for (bool stop : {false, true}) {
       selection sel;
@@ -449,8 +449,7 @@ TEST(selection, unbalanced_pick_traversal_picks_nothing) {
     std::ostringstream out;
     send(sel, down_event(50, 40), out);
     EXPECT_TRUE(log.empty());
-    EXPECT_NE(out.str().find("kolm::sg::selection::do_pick : bad pick_action end.\n"), std::string::npos)
-        << out.str();
+    EXPECT_NE(out.str().find("kolm::sg::selection::do_pick : bad pick_action end.\n"), std::string::npos) << out.str();
   }
 }
 

@@ -114,9 +114,8 @@ TEST(slider, knob_spans) {
     float value, knob_width, x0, x1;
   };
   const knob_case cases[] = {
-      {0.5f, 0.1f, -0.05f, 0.05f}, {0.0f, 0.1f, -1.0f, -0.95f}, {1.0f, 0.1f, 0.95f, 1.0f},
-      {1.5f, 0.1f, 0.95f, 1.0f},   {-2.0f, 0.1f, -1.0f, -0.95f}, {0.25f, 0.4f, -0.7f, -0.3f},
-      {0.5f, 3.0f, -1.0f, 1.0f},
+      {0.5f, 0.1f, -0.05f, 0.05f},  {0.0f, 0.1f, -1.0f, -0.95f}, {1.0f, 0.1f, 0.95f, 1.0f}, {1.5f, 0.1f, 0.95f, 1.0f},
+      {-2.0f, 0.1f, -1.0f, -0.95f}, {0.25f, 0.4f, -0.7f, -0.3f}, {0.5f, 3.0f, -1.0f, 1.0f},
   };
   for (const knob_case& c : cases) {
     slider s;
@@ -140,8 +139,8 @@ TEST(slider, no_knob_without_size) {
   struct size_case {
     float w, h, kw;
   };
-  for (size_case c : {size_case{2, 0.2f, 0}, size_case{2, 0.2f, -1}, size_case{0, 0.2f, 0.1f},
-                      size_case{2, -0.2f, 0.1f}}) {
+  for (size_case c :
+       {size_case{2, 0.2f, 0}, size_case{2, 0.2f, -1}, size_case{0, 0.2f, 0.1f}, size_case{2, -0.2f, 0.1f}}) {
     slider s;
     s.width = c.w;
     s.height = c.h;
@@ -244,7 +243,7 @@ mat4f slider_frame() {
 // What the viewer does on a drag step over the knob: move value by the
 // pointer's horizontal travel in the slider's units over its width.
 class drag_knob : public ecbk {
-public:
+ public:
   explicit drag_knob(std::vector<node*>& seen) : ecbk(0), m_seen(&seen) {}
   int action() override {
     m_seen->push_back(cur_node());
@@ -264,7 +263,7 @@ public:
   }
   cbk* copy() const override { return new drag_knob(*this); }
 
-private:
+ private:
   std::vector<node*>* m_seen;
 };
 
@@ -277,8 +276,8 @@ struct slider_scene {
     matrix* m = new matrix;
     m->mtx = slider_frame();
     sel.add(m);
-    s->width = 2;  // 100 pixels
-    s->height = 0.2f;  // 10 pixels
+    s->width = 2;          // 100 pixels
+    s->height = 0.2f;      // 10 pixels
     s->knob_width = 0.1f;  // 5 pixels
     s->value = 0.5f;
     sel.add(s);
@@ -359,12 +358,12 @@ TEST(slider, drags_stop_at_the_ends) {
 }
 
 class counting_cbk : public cbk {
-public:
+ public:
   explicit counting_cbk(int& runs) : m_runs(&runs) {}
   int action() override { return ++*m_runs; }
   cbk* copy() const override { return new counting_cbk(*this); }
 
-private:
+ private:
   int* m_runs;
 };
 
@@ -414,8 +413,8 @@ TEST(progress, bar_spans) {
   struct bar_case {
     float value, xr;
   };
-  for (bar_case c : {bar_case{0.25f, -0.5f}, bar_case{0, -1}, bar_case{1, 1}, bar_case{2, 1}, bar_case{-1, -1},
-                     bar_case{0.5f, 0}}) {
+  for (bar_case c :
+       {bar_case{0.25f, -0.5f}, bar_case{0, -1}, bar_case{1, 1}, bar_case{2, 1}, bar_case{-1, -1}, bar_case{0.5f, 0}}) {
     progress p;
     p.width = 2;
     p.height = 0.4f;

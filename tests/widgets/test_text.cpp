@@ -118,7 +118,7 @@ TEST(text, fit_height_and_truncate) {
   draw(t);
   ASSERT_NE(t.text_node, nullptr);
   EXPECT_EQ(classes(t.text_sep), (std::vector<std::string>{"kolm::sg::color", "kolm::sg::matrix",
-                                                            "kolm::sg::draw_style", "kolm::sg::text_hershey"}));
+                                                           "kolm::sg::draw_style", "kolm::sg::text_hershey"}));
   EXPECT_EQ(t.text_node, t.text_sep.children()[3]);
   const auto* ds = static_cast<const kolm::sg::draw_style*>(t.text_sep.children()[2]);
   EXPECT_EQ(ds->style.value(), kolm::sg::draw_style::lines);
@@ -476,7 +476,8 @@ TEST_F(outline_font, add_string_with_an_outline_font) {
   tarn::sg::add_string(s, "arialbd.ttf", "PAW", false, "x", 0, 0, 0, kolm::vec3f(1, 0, 0), kolm::vec3f(0, 1, 0), 1,
                        kolm::sg::right, kolm::sg::top, kolm::sg::cw);
   ASSERT_EQ(s.children().size(), 2u);
-  const auto* t = static_cast<const tarn::sg::text_freetype*>(s.children()[1]->cast(tarn::sg::text_freetype::s_class()));
+  const auto* t =
+      static_cast<const tarn::sg::text_freetype*>(s.children()[1]->cast(tarn::sg::text_freetype::s_class()));
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(t->font.value(), "arialbd.ttf");
   EXPECT_EQ(t->front_face.value(), kolm::sg::cw);

@@ -86,13 +86,12 @@ TEST(widget_picking, the_widget_itself_is_picked) {
     node* expected;
   };
   const pick_case cases[] = {
-      {-0.75f, 0, s.button},       // over the label's glyphs
-      {-1.15f, -0.4f, s.button},   // a corner of the back
-      {0.75f, 0, s.arrow},         // the triangle
-      {1.2f, 0.45f, s.arrow},      // beside the triangle
-      {0, 0.8f, s.band},           {1.4f, 0.9f, s.band},
-      {0, -0.8f, nullptr},         // a text without back
-      {0, 0, nullptr},             // between the buttons
+      {-0.75f, 0, s.button},                                                 // over the label's glyphs
+      {-1.15f, -0.4f, s.button},                                             // a corner of the back
+      {0.75f, 0, s.arrow},                                                   // the triangle
+      {1.2f, 0.45f, s.arrow},                                                // beside the triangle
+      {0, 0.8f, s.band},         {1.4f, 0.9f, s.band}, {0, -0.8f, nullptr},  // a text without back
+      {0, 0, nullptr},                                                       // between the buttons
       {0, 0.5f, nullptr},
   };
   for (auto size : {std::make_pair(300u, 200u), std::make_pair(600u, 400u), std::make_pair(90u, 60u)}) {

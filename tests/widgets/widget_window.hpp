@@ -1,4 +1,6 @@
-#pragma once
+#ifndef PW_TEST_WIDGETS_WIDGET_WINDOW_HPP
+#define PW_TEST_WIDGETS_WIDGET_WINDOW_HPP
+
 // A 200 x 200 viewer window on the fixture's Xvfb whose orthographic camera
 // shows x and y from -1 to 1, with the build's fonts found: the base of the
 // window tests of the widgets. Scene point (x, y) lies in pixel
@@ -30,3 +32,5 @@ class widget_window : public viewer_window {
 };
 
 }  // namespace pw::test
+
+#endif

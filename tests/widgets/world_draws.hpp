@@ -1,4 +1,6 @@
-#pragma once
+#ifndef PW_TEST_WIDGETS_WORLD_DRAWS_HPP
+#define PW_TEST_WIDGETS_WORLD_DRAWS_HPP
+
 // The draws of a recorded frame in world coordinates: each xyz array moved
 // by the model matrix that was current when it was drawn, as boxes.
 
@@ -57,3 +59,5 @@ inline std::vector<world_box> boxes(const recording_render& r, unsigned mode, fl
 }
 
 }  // namespace pw::test
+
+#endif

@@ -127,8 +127,8 @@ TEST_F(manip_window, the_pressed_handle_is_lightgrey_and_follows_the_drag) {
   EXPECT_TRUE(shows(p, dx, 0, lightgrey));
   EXPECT_TRUE(shows(p, dx - 0.55f, 0.55f, dimgrey));
   EXPECT_TRUE(shows(p, dx - 0.55f, 0.0f, dimgrey));  // edge 10, moved along
-  EXPECT_TRUE(shows(p, 0, 0, red));                            // the box moved along
-  EXPECT_TRUE(shows(p, -0.55f, 0.25f, blue));                  // where edge 10 was
+  EXPECT_TRUE(shows(p, 0, 0, red));                  // the box moved along
+  EXPECT_TRUE(shows(p, -0.55f, 0.25f, blue));        // where edge 10 was
 
   // the release ends the drag: every handle dimgrey again
   ASSERT_TRUE(send(sg::up_event(px(dx), py(0))));

@@ -53,7 +53,7 @@ kolm::img<unsigned char> quarters(unsigned w, unsigned h) {
 }
 
 class image_window : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     ASSERT_TRUE(w.ok()) << w.messages();
     viewer.clear_color() = kolm::colorf(background.r, background.g, background.b);
@@ -119,7 +119,7 @@ TEST_F(image_window, expanded_image_inside_a_border) {
   for (int x : {64, 191}) {
     for (int y : {32, 95}) EXPECT_TRUE(color_near(p, x, y, border)) << x << "," << y;
   }
-  EXPECT_TRUE(region_near(p, 64, 32, 26, 64, border));  // left band: columns 64 ... 89
+  EXPECT_TRUE(region_near(p, 64, 32, 26, 64, border));   // left band: columns 64 ... 89
   EXPECT_TRUE(region_near(p, 64, 32, 128, 13, border));  // bottom band: rows 32 ... 44
   // the image's corners, one pixel in
   EXPECT_TRUE(color_near(p, 92, 47, red));

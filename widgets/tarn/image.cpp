@@ -209,8 +209,10 @@ void image::gen_texture(kolm::sg::gl_manager& manager, std::ostream& out) {
   glBindTexture(GL_TEXTURE_2D, texture_id);
 
   GLenum format = GL_RGB;
-  if (texture_img.bpp() == 1) format = GL_LUMINANCE;
-  else if (texture_img.bpp() == 4) format = GL_RGBA;
+  if (texture_img.bpp() == 1)
+    format = GL_LUMINANCE;
+  else if (texture_img.bpp() == 4)
+    format = GL_RGBA;
   // rows follow each other without padding
   GLint alignment = 4;
   glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);

@@ -47,7 +47,7 @@ class image_button : public kolm::sg::back_area, public kolm::sg::base_button {
   kolm::sg::sf<bool> back_visible;
   kolm::sg::sf_vec<kolm::colorf, float> color;  // before the icon, and its image's back
   kolm::sg::sf_img<unsigned char> img;          // the icon
-  kolm::sg::sf<float> image_factor;              // icon height as a share of the height
+  kolm::sg::sf<float> image_factor;             // icon height as a share of the height
 
   kolm::sg::matrix image_matrix;  // referenced from image_sep, never a child
   kolm::sg::separator image_sep;

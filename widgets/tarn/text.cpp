@@ -85,15 +85,9 @@ float place_x(int a_hjust, float aw, float mnx, float mxx) {
   const float bw = mxx - mnx;
   float offset;
   switch (a_hjust) {
-    case kolm::sg::center:
-      offset = 0.0f;
-      break;
-    case kolm::sg::right:
-      offset = aw * 0.5f - bw * 0.5f;
-      break;
-    default:
-      offset = bw * 0.5f - aw * 0.5f;
-      break;
+    case kolm::sg::center: offset = 0.0f; break;
+    case kolm::sg::right: offset = aw * 0.5f - bw * 0.5f; break;
+    default: offset = bw * 0.5f - aw * 0.5f; break;
   }
   return offset - (mnx + mxx) * 0.5f;
 }

@@ -53,9 +53,9 @@ class text : public kolm::sg::back_area {
   kolm::sg::sf<bool> scale_to_fit;
   kolm::sg::sf_vec<kolm::colorf, float> color;
   kolm::sg::sf<float> transparency;
-  kolm::sg::sf_string font;      // "hershey" or an outline font file
-  kolm::sg::sf_string encoding;  // of the stroke font
-  kolm::sg::sf<float> line_width;  // of the stroke font
+  kolm::sg::sf_string font;                              // "hershey" or an outline font file
+  kolm::sg::sf_string encoding;                          // of the stroke font
+  kolm::sg::sf<float> line_width;                        // of the stroke font
   kolm::sg::sf_enum<kolm::sg::winding_type> front_face;  // of an outline font
   kolm::sg::sf<bool> back_visible;
   kolm::sg::sf<bool> fixed_height;

@@ -1,0 +1,359 @@
+#include "plot/tarn/plots.hpp"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/mat4.hpp"
+#include "sg/color.hpp"
+#include "sg/draw_style.hpp"
+#include "sg/light.hpp"
+#include "sg/matrix.hpp"
+#include "sg/noderef.hpp"
+#include "sg/search_action.hpp"
+#include "sg/vertices.hpp"
+#include "sg/write_action.hpp"
+#include "widgets/back_area.hpp"
+
+namespace tarn {
+namespace sg {
+
+namespace {
+
+// The children of a region separator.
+enum { region_matrix = 0, region_light = 1, region_switch = 2, region_plotter = 3 };
+
+kolm::sg::separator* new_region() {
+  kolm::sg::separator* r = new kolm::sg::separator;
+  r->add(new kolm::sg::matrix);
+  kolm::sg::head_light* light = new kolm::sg::head_light;
+  light->color = kolm::colorf(1, 1, 1);
+  light->direction = kolm::vec3f(1, -1, -10);
+  light->on = false;
+  r->add(light);
+  r->add(new kolm::sg::_switch);
+  r->add(new plotter);
+  return r;
+}
+
+kolm::sg::_switch& switch_of(kolm::sg::node& a_region) {
+  kolm::sg::group& g = static_cast<kolm::sg::group&>(a_region);
+  return static_cast<kolm::sg::_switch&>(*g.children()[region_switch]);
+}
+
+// the red outline of a cell of a_w x a_h
+kolm::sg::group* new_frame(float a_w, float a_h) {
+  kolm::sg::group* g = new kolm::sg::group;
+  kolm::sg::color* c = new kolm::sg::color;
+  c->rgb = kolm::colorf(1, 0, 0);
+  g->add(c);
+  kolm::sg::draw_style* ds = new kolm::sg::draw_style;
+  ds->style = kolm::sg::draw_style::lines;
+  ds->line_width = 4.0f;
+  g->add(ds);
+  kolm::sg::vertices* v = new kolm::sg::vertices;
+  v->mode = 3;
+  const float x = a_w * 0.5f, y = a_h * 0.5f;
+  v->xyzs = std::vector<float>{-x, -y, 0, x, -y, 0, x, y, 0, -x, y, 0, -x, -y, 0};
+  g->add(v);
+  return g;
+}
+
+kolm::sg::separator* new_strip(const kolm::colorf& a_color, float a_x, float a_y, float a_w, float a_h) {
+  kolm::sg::separator* s = new kolm::sg::separator;
+  kolm::sg::matrix* m = new kolm::sg::matrix;
+  kolm::mat4f t;
+  t.set_translate(a_x, a_y, 0);
+  m->mtx = t;
+  s->add(m);
+  kolm::sg::back_area* b = new kolm::sg::back_area;
+  b->back_color = a_color;
+  b->border_visible = false;
+  b->width = a_w;
+  b->height = a_h;
+  s->add(b);
+  return s;
+}
+
+// The data sources taken out of a plotter in their order, the plotter left
+// without any and marked for a rebuild.
+std::vector<kolm::sg::plottable*> take_plottables(plotter& a_plotter) {
+  std::vector<kolm::sg::plottable*> taken;
+  taken.swap(a_plotter.plottables);
+  a_plotter.width.touch();
+  return taken;
+}
+
+void give_plottables(plotter& a_plotter, const std::vector<kolm::sg::plottable*>& a_list) {
+  a_plotter.plottables.insert(a_plotter.plottables.end(), a_list.begin(), a_list.end());
+  a_plotter.width.touch();
+}
+
+void delete_plottables(std::vector<kolm::sg::plottable*>& a_list) {
+  for (kolm::sg::plottable* p : a_list) delete p;
+  a_list.clear();
+}
+
+}  // namespace
+
+plots::plots()
+    : width(1.0f),
+      height(1.0f),
+      cols(1u),
+      rows(1u),
+      current_border(true),
+      border_visible(false),
+      border_width(0.0f),
+      border_height(0.0f),
+      border_color(kolm::colorf(0.750011f, 0.750011f, 0.750011f)),
+      current_index(0),
+      current_callback(nullptr),
+      old_cols(0),
+      old_rows(0) {
+  add_fields();
+  init_sg();
+}
+
+plots::plots(const plots& a_from)
+    : node(a_from),
+      width(a_from.width),
+      height(a_from.height),
+      cols(a_from.cols),
+      rows(a_from.rows),
+      current_border(a_from.current_border),
+      border_visible(a_from.border_visible),
+      border_width(a_from.border_width),
+      border_height(a_from.border_height),
+      border_color(a_from.border_color),
+      current_index(a_from.current_index),
+      current_callback(a_from.current_callback ? a_from.current_callback->copy() : nullptr),
+      old_cols(0),
+      old_rows(0) {
+  add_fields();
+  init_sg();
+}
+
+plots::~plots() { delete current_callback; }
+
+void plots::add_fields() {
+  add_field(&width);
+  add_field(&height);
+  add_field(&cols);
+  add_field(&rows);
+  add_field(&current_border);
+  add_field(&border_visible);
+  add_field(&border_width);
+  add_field(&border_height);
+  add_field(&border_color);
+}
+
+void plots::init_sg() {
+  sub_graph.add(new kolm::sg::noderef(regions_sep));
+  sub_graph.add(new kolm::sg::noderef(border_sep));
+}
+
+plotter* plots::plotter_at(unsigned int a_index) const {
+  const std::vector<kolm::sg::node*>& regions = regions_sep.children();
+  if (a_index >= regions.size()) return nullptr;
+  const kolm::sg::group& r = static_cast<const kolm::sg::group&>(*regions[a_index]);
+  return static_cast<plotter*>(r.children()[region_plotter]->cast(plotter::s_class()));
+}
+
+void plots::mark_current(bool a_call) {
+  const std::vector<kolm::sg::node*>& regions = regions_sep.children();
+  for (unsigned int i = 0; i < regions.size(); ++i) {
+    kolm::sg::_switch& s = switch_of(*regions[i]);
+    if (i != current_index) {
+      s.which = 1;
+      continue;
+    }
+    s.which = current_border.value() ? 0 : 1;
+    if (a_call && current_callback) current_callback->action(*this, i);
+  }
+}
+
+void plots::update_current_border() { mark_current(true); }
+
+void plots::update_sg() {
+  const unsigned int nc = cols.value();
+  const unsigned int nr = rows.value();
+  if (nc != old_cols || nr != old_rows) {
+    old_cols = nc;
+    old_rows = nr;
+    regions_sep.clear();
+    for (unsigned int row = 0; row < nr; ++row) {
+      for (unsigned int col = 0; col < nc; ++col) regions_sep.add(new_region());
+    }
+    if (region_count() <= current_index) current_index = 0;
+  }
+
+  mark_current(true);
+  update_border();
+
+  const float W = width.value();
+  const float H = height.value();
+  // a grid of no size, or of no region (a count set to 0), is left unplaced
+  if (!(W > 0.0f) || !(H > 0.0f) || regions_sep.children().empty()) return;
+  const float cw = W / float(nc);
+  const float rh = H / float(nr);
+  const std::vector<kolm::sg::node*>& regions = regions_sep.children();
+  for (unsigned int i = 0; i < regions.size(); ++i) {
+    const unsigned int col = i % nc;
+    const unsigned int row = i / nc;
+    kolm::sg::group& r = static_cast<kolm::sg::group&>(*regions[i]);
+
+    kolm::mat4f t;
+    t.set_translate(-W * 0.5f + float(col) * cw + cw * 0.5f, H * 0.5f - float(row) * rh - rh * 0.5f, 0.0f);
+    static_cast<kolm::sg::matrix&>(*r.children()[region_matrix]).mtx = t;
+
+    kolm::sg::_switch& s = switch_of(r);
+    s.clear();
+    s.add(new_frame(cw, rh));
+    s.add(new kolm::sg::group);
+    s.which = i == current_index && current_border.value() ? 0 : 1;
+
+    plotter& p = *plotter_at(i);
+    const float m = std::min(cw, rh);
+    if (p.shape.value() == plotter::xy) {
+      p.width = cw;
+      p.height = rh;
+      p.depth = m;
+    } else {
+      p.width = m;
+      p.height = m;
+      p.depth = rh;
+    }
+  }
+}
+
+void plots::update_border() {
+  border_sep.clear();
+  const float W = width.value();
+  const float H = height.value();
+  const float bw = border_width.value();
+  const float bh = border_height.value();
+  if (!border_visible.value() || !(W > 0.0f) || !(H > 0.0f) || !(bw > 0.0f) || !(bh > 0.0f)) return;
+  const kolm::colorf& c = border_color.value();
+  // top and bottom cover the corners; left and right overlap them there
+  border_sep.add(new_strip(c, 0, H * 0.5f + bh * 0.5f, W + 2 * bw, bh));
+  border_sep.add(new_strip(c, 0, -H * 0.5f - bh * 0.5f, W + 2 * bw, bh));
+  border_sep.add(new_strip(c, -W * 0.5f - bw * 0.5f, 0, bw, H + 2 * bh));
+  border_sep.add(new_strip(c, W * 0.5f + bw * 0.5f, 0, bw, H + 2 * bh));
+}
+
+void plots::clear() {
+  if (regions_sep.children().empty()) update_sg();
+  for (unsigned int i = 0; i < region_count(); ++i) {
+    plotter& p = *plotter_at(i);
+    std::vector<kolm::sg::plottable*> taken = take_plottables(p);
+    delete_plottables(taken);
+  }
+}
+
+void plots::set_regions(unsigned int a_cols, unsigned int a_rows, bool a_keep) {
+  const unsigned int N = cols.value() * rows.value();
+
+  std::vector<std::vector<kolm::sg::plottable*>> kept_data;
+  std::vector<plotter*> kept_settings;
+  if (a_keep) {
+    if (region_count() == 0 || region_count() < N) update_sg();
+    const unsigned int n = std::min(N, region_count());
+    kept_data.reserve(n);
+    kept_settings.reserve(n);
+    for (unsigned int i = 0; i < n; ++i) {
+      plotter& p = *plotter_at(i);
+      kept_data.push_back(take_plottables(p));
+      plotter* settings = new plotter;
+      *settings = p;  // fields, styles and axes: p holds no data source now
+      kept_settings.push_back(settings);
+    }
+  }
+
+  cols = a_cols ? a_cols : 1u;
+  cols.touch();
+  rows = a_rows ? a_rows : 1u;
+
+  update_sg();
+  if (regions_sep.children().empty()) update_sg();
+
+  current_index = 0;
+  mark_current(true);
+
+  clear();
+
+  if (current_border.value() && region_count() == 1) current_border = false;
+
+  const unsigned int n = std::min(static_cast<unsigned int>(kept_data.size()), region_count());
+  for (unsigned int i = 0; i < kept_data.size(); ++i) {
+    if (i < n) {
+      plotter& p = *plotter_at(i);
+      p = *kept_settings[i];
+      give_plottables(p, kept_data[i]);
+    } else {
+      delete_plottables(kept_data[i]);
+    }
+    delete kept_settings[i];
+  }
+}
+
+void plots::current_to_one() {
+  if (regions_sep.children().empty()) update_sg();
+  // an index set past the regions by a caller means the first region
+  if (current_index >= region_count()) current_index = 0;
+  std::vector<kolm::sg::plottable*> kept;
+  plotter settings;
+  if (plotter* current = current_plotter()) {
+    kept = take_plottables(*current);
+    settings = *current;
+  }
+
+  set_regions(1, 1, false);
+
+  if (plotter* single = plotter_at(0)) {
+    *single = settings;
+    give_plottables(*single, kept);
+  } else {
+    delete_plottables(kept);
+  }
+}
+
+void plots::render(kolm::sg::render_action& action) {
+  update_if_touched();
+  for (kolm::sg::node* n : sub_graph.children()) n->render(action);
+}
+
+void plots::pick(kolm::sg::pick_action& action) {
+  update_if_touched();
+  kolm::sg::nodekit_pick(action, sub_graph, *this);
+}
+
+void plots::bbox(kolm::sg::bbox_action& action) {
+  update_if_touched();
+  for (kolm::sg::node* n : sub_graph.children()) n->bbox(action);
+}
+
+void plots::event(kolm::sg::event_action& action) {
+  update_if_touched();
+  sub_graph.event(action);
+}
+
+void plots::search(kolm::sg::search_action& action) {
+  kolm::sg::node::search(action);
+  if (action.done()) return;
+  update_if_touched();
+  const bool on_path = action.what() == 1 || action.what() == 2;
+  if (on_path) action.path().push_back(this);
+  sub_graph.search(action);
+  if (on_path && !action.done()) action.path().pop_back();
+}
+
+bool plots::write(kolm::sg::write_action& action) {
+  update_if_touched();
+  if (!action.beg_node(sub_graph)) return false;
+  for (kolm::sg::node* n : sub_graph.children()) {
+    if (!n->write(action)) return false;
+  }
+  return action.end_node(sub_graph);
+}
+
+}  // namespace sg
+}  // namespace tarn

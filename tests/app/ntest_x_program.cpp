@@ -1,0 +1,460 @@
+// The program as a user starts it: bin/pagewatch on the fixture's Xvfb, in a
+// private network namespace with nginx on 127.0.0.1:80, pressed with real
+// clicks and keys (xdotool), its window read back from the server.
+
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "data/tarn/jpeg.hpp"
+#include "data/tarn/png.hpp"
+#include "support/files.hpp"
+#include "support/image_fixtures.hpp"
+#include "support/nginx_server.hpp"
+#include "support/pixels.hpp"
+#include "support/private_xvfb.hpp"
+#include "support/server_process.hpp"
+#include "support/xvfb_env.hpp"
+
+namespace {
+
+using pw::test::rgb;
+
+const rgb s_red{1, 0, 0};
+const rgb s_white{1, 1, 1};
+const rgb s_orange{0.996109f, 0.644541f, 0.0f};
+
+bool write_png(const std::string& path, unsigned int w, unsigned int h, unsigned char r, unsigned char g,
+               unsigned char b) {
+  std::vector<unsigned char> px(std::size_t(w) * h * 3);
+  for (std::size_t i = 0; i < px.size(); i += 3) {
+    px[i] = r;
+    px[i + 1] = g;
+    px[i + 2] = b;
+  }
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  bool ok = tarn::png::write_file(f, px.data(), w, h, 3);
+  return std::fclose(f) == 0 && ok;
+}
+bool write_jpeg(const std::string& path, unsigned int w, unsigned int h) {
+  std::vector<unsigned char> px(std::size_t(w) * h * 3, 0);
+  for (std::size_t i = 0; i < px.size(); i += 3) px[i] = 255;
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  bool ok = tarn::jpeg::write_file(f, 95, px.data(), w, h, 3);
+  return std::fclose(f) == 0 && ok;
+}
+
+// the first top-level window named "Pagewatch", or 0
+Window find_window(Display* d) {
+  Window root_return, parent, *children = nullptr;
+  unsigned int n = 0;
+  Window found = 0;
+  if (!XQueryTree(d, DefaultRootWindow(d), &root_return, &parent, &children, &n)) return 0;
+  for (unsigned int i = 0; i < n && !found; ++i) {
+    char* name = nullptr;
+    if (XFetchName(d, children[i], &name) && name) {
+      if (std::string(name) == "Pagewatch") found = children[i];
+      XFree(name);
+    }
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+class Program : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(pw::test::use_fixture_display().empty());
+    display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    program = std::string(std::getenv("PAGEWATCH_BUILD_DIR")) + "/bin/pagewatch";
+    ASSERT_TRUE(pw::test::exists(program)) << program;
+    std::string supp = std::string(std::getenv("PAGEWATCH_SOURCE_DIR")) + "/tests/support/lsan.supp";
+    // Mesa's driver is unloaded when the display closes, so that its leaks
+    // come from an unknown module and cannot be told from ours: the
+    // program's own leaks are checked by the in-process tests
+    env = {"HOME=" + home.path(), "ASAN_OPTIONS=detect_leaks=0",
+           "LSAN_OPTIONS=suppressions=" + supp + ":print_suppressions=0"};
+  }
+  void TearDown() override {
+    if (proc) proc->stop();
+    if (display) XCloseDisplay(display);
+  }
+
+  // starts the program with its options; false when it does not show its
+  // window in time
+  bool start(const std::vector<std::string>& options, const std::vector<std::string>& more_env = {}) {
+    proc.reset(new pw::test::server_process(false));
+    if (!proc->make_folder("program")) return false;
+    std::vector<std::string> argv{program};
+    argv.insert(argv.end(), options.begin(), options.end());
+    std::vector<std::string> e = env;
+    e.insert(e.end(), more_env.begin(), more_env.end());
+    if (!proc->spawn(program, argv, e)) return false;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+      window = find_window(display);
+      if (window) {
+        XWindowAttributes a;
+        if (XGetWindowAttributes(display, window, &a) && a.map_state == IsViewable) return true;
+      }
+      if (proc->wait_exit(0) != -1 || !proc->running()) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  }
+  // the program's output so far
+  std::string output() const { return proc ? proc->read("stderr.log") : ""; }
+  // an exit code within the bound, -1 otherwise
+  int exit_code(int ms = 20000) { return proc->wait_exit(ms); }
+
+  void size(unsigned int& w, unsigned int& h) {
+    XWindowAttributes a;
+    XGetWindowAttributes(display, window, &a);
+    w = unsigned(a.width);
+    h = unsigned(a.height);
+  }
+  // polls the window's contents until the pixel at (x, y from the top) has
+  // the colour; the last image read
+  pw::test::pixels wait_pixel(int x, int y_top, const rgb& c, int ms = 10000) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    pw::test::pixels p;
+    while (std::chrono::steady_clock::now() < deadline) {
+      p = pw::test::pixels::from_window(display, window);
+      if (!p.empty() && pw::test::color_near(p, x, pw::test::flip_y(p.height(), y_top), c, 0.05f)) return p;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return p;
+  }
+  bool near(const pw::test::pixels& p, int x, int y_top, const rgb& c) {
+    return pw::test::color_near(p, x, pw::test::flip_y(p.height(), y_top), c, 0.05f);
+  }
+  // a real click at window pixel (x, y from the top)
+  bool click(int x, int y) {
+    return pw::test::run_program({"xdotool", "mousemove", "--window", std::to_string(window), std::to_string(x),
+                                  std::to_string(y), "click", "1"}) == 0;
+  }
+  bool key(const std::string& k) {
+    // the keyboard focus follows the pointer
+    return pw::test::run_program({"xdotool", "mousemove", "--window", std::to_string(window), "10", "10"}) == 0 &&
+           pw::test::run_program({"xdotool", "key", k}) == 0;
+  }
+
+  // On the home menu of a 700 x 990 window: start, then the period typed
+  // on the keypad, then Ok. Where a panel differs from the one before: the
+  // form's value cell is white, the keypad's result line too.
+  void start_refresh(const std::string& digit = "") {
+    ASSERT_TRUE(click(350, 198));
+    wait_pixel(450, 190, s_white);
+    if (!digit.empty()) {
+      ASSERT_TRUE(click(470, 190));  // the value opens the keypad
+      wait_pixel(300, 190, s_white);
+      ASSERT_TRUE(click(digit == "1" ? 233 : 350, 437));
+      ASSERT_TRUE(click(466, 602));  // the keypad's Ok
+      wait_pixel(300, 190, s_orange);
+    }
+    ASSERT_TRUE(click(200, 272));  // the form's Ok
+  }
+
+  pw::test::temp_dir home;
+  Display* display = nullptr;
+  Window window = 0;
+  std::string program;
+  std::vector<std::string> env;
+  std::unique_ptr<pw::test::server_process> proc;
+};
+
+TEST_F(Program, TheHomeMenuOnTheFirstFrameAndExitEndsWithZero) {
+  ASSERT_TRUE(start({})) << output();
+  unsigned int w, h;
+  size(w, h);
+  EXPECT_EQ(w, 700u);
+  EXPECT_EQ(h, 990u);
+  pw::test::pixels p = wait_pixel(350, 198, s_orange);
+  EXPECT_TRUE(near(p, 350, 594, s_orange));  // "exit"
+  EXPECT_TRUE(near(p, 350, 100, s_white));
+  ASSERT_TRUE(click(350, 594));
+  EXPECT_EQ(exit_code(), 0) << output();
+}
+
+TEST_F(Program, VerboseSaysTheDocumentAndTheExit) {
+  ASSERT_TRUE(start({"-verbose"})) << output();
+  wait_pixel(350, 198, s_orange);
+  ASSERT_TRUE(click(350, 594));
+  EXPECT_EQ(exit_code(), 0);
+  EXPECT_TRUE(pw::test::contains(output(), "main : document is \"\".\n")) << output();
+  EXPECT_TRUE(pw::test::contains(output(), "main : exit...\n")) << output();
+}
+
+TEST_F(Program, TheWindowManagersCloseEndsWithZero) {
+  ASSERT_TRUE(start({})) << output();
+  wait_pixel(350, 198, s_orange);
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = window;
+  e.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, window, False, NoEventMask, &e);
+  XFlush(display);
+  EXPECT_EQ(exit_code(), 0) << output();
+}
+
+TEST_F(Program, F1SwapsTheWidthAndTheHeight) {
+  ASSERT_TRUE(start({})) << output();
+  wait_pixel(350, 198, s_orange);
+  unsigned int w = 0, h = 0;
+  struct step {
+    unsigned int w, h;
+  } steps[] = {{990, 700}, {700, 990}};
+  for (const step& s : steps) {
+    ASSERT_TRUE(key("F1"));
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    do {
+      size(w, h);
+      if (w == s.w && h == s.h) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    } while (std::chrono::steady_clock::now() < deadline);
+    EXPECT_EQ(w, s.w);
+    EXPECT_EQ(h, s.h);
+  }
+}
+
+TEST_F(Program, FullScreenAndNoDecorations) {
+  struct row {
+    std::vector<std::string> options;
+    bool full;
+    bool motif;
+    bool override_redirect;
+  } rows[] = {
+      {{"-full_screen"}, true, true, false},
+      {{"-full_screen", "-no_decos"}, true, true, false},
+      {{"-no_decos"}, false, false, true},
+  };
+  Atom motif = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+  for (const row& r : rows) {
+    ASSERT_TRUE(start(r.options)) << output();
+    XSync(display, False);
+    unsigned int w, h;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    do {
+      size(w, h);
+      if (!r.full || w == 1280u) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    } while (std::chrono::steady_clock::now() < deadline);
+    EXPECT_EQ(w, r.full ? 1280u : 700u) << r.options[0];
+    EXPECT_EQ(h, r.full ? 1024u : 990u);
+    Atom type = 0;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(display, window, motif, 0, 5, False, motif, &type, &format, &n, &after, &data);
+    EXPECT_EQ(n == 5, r.motif);
+    if (data && n == 5) {
+      const long* v = reinterpret_cast<const long*>(data);
+      EXPECT_EQ(v[0], 2);
+      EXPECT_EQ(v[2], 0);
+    }
+    if (data) XFree(data);
+    XWindowAttributes a;
+    XGetWindowAttributes(display, window, &a);
+    EXPECT_EQ(bool(a.override_redirect), r.override_redirect);
+    proc->stop();
+    proc.reset();
+    window = 0;
+  }
+}
+
+TEST_F(Program, StartUpFailuresSayWhyAndEndWithOne) {
+  struct row {
+    std::vector<std::string> options;
+    std::vector<std::string> env;
+    std::string line;
+  } rows[] = {
+      {{}, {"HOME"}, "main : can't get home directory.\n"},
+      {{}, {"HOME="}, "main : can't get home directory.\n"},
+      {{}, {"DISPLAY=:9999"}, "tarn::X11::session::initialize : can't open display.\n"},
+      {{"-ww=0"}, {}, "main : bad window size 0 x 0.\n"},
+      {{"-ww=10", "-wh=0"}, {}, "main : bad window size 10 x 0.\n"},
+  };
+  for (const row& r : rows) {
+    proc.reset(new pw::test::server_process(false));
+    ASSERT_TRUE(proc->make_folder("program"));
+    std::vector<std::string> argv{program};
+    argv.insert(argv.end(), r.options.begin(), r.options.end());
+    std::vector<std::string> e = env;
+    e.insert(e.end(), r.env.begin(), r.env.end());
+    ASSERT_TRUE(proc->spawn(program, argv, e));
+    EXPECT_EQ(exit_code(), 1) << r.line;
+    EXPECT_EQ(output(), r.line);
+  }
+}
+
+class ProgramAndServer : public Program {
+ protected:
+  void SetUp() override {
+    Program::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(::mkdir(www.file("pagewatch").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(www.file("tall").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(www.file("bad").c_str(), 0755), 0);
+    ASSERT_TRUE(write_png(www.file("pagewatch/orv1.png"), 1000, 500, 255, 0, 0));
+    ASSERT_TRUE(write_png(www.file("tall/orv1.png"), 500, 1000, 255, 0, 0));
+    pw::test::write_file(www.file("bad/orv1.png"), "not a picture");
+    server.reset(new pw::test::nginx_server(www.path(), 80, "    access_log " + www.file("access.log") + ";"));
+    ASSERT_TRUE(server->running()) << server->error();
+  }
+  int requests(const std::string& path) {
+    std::string log = pw::test::read_file(www.file("access.log"));
+    int n = 0;
+    for (std::size_t p = log.find("GET " + path); p != std::string::npos; p = log.find("GET " + path, p + 1)) ++n;
+    return n;
+  }
+  pw::test::temp_dir www;
+  std::unique_ptr<pw::test::nginx_server> server;
+};
+
+TEST_F(ProgramAndServer, StartAndOkShowTheImageFittedAndItRepeatsUntilStop) {
+  ASSERT_TRUE(start({})) << output();
+  wait_pixel(350, 198, s_orange);
+  start_refresh("1");
+  // 1000 x 500 in 700 x 990: as wide as the window, 350 rows high, centred
+  pw::test::pixels p = wait_pixel(350, 495, s_red);
+  EXPECT_TRUE(near(p, 350, 495, s_red));
+  EXPECT_TRUE(near(p, 2, 495, s_red));
+  EXPECT_TRUE(near(p, 697, 495, s_red));
+  EXPECT_TRUE(near(p, 350, 323, s_red));
+  EXPECT_TRUE(near(p, 350, 666, s_red));
+  EXPECT_TRUE(near(p, 350, 315, s_white));
+  EXPECT_TRUE(near(p, 350, 675, s_white));
+
+  auto t0 = std::chrono::steady_clock::now();
+  int first = requests("/pagewatch/orv1.png");
+  EXPECT_GE(first, 1);
+  while (requests("/pagewatch/orv1.png") < first + 3 &&
+         std::chrono::steady_clock::now() - t0 < std::chrono::seconds(15))
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  EXPECT_EQ(requests("/pagewatch/orv1.png"), first + 3);
+  EXPECT_GT(s, 2.0);
+  EXPECT_LT(s, 6.0);
+
+  // Escape shows the menu again (the form), then home, then stop; each
+  // refresh hides the menu again, so this is done right after one
+  bool stopped = false;
+  for (int attempt = 0; attempt < 5 && !stopped; ++attempt) {
+    int n = requests("/pagewatch/orv1.png");
+    while (requests("/pagewatch/orv1.png") == n) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(key("Escape"));
+    wait_pixel(450, 190, s_white, 500);
+    ASSERT_TRUE(click(105, 940));  // home
+    wait_pixel(450, 190, s_orange, 500);
+    ASSERT_TRUE(click(350, 297));  // stop
+    int after_stop = requests("/pagewatch/orv1.png");
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    stopped = requests("/pagewatch/orv1.png") == after_stop;
+  }
+  EXPECT_TRUE(stopped);
+  ASSERT_TRUE(click(350, 594));  // exit
+  EXPECT_EQ(exit_code(), 0) << output();
+}
+
+TEST_F(ProgramAndServer, ATallImageFillsTheHeight) {
+  ASSERT_TRUE(start({"-url=http://127.0.0.1/tall/orv1.png"})) << output();
+  wait_pixel(350, 198, s_orange);
+  start_refresh();
+  // 500 x 1000 in 700 x 990: as high as the window, 495 columns wide
+  pw::test::pixels p = wait_pixel(350, 495, s_red);
+  // (the bottom rows hold the hint of the menu area, shown once)
+  EXPECT_TRUE(near(p, 350, 2, s_red));
+  EXPECT_TRUE(near(p, 350, 880, s_red));
+  EXPECT_TRUE(near(p, 106, 495, s_red));
+  EXPECT_TRUE(near(p, 594, 495, s_red));
+  EXPECT_TRUE(near(p, 95, 495, s_white));
+  EXPECT_TRUE(near(p, 605, 495, s_white));
+}
+
+// The first failure's warning goes with the menu that Ok hides; each later
+// period shows its own.
+TEST_F(ProgramAndServer, AFailingServerShowsItsWarningEachPeriod) {
+  const rgb warn{0.976577f, 0.500008f, 0.445319f};
+  ASSERT_TRUE(start({"-url=http://127.0.0.1/bad/orv1.png"})) << output();
+  wait_pixel(350, 198, s_orange);
+  start_refresh("1");
+  pw::test::pixels p = wait_pixel(350, 198, warn);
+  EXPECT_TRUE(near(p, 350, 198, warn));
+  EXPECT_GE(requests("/bad/orv1.png"), 2);
+  // the last good image was never there: nothing but the warning is drawn
+  EXPECT_TRUE(near(p, 350, 700, s_white));
+}
+
+TEST_F(Program, DocumentsNamedOnTheCommandLineAreShown) {
+  struct row {
+    std::string name;
+    bool jpeg;
+    std::vector<std::string> options;
+  } rows[] = {
+      {"doc.png", false, {}},
+      {"doc.jpg", true, {}},
+      {"doc2.png", false, {"-document=DOC"}},
+  };
+  for (const row& r : rows) {
+    std::string path = home.file(r.name);
+    if (r.jpeg) {
+      ASSERT_TRUE(write_jpeg(path, 100, 400));
+    } else {
+      ASSERT_TRUE(write_png(path, 100, 400, 255, 0, 0));
+    }
+    std::vector<std::string> options = r.options;
+    if (options.empty()) {
+      options.push_back(path);
+    } else {
+      options[0] = "-document=" + path;
+    }
+    ASSERT_TRUE(start(options)) << output();
+    // as high as the window: 100 / 400 x 990 = 247 columns wide, centred
+    pw::test::pixels p = wait_pixel(350, 495, s_red);
+    EXPECT_TRUE(near(p, 350, 3, s_red)) << r.name;
+    EXPECT_TRUE(near(p, 350, 880, s_red)) << r.name;
+    EXPECT_TRUE(near(p, 240, 495, s_red)) << r.name;
+    // the texture's power-of-two border in the opener's grey, then the screen
+    EXPECT_TRUE(near(p, 200, 495, rgb{0.75f, 0.75f, 0.75f})) << r.name;
+    EXPECT_TRUE(near(p, 150, 495, s_white)) << r.name;
+    proc->stop();
+    proc.reset();
+  }
+}
+
+TEST_F(Program, ACorruptOrOversizedDocumentLeavesAnEmptySceneAndItsLine) {
+  pw::test::write_file(home.file("bad.png"), "\x89PNG\r\n\x1a\n" + pw::test::random_bytes(100, 1));
+  pw::test::write_bytes(home.file("huge.png"), pw::test::png_claiming(9000, 9000));
+  for (const char* name : {"bad.png", "huge.png"}) {
+    std::string path = home.file(name);
+    ASSERT_TRUE(start({path})) << output();
+    pw::test::pixels p = wait_pixel(350, 198, rgb{0.976577f, 0.500008f, 0.445319f});
+    EXPECT_TRUE(near(p, 350, 198, rgb{0.976577f, 0.500008f, 0.445319f})) << name;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!pw::test::contains(output(), "read failed.") && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(pw::test::contains(output(), "tarn::opener::open : for file \"" + path + "\" read failed.\n"))
+        << output();
+    proc->stop();
+    proc.reset();
+  }
+}
+
+}  // namespace
