@@ -39,8 +39,7 @@ class popup : public sg::acbk {
   sg::node* node;          // not owned: the last picked node served
 
  protected:
-  popup(int a_code, const std::string& a_class_name)
-      : sg::acbk(a_code), class_name(a_class_name), node(nullptr) {}
+  popup(int a_code, const std::string& a_class_name) : sg::acbk(a_code), class_name(a_class_name), node(nullptr) {}
   popup(const popup&) = default;
   popup& operator=(const popup&) = default;
 };

@@ -106,9 +106,7 @@ class Popups : public ::testing::Test {
     ASSERT_FALSE(v.viewing);
   }
 
-  kolm::sg::separator& image_sep() {
-    return *static_cast<kolm::sg::separator*>(v.scene_selection.children()[1]);
-  }
+  kolm::sg::separator& image_sep() { return *static_cast<kolm::sg::separator*>(v.scene_selection.children()[1]); }
   kolm::sg::event_dispatcher& dispatcher() {
     return *static_cast<kolm::sg::event_dispatcher*>(image_sep().children()[3]);
   }
@@ -175,11 +173,10 @@ TEST(PopupClasses, NamesAndCasts) {
     bool answers;
   };
   const row rows[] = {
-      {&provider, "kolm::cbk::popup", true},   {&provider, "kolm::sg::acbk", true},
-      {&provider, "kolm::sg::cbk", true},      {&provider, "kolm::sg::ecbk", false},
-      {&scene, "kolm::sg::ecbk", true},        {&scene, "kolm::sg::cbk", true},
-      {&scene, "kolm::cbk::popup", false},     {&probe, "kolm::sg::ecbk", true},
-      {&probe, "kolm::sg::cbk", true},         {&probe, "kolm::cbk::popup", false},
+      {&provider, "kolm::cbk::popup", true}, {&provider, "kolm::sg::acbk", true}, {&provider, "kolm::sg::cbk", true},
+      {&provider, "kolm::sg::ecbk", false},  {&scene, "kolm::sg::ecbk", true},    {&scene, "kolm::sg::cbk", true},
+      {&scene, "kolm::cbk::popup", false},   {&probe, "kolm::sg::ecbk", true},    {&probe, "kolm::sg::cbk", true},
+      {&probe, "kolm::cbk::popup", false},
   };
   for (const row& r : rows) EXPECT_EQ(r.c->cast(r.name) != nullptr, r.answers) << r.name;
   EXPECT_EQ(kolm::cbk::popup::s_class(), "kolm::cbk::popup");
@@ -198,8 +195,8 @@ TEST_F(Popups, AReleaseOverTheImageListsItsItemsAtThePointer) {
                                                 "show pixel", "delete"}));
   EXPECT_EQ(v.popup_switch.which.value(), 0);
   // the provider served the picked image
-  const kolm::cbk::popup* p = static_cast<const kolm::cbk::popup*>(
-      v.popups.callbacks()[0]->cast(kolm::cbk::popup::s_class()));
+  const kolm::cbk::popup* p =
+      static_cast<const kolm::cbk::popup*>(v.popups.callbacks()[0]->cast(kolm::cbk::popup::s_class()));
   EXPECT_EQ(p->node, image);
   const tarn::sg::list& l = v.popup_list;
   EXPECT_EQ(l.back_color.value(), v.back_color);
@@ -497,8 +494,8 @@ TEST_F(Popups, ShowPixelSwitchesTheProbeOnAndOff) {
   choose("show pixel");
   EXPECT_EQ(v.popup_switch.which.value(), 1);
   ASSERT_EQ(dispatcher().cbks().callbacks().size(), 1u);
-  const tarn::cbk::image_manip* probe = static_cast<const tarn::cbk::image_manip*>(
-      dispatcher().cbks().callbacks()[0]->cast(kolm::sg::ecbk::s_class()));
+  const tarn::cbk::image_manip* probe =
+      static_cast<const tarn::cbk::image_manip*>(dispatcher().cbks().callbacks()[0]->cast(kolm::sg::ecbk::s_class()));
   ASSERT_NE(probe, nullptr);
   EXPECT_EQ(probe->image, image);
   EXPECT_TRUE(image->show_frame.value());
@@ -555,12 +552,12 @@ TEST_F(Probe, ADragShowsTheBytesOfTheTexelUnderThePointer) {
     std::string text;
   };
   const row rows[] = {
-      {225, 175, "1 0.501961 0"},            // texel (2, 1)
-      {125, 275, "0 0.705882 0.784314"},     // texel (0, 3)
-      {299, 100, "0.705882 0 0.784314"},     // the last column, the first row
-      {50, 50, "not in image"},              // beside
-      {301, 200, "not in image"},            // right of the right edge
-      {200, 301, "not in image"},            // above the top edge
+      {225, 175, "1 0.501961 0"},         // texel (2, 1)
+      {125, 275, "0 0.705882 0.784314"},  // texel (0, 3)
+      {299, 100, "0.705882 0 0.784314"},  // the last column, the first row
+      {50, 50, "not in image"},           // beside
+      {301, 200, "not in image"},         // right of the right edge
+      {200, 301, "not in image"},         // above the top edge
       {399, 399, "not in image"},
   };
   for (const row& r : rows) {

@@ -22,9 +22,7 @@ namespace cbk {
 
 namespace {
 
-sg::image* as_image(kolm::sg::node* n) {
-  return n ? static_cast<sg::image*>(n->cast(sg::image::s_class())) : nullptr;
-}
+sg::image* as_image(kolm::sg::node* n) { return n ? static_cast<sg::image*>(n->cast(sg::image::s_class())) : nullptr; }
 
 }  // namespace
 
@@ -60,14 +58,9 @@ int image_popup::action() {
     // the image is gone: the interface still answers the choice
     switch (c) {
       case 1:
-      case 3:
-        v.popup_switch.which = 1;
-        return 1;
-      case 2:
-        v.hide_main_menu();
-        return 1;
-      default:
-        return 0;
+      case 3: v.popup_switch.which = 1; return 1;
+      case 2: v.hide_main_menu(); return 1;
+      default: return 0;
     }
   }
   sg::image* img = as_image(node);
@@ -93,14 +86,12 @@ int image_popup::action() {
       v.show_main_menu();
       return 1;
     }
-    case 2:
-      return apply_color(*img);
+    case 2: return apply_color(*img);
     case 3:
       v.popup_switch.which = 1;
       image_manip::set_manip(v, v.scene_selection, *img, v.verbose);
       return 1;
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
@@ -119,8 +110,7 @@ image_manip::image_manip(sg::gui_viewer& a_viewer, sg::image& a_image)
   set_active(true);
 }
 
-bool image_manip::set_manip(sg::gui_viewer& a_viewer, kolm::sg::node& a_head, kolm::sg::node& a_node,
-                            bool verbose) {
+bool image_manip::set_manip(sg::gui_viewer& a_viewer, kolm::sg::node& a_head, kolm::sg::node& a_node, bool verbose) {
   sg::image* img = as_image(&a_node);
   if (!img) return false;
   kolm::sg::search_action search(a_viewer.out());
@@ -175,8 +165,7 @@ int image_manip::action() {
   const kolm::sg::event* e = cur_event();
   kolm::sg::event_action* act = cur_action();
   if (!e || !act) return 0;
-  const kolm::sg::move_event* me =
-      static_cast<const kolm::sg::move_event*>(e->cast(kolm::sg::move_event::s_class()));
+  const kolm::sg::move_event* me = static_cast<const kolm::sg::move_event*>(e->cast(kolm::sg::move_event::s_class()));
   if (!me) return 0;
   sg::gui_viewer& v = *viewer;
   // a refresh or a "delete" may have freed the image since the probe was set

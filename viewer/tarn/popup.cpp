@@ -32,8 +32,7 @@ bool has_delete_item(const sg::list& a_list) {
 
 }  // namespace
 
-popup::popup(int a_kind, sg::gui_viewer& a_viewer, kolm::sg::node* a_node)
-    : kolm::sg::ecbk(a_kind), viewer(&a_viewer) {
+popup::popup(int a_kind, sg::gui_viewer& a_viewer, kolm::sg::node* a_node) : kolm::sg::ecbk(a_kind), viewer(&a_viewer) {
   set_cur_node(a_node);
   set_single_shot(false);
   set_active(true);
@@ -122,9 +121,7 @@ int popup::run_item() {
   kolm::sg::node* n = cur_node();
   if (!kolm::cbk::popup::find_again(v.out(), v.scene_selection, n)) return 1;
   switch (kind) {
-    case 3:
-      kolm::cbk::move_manip::toggle_manip(v, v.out(), v.scene_selection, *n, v.verbose);
-      break;
+    case 3: kolm::cbk::move_manip::toggle_manip(v, v.out(), v.scene_selection, *n, v.verbose); break;
     case 4: {
       kolm::sg::search_action search(v.out());
       const std::vector<kolm::sg::node*>& path = kolm::sg::find_path(search, v.scene_selection, n, v.verbose);
@@ -137,15 +134,9 @@ int popup::run_item() {
       }
       break;
     }
-    case 5:
-      kolm::cbk::move_manip::manip_up(v, v.out(), v.scene_selection, *n, v.verbose);
-      break;
-    case 6:
-      kolm::cbk::move_manip::manip_top(v, v.out(), v.scene_selection, *n, v.verbose);
-      break;
-    default:
-      kolm::cbk::move_manip::delete_maniped(v, v.out(), v.scene_selection, *n, v.verbose);
-      break;
+    case 5: kolm::cbk::move_manip::manip_up(v, v.out(), v.scene_selection, *n, v.verbose); break;
+    case 6: kolm::cbk::move_manip::manip_top(v, v.out(), v.scene_selection, *n, v.verbose); break;
+    default: kolm::cbk::move_manip::delete_maniped(v, v.out(), v.scene_selection, *n, v.verbose); break;
   }
   return 1;
 }
