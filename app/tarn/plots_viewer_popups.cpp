@@ -1,12 +1,11 @@
 #include "app/tarn/plots_viewer.hpp"
+#include "viewer/tarn/popup.hpp"
 
 namespace tarn {
 namespace sg {
 
-// The scene popup (a tarn::cbk::popup of kind 0 for this viewer, active and
-// not single-shot) goes into scene_selection.up_cbks here; until that
-// callback exists a release on the scene opens no popup.
-void plots_viewer::add_scene_popup_cbk() {}
+// A release over a scene object in picking mode opens its popup list.
+void plots_viewer::add_scene_popup_cbk() { scene_selection.up_cbks.add(new cbk::popup(0, *this)); }
 
 }  // namespace sg
 }  // namespace tarn

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/tarn/plots_popup.hpp"
+#include "viewer/tarn/image_popup.hpp"
 #include "pagewatch_test_app.hpp"
 
 namespace {
@@ -16,6 +17,17 @@ TEST(AppPopups, ThePlotsPopupServesTheGridFirst) {
   EXPECT_EQ(p->code(), 0);
   EXPECT_EQ(p->viewer, &a);
   EXPECT_EQ(p->node, nullptr);
+  EXPECT_TRUE(p->active());
+  EXPECT_FALSE(p->single_shot());
+}
+
+TEST(AppPopups, TheImagePopupComesSecond) {
+  pw::test::pagewatch_test_app a;
+  ASSERT_EQ(a.popups.callbacks().size(), 2u);
+  const tarn::cbk::image_popup* p = dynamic_cast<const tarn::cbk::image_popup*>(a.popups.callbacks()[1]);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->class_name, "tarn::sg::image");
+  EXPECT_EQ(p->viewer, &a);
   EXPECT_TRUE(p->active());
   EXPECT_FALSE(p->single_shot());
 }

@@ -7,6 +7,7 @@
 
 #include "plots_test_viewer.hpp"
 #include "sg/noderef.hpp"
+#include "viewer/tarn/popup.hpp"
 #include "widgets/move_manip.hpp"
 
 namespace {
@@ -162,12 +163,13 @@ TEST(PlotsViewer, AnotherTitleIsRebuiltAndTheContentsGo) {
   EXPECT_TRUE(v.dynamic_sep.children().empty());
 }
 
-TEST(PlotsViewer, BuildingTwiceLeavesOneManipulatorCallback) {
+TEST(PlotsViewer, BuildingTwiceLeavesOneManipulatorAndOnePopupCallback) {
   plots_test_viewer v;
   v.evd_create_sg(1.0f, "");
   v.evd_create_sg(1.0f, "");
   EXPECT_EQ(v.scene_selection.down_cbks.callbacks().size(), 1u);
-  EXPECT_LE(v.scene_selection.up_cbks.callbacks().size(), 1u);
+  ASSERT_EQ(v.scene_selection.up_cbks.callbacks().size(), 1u);
+  EXPECT_NE(dynamic_cast<const tarn::cbk::popup*>(v.scene_selection.up_cbks.callbacks()[0]), nullptr);
   EXPECT_EQ(v.scene_selection.children().size(), 3u);
 }
 

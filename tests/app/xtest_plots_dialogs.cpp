@@ -20,7 +20,6 @@
 #include "support/private_xvfb.hpp"
 #include "support/xvfb_env.hpp"
 #include "viewer/tarn/gui_dispatcher.hpp"
-#include "viewer/tarn/popup.hpp"
 #include "widgets/tarn/text.hpp"
 
 namespace {
@@ -54,9 +53,8 @@ class PlotsDialogsWindow : public ::testing::Test {
     v.set_size(W, H);
     grid = v.evd_get_plots();
     ASSERT_NE(grid, nullptr);
-    // the scene popup on the selection's releases, as the event-display
-    // scene has it, and the grid's provider, as the application registers it
-    if (v.scene_selection.up_cbks.empty()) v.scene_selection.up_cbks.add(new tarn::cbk::popup(0, v));
+    // the event-display scene has the scene popup on its releases; the
+    // grid's provider is added as the application registers it
     v.popups.add(new tarn::cbk::plots_popup(0, v));
     v.win_render();
   }
