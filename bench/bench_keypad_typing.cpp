@@ -15,16 +15,12 @@
 
 #include "panels/tarn/colors.hpp"
 #include "panels/tarn/numeric.hpp"
-#include "sg/search_action.hpp"
 #include "support/res_fonts.hpp"
+#include "support/search_rebuild.hpp"
 
 namespace {
 
-void rebuild(kolm::sg::node& n, std::ostream& out) {
-  kolm::sg::search_action a(out);
-  a.set_what(0);
-  n.search(a);
-}
+using pw::bench::rebuild;
 
 void BM_keypad_press_after(benchmark::State& state) {
   pw::bench::use_build_fonts();
