@@ -18,7 +18,7 @@
 #include "panels/tarn/edvalop.hpp"
 #include "panels/tarn/keyboard.hpp"
 #include "support/res_fonts.hpp"
-#include "support/search_rebuild.hpp"
+#include "support/panel_rebuild.hpp"
 
 namespace {
 
@@ -32,13 +32,7 @@ void BM_keyboard_press_after(benchmark::State& state) {
   k.width = 1.9f;
   k.height = 1.0f;
   tarn::sg::keyboard::button_cbk key(k, "a");
-  for (int64_t i = 0; i < state.range(0); ++i) key.action();
-  rebuild(k, out);
-  for (auto _ : state) {
-    k.value.touch();
-    rebuild(k, out);
-  }
-  state.counters["value_bytes"] = static_cast<double>(k.value.value().size());
+  pw::bench::press_then_rebuild(state, k, key, out);
 }
 BENCHMARK(BM_keyboard_press_after)->Arg(8)->Arg(64)->Arg(1024)->Arg(8192)->Unit(benchmark::kMicrosecond);
 
