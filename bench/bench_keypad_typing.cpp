@@ -15,16 +15,12 @@
 
 #include "panels/tarn/colors.hpp"
 #include "panels/tarn/numeric.hpp"
-#include "sg/search_action.hpp"
 #include "support/res_fonts.hpp"
+#include "support/panel_rebuild.hpp"
 
 namespace {
 
-void rebuild(kolm::sg::node& n, std::ostream& out) {
-  kolm::sg::search_action a(out);
-  a.set_what(0);
-  n.search(a);
-}
+using pw::bench::rebuild;
 
 void BM_keypad_press_after(benchmark::State& state) {
   pw::bench::use_build_fonts();
@@ -34,13 +30,7 @@ void BM_keypad_press_after(benchmark::State& state) {
   k.height = 1.2f;
   k.type = kolm::sg::number_real;
   tarn::sg::numeric::button_cbk key(k, "7");
-  for (int64_t i = 0; i < state.range(0); ++i) key.action();
-  rebuild(k, out);
-  for (auto _ : state) {
-    k.value.touch();
-    rebuild(k, out);
-  }
-  state.counters["value_bytes"] = static_cast<double>(k.value.value().size());
+  pw::bench::press_then_rebuild(state, k, key, out);
 }
 BENCHMARK(BM_keypad_press_after)->Arg(8)->Arg(64)->Arg(1024)->Arg(8192)->Unit(benchmark::kMicrosecond);
 

@@ -10,39 +10,20 @@
 // typesets the formula as a frame's rebuild does, without drawing.
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "panels/tarn/edvalop.hpp"
 #include "panels/tarn/keyboard.hpp"
-#include "sg/search_action.hpp"
+#include "support/res_fonts.hpp"
+#include "support/panel_rebuild.hpp"
 
 namespace {
 
-void use_build_fonts() {
-  if (std::getenv("TARN_FONT_PATH")) return;
-  std::string dir = "res";
-  if (const char* d = std::getenv("PAGEWATCH_RES_DIR")) {
-    dir = d;
-  } else {
-    char exe[4096];
-    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n > 0) {
-      std::string path(exe, static_cast<std::size_t>(n));
-      dir = path.substr(0, path.rfind('/')) + "/../res";
-    }
-  }
-  setenv("TARN_FONT_PATH", dir.c_str(), 1);
-}
-
-void rebuild(kolm::sg::node& n, std::ostream& out) {
-  kolm::sg::search_action a(out);
-  a.set_what(0);
-  n.search(a);
-}
+using pw::bench::rebuild;
+using pw::bench::use_build_fonts;
 
 void BM_keyboard_press_after(benchmark::State& state) {
   use_build_fonts();
@@ -51,13 +32,7 @@ void BM_keyboard_press_after(benchmark::State& state) {
   k.width = 1.9f;
   k.height = 1.0f;
   tarn::sg::keyboard::button_cbk key(k, "a");
-  for (int64_t i = 0; i < state.range(0); ++i) key.action();
-  rebuild(k, out);
-  for (auto _ : state) {
-    k.value.touch();
-    rebuild(k, out);
-  }
-  state.counters["value_bytes"] = static_cast<double>(k.value.value().size());
+  pw::bench::press_then_rebuild(state, k, key, out);
 }
 BENCHMARK(BM_keyboard_press_after)->Arg(8)->Arg(64)->Arg(1024)->Arg(8192)->Unit(benchmark::kMicrosecond);
 

@@ -80,7 +80,14 @@ float ramp_level(unsigned int i, unsigned int n) {
   return float(i) * (1.f / float(n - 1));
 }
 
-float clamp01(float v) { return v < 0 ? 0.f : (v > 1 ? 1.f : v); }
+// min and max kept as the values; the bar's n colours the map's at the ramp
+// levels
+void set_ramp(base_colormap& a_map, float a_min, float a_max, unsigned int a_n, colorf (*a_color_at)(float)) {
+  a_map.values.push_back(a_min);
+  a_map.values.push_back(a_max);
+  a_map.colors.reserve(a_n);
+  for (unsigned int i = 0; i < a_n; ++i) a_map.colors.push_back(a_color_at(ramp_level(i, a_n)));
+}
 
 float hls_channel(float h) {
   if (h < 0) h += 360;
@@ -99,13 +106,7 @@ colorf grey_scale_colormap::get_grey(float a_x) {
 }
 
 grey_scale_colormap::grey_scale_colormap(float a_min, float a_max, unsigned int a_n) {
-  values.push_back(a_min);
-  values.push_back(a_max);
-  colors.reserve(a_n);
-  for (unsigned int i = 0; i < a_n; ++i) {
-    float g = clamp01(ramp_level(i, a_n));
-    colors.push_back(colorf(g, g, g));
-  }
+  set_ramp(*this, a_min, a_max, a_n, get_grey);
 }
 
 colorf grey_scale_inverse_colormap::get_grey_inverse(float a_x) {
@@ -114,13 +115,7 @@ colorf grey_scale_inverse_colormap::get_grey_inverse(float a_x) {
 }
 
 grey_scale_inverse_colormap::grey_scale_inverse_colormap(float a_min, float a_max, unsigned int a_n) {
-  values.push_back(a_min);
-  values.push_back(a_max);
-  colors.reserve(a_n);
-  for (unsigned int i = 0; i < a_n; ++i) {
-    float g = clamp01(1 - ramp_level(i, a_n));
-    colors.push_back(colorf(g, g, g));
-  }
+  set_ramp(*this, a_min, a_max, a_n, get_grey_inverse);
 }
 
 colorf violet_to_red_colormap::get_violet_to_red(float a_x) {
@@ -137,10 +132,7 @@ colorf violet_to_red_colormap::get_violet_to_red(float a_x) {
 }
 
 violet_to_red_colormap::violet_to_red_colormap(float a_min, float a_max, unsigned int a_n) {
-  values.push_back(a_min);
-  values.push_back(a_max);
-  colors.reserve(a_n);
-  for (unsigned int i = 0; i < a_n; ++i) colors.push_back(get_violet_to_red(ramp_level(i, a_n)));
+  set_ramp(*this, a_min, a_max, a_n, get_violet_to_red);
 }
 
 }  // namespace sg

@@ -180,6 +180,18 @@ std::string wheel_name(const std::string& a_base, int a_delta) {
   return a_base + "+" + std::to_string(a_delta);
 }
 
+// the a_count colours of one family from its byte triples, the first a_first
+// places from the offset
+void add_family(style_ROOT_colormap& a_map, unsigned int a_offset, const std::string& a_name,
+                const unsigned char* a_rgb, int a_count, int a_first) {
+  for (int i = 0; i < a_count; ++i) {
+    const unsigned char* t = a_rgb + 3 * i;
+    const int delta = a_first + i;
+    a_map.new_TColor(a_offset + static_cast<unsigned int>(delta), t[0] / 255.0, t[1] / 255.0, t[2] / 255.0,
+                     wheel_name(a_name, delta));
+  }
+}
+
 }  // namespace
 
 void style_ROOT_colormap::new_TColor(unsigned int a_index, double a_r, double a_g, double a_b,
@@ -190,20 +202,12 @@ void style_ROOT_colormap::new_TColor(unsigned int a_index, double a_r, double a_
 
 void style_ROOT_colormap::create_colors_circle(unsigned int a_offset, const std::string& a_name,
                                                const unsigned char a_rgb[45]) {
-  for (int i = 0; i < 15; ++i) {
-    const unsigned char* t = a_rgb + 3 * i;
-    new_TColor(a_offset - 10 + static_cast<unsigned int>(i), t[0] / 255.0, t[1] / 255.0, t[2] / 255.0,
-               wheel_name(a_name, i - 10));
-  }
+  add_family(*this, a_offset, a_name, a_rgb, 15, -10);
 }
 
 void style_ROOT_colormap::create_colors_rectangle(unsigned int a_offset, const std::string& a_name,
                                                   const unsigned char a_rgb[60]) {
-  for (int i = 0; i < 20; ++i) {
-    const unsigned char* t = a_rgb + 3 * i;
-    new_TColor(a_offset - 9 + static_cast<unsigned int>(i), t[0] / 255.0, t[1] / 255.0, t[2] / 255.0,
-               wheel_name(a_name, i - 9));
-  }
+  add_family(*this, a_offset, a_name, a_rgb, 20, -9);
 }
 
 void style_ROOT_colormap::create_color_wheel() {

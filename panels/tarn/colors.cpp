@@ -89,8 +89,7 @@ void colors::update_sg(std::ostream& a_out) {
   const unsigned int N = static_cast<unsigned int>(table.size());
   const float u = W / 11.0f;
   const float h = H * 0.125f;
-  const panel_look look = {back_color.value(), front_color.value(),       border_color.value(),
-                           arm_color.value(),  text_width_factor.value(), text_height_factor.value()};
+  const panel_look look = look_of(*this);
 
   for (unsigned int r = 0; r < 6; ++r) {
     for (unsigned int c = 0; c < 11; ++c) {

@@ -227,8 +227,7 @@ void edvalop::add_button(kolm::sg::separator& a_panel, std::ostream& a_out, cons
   const float bh = height.value() / static_cast<float>(rows);
   const float x = bw / 2.0f - width.value() / 2.0f + static_cast<float>(a_col) * bw;
   const float y = height.value() / 2.0f - 1.5f * bh - static_cast<float>(a_row) * bh;
-  const panel_look look = {back_color.value(), front_color.value(),       border_color.value(),
-                           arm_color.value(),  text_width_factor.value(), text_height_factor.value()};
+  const panel_look look = look_of(*this);
   text_button& b = add_key(a_panel, look, x, y, bw, bh, a_label);
   if (a_code == 0) {
     kolm::sg::append_copies(cbks, b.cbks);
@@ -328,12 +327,7 @@ void edvalop::update_sg(std::ostream& a_out) {
 
   keypad.width = numeric_width.value();
   keypad.height = numeric_height.value();
-  keypad.back_color = back_color.value();
-  keypad.front_color = front_color.value();
-  keypad.border_color = border_color.value();
-  keypad.arm_color = arm_color.value();
-  keypad.text_width_factor = text_width_factor.value();
-  keypad.text_height_factor = text_height_factor.value();
+  set_look(keypad, look_of(*this));
   keypad.cbks.clear();
   keypad.cbks.add(new _cbk(*this, a_out, 5));
   keypad.cancel_cbks.clear();

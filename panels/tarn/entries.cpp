@@ -4,6 +4,7 @@
 
 #include "core/mat4.hpp"
 #include "panels/input_panel.hpp"
+#include "panels/tarn/panel_keys.hpp"
 #include "sg/bbox_action.hpp"
 #include "sg/matrix.hpp"
 #include "sg/noderef.hpp"
@@ -417,50 +418,28 @@ void entries::reset_editor(const kolm::valop& a_tree) {
 }
 
 void entries::configure_panels() {
-  const float twf = text_width_factor.value();
-  const float thf = text_height_factor.value();
-
-  numeric.back_color = back_color.value();
-  numeric.front_color = front_color.value();
-  numeric.border_color = border_color.value();
-  numeric.arm_color = arm_color.value();
+  const panel_look look = look_of(*this);
+  set_look(numeric, look);
   numeric.width = numeric_width.value();
   numeric.height = numeric_height.value();
-  numeric.text_width_factor = twf;
-  numeric.text_height_factor = thf;
   numeric.value = std::string();
   numeric.cbks.clear();
 
-  keyboard.back_color = back_color.value();
-  keyboard.front_color = front_color.value();
-  keyboard.border_color = border_color.value();
-  keyboard.arm_color = arm_color.value();
+  set_look(keyboard, look);
   keyboard.width = keyboard_width.value();
   keyboard.height = keyboard_height.value();
-  keyboard.text_width_factor = twf;
-  keyboard.text_height_factor = thf;
   keyboard.value = std::string();
   keyboard.cbks.clear();
 
-  colors.back_color = back_color.value();
-  colors.front_color = front_color.value();
-  colors.border_color = border_color.value();
-  colors.arm_color = arm_color.value();
+  set_look(colors, look);
   colors.width = colors_width.value();
   colors.height = colors_height.value();
-  colors.text_width_factor = twf;
-  colors.text_height_factor = thf;
   colors.value = std::string();
   colors.cbks.clear();
 
-  edvalop.back_color = back_color.value();
-  edvalop.front_color = front_color.value();
-  edvalop.border_color = border_color.value();
-  edvalop.arm_color = arm_color.value();
+  set_look(edvalop, look);
   edvalop.width = edvalop_width.value();
   edvalop.height = edvalop_height.value();
-  edvalop.text_width_factor = twf;
-  edvalop.text_height_factor = thf;
   edvalop.numeric_width = numeric_width.value();
   edvalop.numeric_height = numeric_height.value();
   edvalop.list_width = list_width.value();
@@ -469,14 +448,9 @@ void entries::configure_panels() {
   reset_editor(kolm::valop(kolm::valop::number_leaf, 0.0));
   edvalop.cbks.clear();
 
-  file_chooser.back_color = back_color.value();
-  file_chooser.front_color = front_color.value();
-  file_chooser.border_color = border_color.value();
-  file_chooser.arm_color = arm_color.value();
+  set_look(file_chooser, look);
   file_chooser.width = file_chooser_width.value();
   file_chooser.height = file_chooser_height.value();
-  file_chooser.text_width_factor = twf;
-  file_chooser.text_height_factor = thf;
   file_chooser.value = std::string();
   file_chooser.cbks.clear();
 }

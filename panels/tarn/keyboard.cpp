@@ -118,11 +118,6 @@ const std::string& s_123() {
   return s;
 }
 
-panel_look look_of(const keyboard& k) {
-  return {k.back_color.value(), k.front_color.value(),       k.border_color.value(),
-          k.arm_color.value(),  k.text_width_factor.value(), k.text_height_factor.value()};
-}
-
 }  // namespace
 
 const std::string& keyboard::s_kind() {

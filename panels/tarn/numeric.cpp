@@ -90,8 +90,7 @@ void numeric::update_sg() {
   const float n = cancel_cbks.empty() ? 6.0f : 7.0f;
   const float h = H / n;
   const float k = W / 3.0f;
-  const panel_look look = {back_color.value(), front_color.value(),       border_color.value(),
-                           arm_color.value(),  text_width_factor.value(), text_height_factor.value()};
+  const panel_look look = look_of(*this);
   auto x_of = [&](int c) { return k / 2.0f - W / 2.0f + float(c) * k; };
   auto y_of = [&](int r) { return H / 2.0f - 1.5f * h - float(r) * h; };
   auto editing_key = [&](int r, int c, const std::string& label) {

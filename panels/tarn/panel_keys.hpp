@@ -27,6 +27,24 @@ struct panel_look {
   float text_height_factor;
 };
 
+// The look of a panel with these six fields.
+template <class Panel>
+panel_look look_of(const Panel& a_panel) {
+  return {a_panel.back_color.value(), a_panel.front_color.value(),       a_panel.border_color.value(),
+          a_panel.arm_color.value(),  a_panel.text_width_factor.value(), a_panel.text_height_factor.value()};
+}
+
+// Gives the panel the look: its colours and text factors.
+template <class Panel>
+void set_look(Panel& a_panel, const panel_look& a_look) {
+  a_panel.back_color = a_look.back_color;
+  a_panel.front_color = a_look.front_color;
+  a_panel.border_color = a_look.border_color;
+  a_panel.arm_color = a_look.arm_color;
+  a_panel.text_width_factor = a_look.text_width_factor;
+  a_panel.text_height_factor = a_look.text_height_factor;
+}
+
 // A separator holding a matrix translated to (x, y, 0), appended to sep.
 kolm::sg::separator& add_placed(kolm::sg::separator& a_sep, float a_x, float a_y);
 

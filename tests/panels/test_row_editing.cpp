@@ -20,6 +20,16 @@ using strings = std::vector<std::string>;
 
 namespace {
 
+// an empty "file" row whose chooser lists that folder's files of that ending
+void add_file_row(entries& a_form, const std::string& a_dir, const std::string& a_ext) {
+  a_form.labels.add("file");
+  a_form.types.add(entries::entry_file);
+  a_form.values.add("");
+  a_form.opts.add(strings());
+  a_form.file_chooser.exts.add(a_ext);
+  a_form.file_chooser.dirs.add(a_dir);
+}
+
 class editing : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -187,12 +197,7 @@ TEST_F(editing, colour_and_file_rows_write_their_panels_values) {
   pw::test::temp_dir dir;
   ASSERT_TRUE(dir.write("only.png", ""));
   entries g;
-  g.labels.add("file");
-  g.types.add(entries::entry_file);
-  g.values.add("");
-  g.opts.add(strings());
-  g.file_chooser.exts.add("*");
-  g.file_chooser.dirs.add(dir.path());
+  add_file_row(g, dir.path(), "*");
   pw::test::traverse(g, out);
   pw::test::run_copies(g.page_rows[0]->value_button.cbks);
   EXPECT_EQ(g.panel_switch.which.value(), 5);
@@ -208,12 +213,7 @@ TEST_F(editing, colour_and_file_rows_write_their_panels_values) {
 TEST_F(editing, a_resize_keeps_the_file_chooser_writing_back) {
   pw::test::temp_dir dir;
   ASSERT_TRUE(dir.write("a.png", ""));
-  f.labels.add("file");
-  f.types.add(entries::entry_file);
-  f.values.add("");
-  f.opts.add(strings());
-  f.file_chooser.exts.add(".png");
-  f.file_chooser.dirs.add(dir.path());
+  add_file_row(f, dir.path(), ".png");
   press_row(0);
   ASSERT_EQ(f.file_chooser.items.values().size(), 1u);
   resize(1.2f, 1.0f);
