@@ -24,17 +24,6 @@
 #include "widgets/tarn/image.hpp"
 #include "widgets/tarn/text.hpp"
 
-// LeakSanitizer's exit check sometimes reads a garbage dynamic-TLS range of
-// the main thread and crashes ("Tracer caught signal 11") after this file's
-// tests passed: the block recorded by its __tls_get_addr interceptor for a
-// library that Mesa loads. Not recording those blocks avoids it; they hold
-// nothing of ours. This replaces the options every test has, so they are
-// repeated.
-extern "C" const char* __asan_default_options() {
-  return "halt_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:"
-         "intercept_tls_get_addr=0";
-}
-
 namespace {
 
 using pw::test::rgb;
