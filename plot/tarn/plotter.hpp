@@ -314,6 +314,9 @@ class plotter : public kolm::sg::node {
     a_box.front_face = a_style.front_face.value();
     a_box.back_shadow = a_style.back_shadow.value();
   }
+  // The source the automatic title and the statistics come from: the first
+  // bins, else the first points, else the first function; null when none.
+  kolm::sg::plottable* first_source() const;
   void add_fields();
   void update_if_touched(std::ostream& a_out) {
     if (!touched()) return;

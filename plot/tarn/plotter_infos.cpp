@@ -31,20 +31,8 @@ kolm::mat4f placed(float a_x, float a_y, float a_z, float a_z_scale) {
 
 std::string plotter::get_infos() {
   const std::string& what = infos_what.value();
-  std::string text;
-  kolm::sg::bins1D* b1;
-  kolm::sg::bins2D* b2;
-  kolm::sg::points2D* p2;
-  kolm::sg::points3D* p3;
-  kolm::sg::func1D* f1;
-  kolm::sg::func2D* f2;
-  if (first_bins(b1, b2)) {
-    text = b1 ? b1->infos(what) : b2->infos(what);
-  } else if (first_points(p2, p3)) {
-    text = p2 ? p2->infos(what) : p3->infos(what);
-  } else if (first_func(f1, f2)) {
-    text = f1 ? f1->infos(what) : f2->infos(what);
-  }
+  const kolm::sg::plottable* source = first_source();
+  std::string text = source ? source->infos(what) : std::string();
   for (const kolm::sg::plottable* p : plottables) {
     if (!p || !p->cast(kolm::sg::plottable::s_fit2plot())) continue;
     if (!text.empty()) text += "\n";

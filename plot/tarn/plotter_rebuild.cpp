@@ -101,6 +101,19 @@ bool plotter::first_func(kolm::sg::func1D*& a_1D, kolm::sg::func2D*& a_2D) const
   return first_of(plottables, a_1D, a_2D);
 }
 
+kolm::sg::plottable* plotter::first_source() const {
+  kolm::sg::bins1D* b1;
+  kolm::sg::bins2D* b2;
+  kolm::sg::points2D* p2;
+  kolm::sg::points3D* p3;
+  kolm::sg::func1D* f1;
+  kolm::sg::func2D* f2;
+  if (first_bins(b1, b2)) return b1 ? static_cast<kolm::sg::plottable*>(b1) : b2;
+  if (first_points(p2, p3)) return p2 ? static_cast<kolm::sg::plottable*>(p2) : p3;
+  if (first_func(f1, f2)) return f1 ? static_cast<kolm::sg::plottable*>(f1) : f2;
+  return nullptr;
+}
+
 void plotter::update_axes(std::ostream& a_out, float a_w, float a_h, float a_d) {
   using kolm::vec3f;
   const vec3f ux(1, 0, 0), uy(0, 1, 0), mux(-1, 0, 0), muy(0, -1, 0);
@@ -287,21 +300,8 @@ void plotter::update_sg(std::ostream& a_out) {
   update_legends(a_out);
 
   if (title_automated.value()) {
-    std::string t;
-    kolm::sg::bins1D* b1;
-    kolm::sg::bins2D* b2;
-    kolm::sg::points2D* p2;
-    kolm::sg::points3D* p3;
-    kolm::sg::func1D* f1;
-    kolm::sg::func2D* f2;
-    if (first_bins(b1, b2)) {
-      t = b1 ? b1->title() : b2->title();
-    } else if (first_points(p2, p3)) {
-      t = p2 ? p2->title() : p3->title();
-    } else if (first_func(f1, f2)) {
-      t = f1 ? f1->title() : f2->title();
-    }
-    title = t;
+    const kolm::sg::plottable* source = first_source();
+    title = source ? source->title() : std::string();
     // an automatic title is no reason for another rebuild
     title.reset_touched();
   }
