@@ -56,6 +56,25 @@ bool all_empty(const std::vector<std::string>& a_lines) {
   return true;
 }
 
+// Legend and infos alike: the back when shown, then the built content.
+void render_boxed(kolm::sg::render_action& action, bool a_back, kolm::sg::separator& a_back_sep,
+                  kolm::sg::separator& a_content) {
+  if (a_back) a_back_sep.render(action);
+  a_content.render(action);
+}
+
+void bbox_boxed(kolm::sg::bbox_action& action, bool a_back, kolm::sg::separator& a_back_sep,
+                kolm::sg::separator& a_content) {
+  if (a_back) {
+    action.push_matrices();
+    a_back_sep.bbox(action);
+    action.pop_matrices();
+  }
+  action.push_matrices();
+  a_content.bbox(action);
+  action.pop_matrices();
+}
+
 kolm::sg::draw_style* new_lines_style(float a_width) {
   kolm::sg::draw_style* ds = new kolm::sg::draw_style;
   ds->style = kolm::sg::draw_style::lines;
@@ -170,8 +189,7 @@ void legend::update_sg() {
 
 void legend::render(kolm::sg::render_action& action) {
   update_if_touched();
-  if (back_visible.value()) back_sep.render(action);
-  content_sep.render(action);
+  render_boxed(action, back_visible.value(), back_sep, content_sep);
 }
 
 void legend::pick(kolm::sg::pick_action& action) {
@@ -181,14 +199,7 @@ void legend::pick(kolm::sg::pick_action& action) {
 
 void legend::bbox(kolm::sg::bbox_action& action) {
   update_if_touched();
-  if (back_visible.value()) {
-    action.push_matrices();
-    back_sep.bbox(action);
-    action.pop_matrices();
-  }
-  action.push_matrices();
-  content_sep.bbox(action);
-  action.pop_matrices();
+  bbox_boxed(action, back_visible.value(), back_sep, content_sep);
 }
 
 void legend::search(kolm::sg::search_action& action) {
@@ -346,8 +357,7 @@ void infos::update_sg() {
 
 void infos::render(kolm::sg::render_action& action) {
   update_if_touched();
-  if (back_visible.value()) back_sep.render(action);
-  content_sep.render(action);
+  render_boxed(action, back_visible.value(), back_sep, content_sep);
 }
 
 void infos::pick(kolm::sg::pick_action& action) {
@@ -357,14 +367,7 @@ void infos::pick(kolm::sg::pick_action& action) {
 
 void infos::bbox(kolm::sg::bbox_action& action) {
   update_if_touched();
-  if (back_visible.value()) {
-    action.push_matrices();
-    back_sep.bbox(action);
-    action.pop_matrices();
-  }
-  action.push_matrices();
-  content_sep.bbox(action);
-  action.pop_matrices();
+  bbox_boxed(action, back_visible.value(), back_sep, content_sep);
 }
 
 void infos::search(kolm::sg::search_action& action) {

@@ -301,6 +301,22 @@ class plotter : public kolm::sg::node {
   std::vector<kolm::sg::base_colormap*> func_cmaps;
 
  private:
+  // The title box and the statistics boxes take their look from a text style
+  // the same way.
+  template <typename Box>
+  static void set_box_look(Box& a_box, const kolm::sg::text_style& a_style) {
+    a_box.back_color = a_style.back_color.value();
+    a_box.color = a_style.color.value();
+    a_box.transparency = a_style.transparency.value();
+    a_box.font = a_style.font.value();
+    a_box.encoding = a_style.encoding.value();
+    a_box.line_width = a_style.line_width.value();
+    a_box.front_face = a_style.front_face.value();
+    a_box.back_shadow = a_style.back_shadow.value();
+  }
+  // The source the automatic title and the statistics come from: the first
+  // bins, else the first points, else the first function; null when none.
+  kolm::sg::plottable* first_source() const;
   void add_fields();
   void update_if_touched(std::ostream& a_out) {
     if (!touched()) return;

@@ -290,12 +290,11 @@ void segment(std::vector<float>& a_xyzs, float x0, float y0, float x1, float y1,
   a_xyzs.insert(a_xyzs.end(), {x0, y0, z, x1, y1, z});
 }
 
-}  // namespace
-
-void plotter::rep_errors_plus_xy(const kolm::sg::style& a_style, const std::vector<rep_bin1D>& a_bins,
-                                 const rep_box& a_box_x, const rep_box& a_box_y, const std::vector<float>& a_errors,
-                                 float a_zz) {
-  error_bar e = begin_errors(a_style);
+// Both error-bar shapes: for each bin with an error and a centre in the box,
+// the bar's segments from its normalized value and ends (val -/+ error / 2).
+template <typename Bar>
+std::vector<float> error_segments(const std::vector<rep_bin1D>& a_bins, const rep_box& a_box_x, const rep_box& a_box_y,
+                                  const std::vector<float>& a_errors, Bar a_bar) {
   std::vector<float> xyzs;
   for (std::size_t i = 0; i < a_bins.size() && i < a_errors.size(); ++i) {
     const rep_bin1D& b = a_bins[i];
@@ -304,9 +303,23 @@ void plotter::rep_errors_plus_xy(const kolm::sg::style& a_style, const std::vect
     const float v = a_box_y.normalized(b.val);
     const float lo = a_box_y.normalized(b.val - a_errors[i] / 2);
     const float hi = a_box_y.normalized(b.val + a_errors[i] / 2);
-    if (v >= 0 && v <= 1) segment(xyzs, xc - d, v, xc + d, v, a_zz);
-    if (!(lo > 1 || hi < 0)) segment(xyzs, xc, std::max(0.0f, lo), xc, std::min(1.0f, hi), a_zz);
+    a_bar(xyzs, xc, d, v, lo, hi);
   }
+  return xyzs;
+}
+
+}  // namespace
+
+void plotter::rep_errors_plus_xy(const kolm::sg::style& a_style, const std::vector<rep_bin1D>& a_bins,
+                                 const rep_box& a_box_x, const rep_box& a_box_y, const std::vector<float>& a_errors,
+                                 float a_zz) {
+  error_bar e = begin_errors(a_style);
+  const std::vector<float> xyzs =
+      error_segments(a_bins, a_box_x, a_box_y, a_errors,
+                     [a_zz](std::vector<float>& a_xyzs, float xc, float d, float v, float lo, float hi) {
+                       if (v >= 0 && v <= 1) segment(a_xyzs, xc - d, v, xc + d, v, a_zz);
+                       if (!(lo > 1 || hi < 0)) segment(a_xyzs, xc, std::max(0.0f, lo), xc, std::min(1.0f, hi), a_zz);
+                     });
   e.segments->xyzs = xyzs;
   keep_if_drawn(errors_sep, e.sep, !xyzs.empty());
 }
@@ -315,18 +328,14 @@ void plotter::rep_errors_I_xy(const kolm::sg::style& a_style, const std::vector<
                               const rep_box& a_box_x, const rep_box& a_box_y, const std::vector<float>& a_errors,
                               float a_zz) {
   error_bar e = begin_errors(a_style);
-  std::vector<float> xyzs;
-  for (std::size_t i = 0; i < a_bins.size() && i < a_errors.size(); ++i) {
-    const rep_bin1D& b = a_bins[i];
-    float xc, d;
-    if (!bin_centre(b, a_box_x, xc, d)) continue;
-    const float lo = a_box_y.normalized(b.val - a_errors[i] / 2);
-    const float hi = a_box_y.normalized(b.val + a_errors[i] / 2);
-    if (!(lo <= 1 && hi >= 0)) continue;
-    if (lo >= 0) segment(xyzs, xc - d, lo, xc + d, lo, a_zz);
-    segment(xyzs, xc, std::max(0.0f, lo), xc, std::min(1.0f, hi), a_zz);
-    if (hi <= 1) segment(xyzs, xc - d, hi, xc + d, hi, a_zz);
-  }
+  const std::vector<float> xyzs =
+      error_segments(a_bins, a_box_x, a_box_y, a_errors,
+                     [a_zz](std::vector<float>& a_xyzs, float xc, float d, float, float lo, float hi) {
+                       if (!(lo <= 1 && hi >= 0)) return;
+                       if (lo >= 0) segment(a_xyzs, xc - d, lo, xc + d, lo, a_zz);
+                       segment(a_xyzs, xc, std::max(0.0f, lo), xc, std::min(1.0f, hi), a_zz);
+                       if (hi <= 1) segment(a_xyzs, xc - d, hi, xc + d, hi, a_zz);
+                     });
   e.segments->xyzs = xyzs;
   keep_if_drawn(errors_sep, e.sep, !xyzs.empty());
 }

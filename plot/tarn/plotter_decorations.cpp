@@ -136,15 +136,8 @@ void plotter::update_title_box() {
   text* box = new text;
   box->width = 0.3f * W;
   box->height = 0.05f * H;
-  box->back_color = s.back_color.value();
-  box->color = s.color.value();
-  box->transparency = s.transparency.value();
-  box->font = s.font.value();
-  box->encoding = s.encoding.value();
-  box->line_width = s.line_width.value();
-  box->front_face = s.front_face.value();
+  set_box_look(*box, s);
   box->scale_to_fit = true;
-  box->back_shadow = s.back_shadow.value();
   box->strings.add(title.value());
   title_box_sep.add(box);
 }

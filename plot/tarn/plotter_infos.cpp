@@ -31,20 +31,8 @@ kolm::mat4f placed(float a_x, float a_y, float a_z, float a_z_scale) {
 
 std::string plotter::get_infos() {
   const std::string& what = infos_what.value();
-  std::string text;
-  kolm::sg::bins1D* b1;
-  kolm::sg::bins2D* b2;
-  kolm::sg::points2D* p2;
-  kolm::sg::points3D* p3;
-  kolm::sg::func1D* f1;
-  kolm::sg::func2D* f2;
-  if (first_bins(b1, b2)) {
-    text = b1 ? b1->infos(what) : b2->infos(what);
-  } else if (first_points(p2, p3)) {
-    text = p2 ? p2->infos(what) : p3->infos(what);
-  } else if (first_func(f1, f2)) {
-    text = f1 ? f1->infos(what) : f2->infos(what);
-  }
+  const kolm::sg::plottable* source = first_source();
+  std::string text = source ? source->infos(what) : std::string();
   for (const kolm::sg::plottable* p : plottables) {
     if (!p || !p->cast(kolm::sg::plottable::s_fit2plot())) continue;
     if (!text.empty()) text += "\n";
@@ -88,15 +76,8 @@ void plotter::update_infos(std::ostream&) {
     infos_title_sep.add(title_matrix);
     title_box = new text;
     title_box->width = bw;
-    title_box->back_color = s.back_color.value();
-    title_box->color = s.color.value();
-    title_box->transparency = s.transparency.value();
-    title_box->font = s.font.value();
-    title_box->encoding = s.encoding.value();
-    title_box->line_width = s.line_width.value();
-    title_box->front_face = s.front_face.value();
+    set_box_look(*title_box, s);
     title_box->scale_to_fit = true;
-    title_box->back_shadow = s.back_shadow.value();
     title_box->hjust = kolm::sg::center;
     title_box->strings.add(title_line);
     infos_title_sep.add(title_box);
@@ -108,14 +89,7 @@ void plotter::update_infos(std::ostream&) {
   infos_sep.add(box_matrix);
   infos* box = new infos;
   box->width = bw;
-  box->back_color = s.back_color.value();
-  box->color = s.color.value();
-  box->transparency = s.transparency.value();
-  box->font = s.font.value();
-  box->encoding = s.encoding.value();
-  box->line_width = s.line_width.value();
-  box->front_face = s.front_face.value();
-  box->back_shadow = s.back_shadow.value();
+  set_box_look(*box, s);
   std::vector<std::string> names, values;
   names.reserve(pairs);
   values.reserve(pairs);

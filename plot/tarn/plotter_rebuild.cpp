@@ -60,6 +60,27 @@ void set_just(kolm::sg::text_style& a_style, kolm::sg::hjust a_h, kolm::sg::vjus
   a_style.vjust = a_v;
 }
 
+// What placing an axis sets alike for every axis and shape: the side of its
+// ticks, its length, and how its labels and its title are turned and justified.
+struct axis_look {
+  bool tick_up;
+  kolm::vec3f labels_x, labels_y;
+  kolm::sg::hjust labels_h;
+  kolm::sg::vjust labels_v;
+  kolm::vec3f title_x, title_y;
+  kolm::sg::hjust title_h;
+  kolm::sg::vjust title_v;
+};
+
+void set_look(tarn::sg::axis& a_axis, float a_width, const axis_look& a_look) {
+  a_axis.tick_up = a_look.tick_up;
+  a_axis.width = a_width;
+  set_orientation(a_axis.labels_style, a_look.labels_x, a_look.labels_y);
+  set_just(a_axis.labels_style, a_look.labels_h, a_look.labels_v);
+  set_orientation(a_axis.title_style, a_look.title_x, a_look.title_y);
+  set_just(a_axis.title_style, a_look.title_h, a_look.title_v);
+}
+
 void set_range(tarn::sg::axis& a_axis, const kolm::sg::axis& a_data) {
   a_axis.minimum_value = a_data.minimum_value;
   a_axis.maximum_value = a_data.maximum_value;
@@ -80,27 +101,32 @@ bool plotter::first_func(kolm::sg::func1D*& a_1D, kolm::sg::func2D*& a_2D) const
   return first_of(plottables, a_1D, a_2D);
 }
 
+kolm::sg::plottable* plotter::first_source() const {
+  kolm::sg::bins1D* b1;
+  kolm::sg::bins2D* b2;
+  kolm::sg::points2D* p2;
+  kolm::sg::points3D* p3;
+  kolm::sg::func1D* f1;
+  kolm::sg::func2D* f2;
+  if (first_bins(b1, b2)) return b1 ? static_cast<kolm::sg::plottable*>(b1) : b2;
+  if (first_points(p2, p3)) return p2 ? static_cast<kolm::sg::plottable*>(p2) : p3;
+  if (first_func(f1, f2)) return f1 ? static_cast<kolm::sg::plottable*>(f1) : f2;
+  return nullptr;
+}
+
 void plotter::update_axes(std::ostream& a_out, float a_w, float a_h, float a_d) {
   using kolm::vec3f;
   const vec3f ux(1, 0, 0), uy(0, 1, 0), mux(-1, 0, 0), muy(0, -1, 0);
   const float d = depth_step();
   if (used_shape == xy) {
-    x_axis.tick_up = true;
-    x_axis.width = a_w;
-    set_orientation(x_axis.labels_style, ux, uy);
-    set_just(x_axis.labels_style, kolm::sg::center, kolm::sg::top);
-    set_orientation(x_axis.title_style, ux, uy);
-    set_just(x_axis.title_style, x_axis.title_hjust.value(), kolm::sg::top);
+    set_look(x_axis, a_w,
+             {true, ux, uy, kolm::sg::center, kolm::sg::top, ux, uy, x_axis.title_hjust.value(), kolm::sg::top});
     set_just(x_axis.mag_style, kolm::sg::left, kolm::sg::bottom);
     x_axis_matrix.mtx.value().set_translate(0, 0, d);
     x_axis_matrix.mtx.touch();
 
-    y_axis.tick_up = true;
-    y_axis.width = a_h;
-    set_orientation(y_axis.labels_style, uy, ux);
-    set_just(y_axis.labels_style, kolm::sg::right, kolm::sg::middle);
-    set_orientation(y_axis.title_style, ux, muy);
-    set_just(y_axis.title_style, y_axis.title_hjust.value(), kolm::sg::bottom);
+    set_look(y_axis, a_h,
+             {true, uy, ux, kolm::sg::right, kolm::sg::middle, ux, muy, y_axis.title_hjust.value(), kolm::sg::bottom});
     set_orientation(y_axis.mag_style, uy, ux);
     set_just(y_axis.mag_style, kolm::sg::right, kolm::sg::bottom);
     kolm::mat4f& m = y_axis_matrix.mtx.value();
@@ -122,31 +148,16 @@ void plotter::update_axes(std::ostream& a_out, float a_w, float a_h, float a_d) 
     return;
   }
 
-  x_axis.tick_up = false;
-  x_axis.width = a_w;
-  set_orientation(x_axis.labels_style, ux, uy);
-  set_just(x_axis.labels_style, kolm::sg::center, kolm::sg::top);
-  set_orientation(x_axis.title_style, ux, uy);
-  set_just(x_axis.title_style, kolm::sg::right, kolm::sg::top);
+  set_look(x_axis, a_w, {false, ux, uy, kolm::sg::center, kolm::sg::top, ux, uy, kolm::sg::right, kolm::sg::top});
   x_axis_matrix.mtx.value().set_rotate(1, 0, 0, 90 * s_deg);
   x_axis_matrix.mtx.touch();
 
-  y_axis.tick_up = false;
-  y_axis.width = a_h;
-  set_orientation(y_axis.labels_style, mux, uy);
-  set_just(y_axis.labels_style, kolm::sg::center, kolm::sg::top);
-  set_orientation(y_axis.title_style, mux, uy);
-  set_just(y_axis.title_style, kolm::sg::left, kolm::sg::top);
+  set_look(y_axis, a_h, {false, mux, uy, kolm::sg::center, kolm::sg::top, mux, uy, kolm::sg::left, kolm::sg::top});
   y_axis_matrix.mtx.value().set_rotate(0, 1, 0, 90 * s_deg);
   y_axis_matrix.mtx.value().mul_rotate(0, 0, 1, 90 * s_deg);
   y_axis_matrix.mtx.touch();
 
-  z_axis.tick_up = false;
-  z_axis.width = a_d;
-  set_orientation(z_axis.labels_style, uy, ux);
-  set_just(z_axis.labels_style, kolm::sg::right, kolm::sg::middle);
-  set_orientation(z_axis.title_style, uy, ux);
-  set_just(z_axis.title_style, kolm::sg::right, kolm::sg::bottom);
+  set_look(z_axis, a_d, {false, uy, ux, kolm::sg::right, kolm::sg::middle, uy, ux, kolm::sg::right, kolm::sg::bottom});
   kolm::mat4f& m = z_axis_matrix.mtx.value();
   m.set_translate(0, a_h, 0);
   m.mul_rotate(0, 0, 1, -90 * s_deg);
@@ -289,21 +300,8 @@ void plotter::update_sg(std::ostream& a_out) {
   update_legends(a_out);
 
   if (title_automated.value()) {
-    std::string t;
-    kolm::sg::bins1D* b1;
-    kolm::sg::bins2D* b2;
-    kolm::sg::points2D* p2;
-    kolm::sg::points3D* p3;
-    kolm::sg::func1D* f1;
-    kolm::sg::func2D* f2;
-    if (first_bins(b1, b2)) {
-      t = b1 ? b1->title() : b2->title();
-    } else if (first_points(p2, p3)) {
-      t = p2 ? p2->title() : p3->title();
-    } else if (first_func(f1, f2)) {
-      t = f1 ? f1->title() : f2->title();
-    }
-    title = t;
+    const kolm::sg::plottable* source = first_source();
+    title = source ? source->title() : std::string();
     // an automatic title is no reason for another rebuild
     title.reset_touched();
   }
