@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 #include <X11/Xatom.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace tarn {
@@ -169,7 +170,7 @@ GLXContext session::create_context() {
 // Some servers hand out an indirect context that renders nothing; such a
 // context, made current, reports no GL version. Probed on a small unmapped
 // window, leaving whatever context was current before.
-bool session::context_draws(GLXContext context) {
+bool session::context_draws(GLXContext context, int* max_dims) {
   Display* old_display = glXGetCurrentDisplay();
   GLXContext old_context = glXGetCurrentContext();
   GLXDrawable old_draw = glXGetCurrentDrawable();
@@ -187,6 +188,7 @@ bool session::context_draws(GLXContext context) {
   if (!trap.caught() && probe && glXMakeCurrent(m_display, probe, context)) {
     const GLubyte* version = glGetString(GL_VERSION);
     draws = version && *version;
+    if (max_dims) glGetIntegerv(GL_MAX_VIEWPORT_DIMS, max_dims);
     glXMakeCurrent(m_display, None, nullptr);
   }
   if (probe) XDestroyWindow(m_display, probe);
@@ -205,8 +207,21 @@ Window session::create_window(const std::string& title, unsigned width, unsigned
   attributes.event_mask = KeyPressMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | ButtonMotionMask |
                           ExposureMask | StructureNotifyMask;
   attributes.colormap = m_colormap;
-  Window window = XCreateWindow(m_display, XDefaultRootWindow(m_display), 0, 0, width, height, 0, m_visual->depth,
-                                InputOutput, m_visual->visual, CWBorderPixel | CWEventMask | CWColormap, &attributes);
+  // The protocol carries 16-bit sizes (Xlib cuts larger ones silently) and
+  // the renderer may fail on a drawable beyond its viewport: refuse both
+  // here rather than lose the program to the X error handler or the driver.
+  int max_dims[2] = {0, 0};
+  context_draws(m_context, max_dims);
+  const unsigned max_width = unsigned(std::min(max_dims[0] > 0 ? max_dims[0] : 32767, 32767));
+  const unsigned max_height = unsigned(std::min(max_dims[1] > 0 ? max_dims[1] : 32767, 32767));
+  Window window = 0;
+  if (width && height && width <= max_width && height <= max_height) {
+    error_trap trap(m_display);
+    window = XCreateWindow(m_display, XDefaultRootWindow(m_display), 0, 0, width, height, 0, m_visual->depth,
+                           InputOutput, m_visual->visual, CWBorderPixel | CWEventMask | CWColormap, &attributes);
+    // a refused window was never made: nothing to destroy
+    if (trap.caught()) window = 0;
+  }
   if (!window) {
     m_out << "tarn::X11::session::create_window :"
           << " can't create a X11 window." << std::endl;

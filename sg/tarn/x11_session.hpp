@@ -86,7 +86,9 @@ class session {
   // Indirect first, as asked; a direct context when the server refuses the
   // indirect one or the indirect one cannot draw. Null when neither is had.
   GLXContext create_context();
-  bool context_draws(GLXContext context);
+  // Made current on a small unmapped window: whether it reports a GL
+  // version, and the largest viewport it can draw (max_dims, when given).
+  bool context_draws(GLXContext context, int* max_dims = nullptr);
 
   std::ostream& m_out;
   Display* m_display;

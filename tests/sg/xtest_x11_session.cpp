@@ -279,6 +279,31 @@ TEST_F(session_test, window_carries_its_names_hints_protocol_and_attributes) {
   EXPECT_EQ(out.str(), s_refused);
 }
 
+// Sizes the protocol or the renderer cannot carry: Xlib would cut 65537 to 1
+// or end the program on 65536's error, and the driver fails on 32767.
+TEST_F(session_test, window_too_large_or_empty_is_refused_with_its_line) {
+  std::ostringstream out;
+  session s(out);
+  ASSERT_TRUE(s.initialize());
+  const struct {
+    unsigned width, height;
+  } cases[] = {{65537, 100}, {100, 65537}, {65536, 100}, {32767, 32767}, {99999, 99999}, {0, 100}, {100, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    out.str("");
+    EXPECT_EQ(s.create_window("too large", c.width, c.height), 0u);
+    EXPECT_EQ(out.str(), "tarn::X11::session::create_window : can't create a X11 window.\n");
+  }
+  // the session goes on serving sizes it can draw
+  Window w = s.create_window("fits", 300, 200);
+  ASSERT_NE(w, 0u);
+  unsigned ww = 0, wh = 0;
+  EXPECT_TRUE(s.window_size(w, ww, wh));
+  EXPECT_EQ(ww, 300u);
+  EXPECT_EQ(wh, 200u);
+  s.delete_window(w);
+}
+
 TEST_F(session_test, no_decorations_sets_the_motif_hints) {
   std::ostringstream out;
   session s(out);
