@@ -142,16 +142,33 @@ class img {
       out.make_empty();
       return false;
     }
-    if (pixel) {
-      for (std::size_t i = 0; i < n; i += m_bpp) std::memcpy(b + i, pixel, m_bpp * sizeof(T));
-    } else {
-      for (std::size_t i = 0; i < n; ++i) b[i] = T(0);
-    }
     std::size_t x0 = std::size_t((W - m_w) / 2), y0 = std::size_t((H - m_h) / 2);
     std::size_t src_row = std::size_t(m_w) * m_bpp, dst_row = std::size_t(W) * m_bpp;
-    for (std::size_t j = 0; j < m_h; ++j) {
-      std::memcpy(b + (y0 + j) * dst_row + x0 * m_bpp, m_buffer + j * src_row, src_row * sizeof(T));
+    // Only the border is written, from one row of border made once: a large
+    // canvas is written once, not twice, and not a pixel at a time.
+    T* fill = new (std::nothrow) T[dst_row];
+    if (!fill) {
+      delete[] b;
+      out.make_empty();
+      return false;
     }
+    if (pixel) {
+      for (std::size_t i = 0; i < dst_row; i += m_bpp) std::memcpy(fill + i, pixel, m_bpp * sizeof(T));
+    } else {
+      for (std::size_t i = 0; i < dst_row; ++i) fill[i] = T(0);
+    }
+    const std::size_t left = x0 * m_bpp, right = dst_row - left - src_row;
+    for (std::size_t j = 0; j < H; ++j) {
+      T* row = b + j * dst_row;
+      if (j < y0 || j >= y0 + m_h) {
+        std::memcpy(row, fill, dst_row * sizeof(T));
+        continue;
+      }
+      std::memcpy(row, fill, left * sizeof(T));
+      std::memcpy(row + left, m_buffer + (j - y0) * src_row, src_row * sizeof(T));
+      std::memcpy(row + left + src_row, fill, right * sizeof(T));
+    }
+    delete[] fill;
     out.set(static_cast<unsigned int>(W), static_cast<unsigned int>(H), m_bpp, b, true);
     return true;
   }

@@ -26,6 +26,12 @@ main::main(std::ostream& a_out, const std::string& a_data_dir, const std::string
       context(a_context) {}
 
 void main::win_render() {
+  // the refresh timer's work asks for the frame its firing has just drawn
+  bool& current = tarn::cbk::orv1::timer::frame_is_current();
+  if (current) {
+    current = false;
+    return;
+  }
   if (!glXMakeCurrent(display, window, context)) {
     out() << "app_X11::main::win_render :"
           << " glXMakeCurrent failed." << std::endl;
@@ -142,6 +148,8 @@ int run(int argc, char** argv, std::ostream& out) {
       if (app.to_exit()) break;
       if (!app.works().empty()) {
         app.do_works();
+        // a frame skipped as current is skipped only within the pass
+        tarn::cbk::orv1::timer::frame_is_current() = false;
         if (app.to_exit()) break;
         if (!XPending(display)) {
           // no busy loop: sleep on the connection until the next work is due
