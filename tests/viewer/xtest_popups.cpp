@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "panels/tarn/colors.hpp"
+#include "popup_image.hpp"
 #include "sg/color.hpp"
 #include "sg/event_dispatcher.hpp"
 #include "sg/normal.hpp"
@@ -26,6 +27,7 @@
 
 namespace {
 
+using pw::test::image_separator;
 using pw::test::rgb;
 
 // The viewer of the window: each redraw draws, keeps the frame and swaps.
@@ -44,43 +46,6 @@ class window_viewer : public tarn::sg::gui_viewer {
  private:
   pw::test::gl_window& m_w;
 };
-
-// 4 x 4 RGB texels: (c, r) holds (60 c, 60 r, 200), texel (2, 1) (255, 128, 0)
-kolm::img<unsigned char> test_pixels() {
-  unsigned char* b = new unsigned char[4 * 4 * 3];
-  for (unsigned int r = 0; r < 4; ++r) {
-    for (unsigned int c = 0; c < 4; ++c) {
-      unsigned char* p = b + (c + r * 4) * 3;
-      p[0] = static_cast<unsigned char>(60 * c);
-      p[1] = static_cast<unsigned char>(60 * r);
-      p[2] = 200;
-    }
-  }
-  unsigned char* o = b + (2 + 1 * 4) * 3;
-  o[0] = 255;
-  o[1] = 128;
-  o[2] = 0;
-  return kolm::img<unsigned char>(4, 4, 3, b, true);
-}
-
-// the separator a status-image refresh puts into the scene
-kolm::sg::separator* image_separator(tarn::sg::image*& image, std::ostream& out) {
-  kolm::sg::separator* sep = new kolm::sg::separator;
-  kolm::sg::color* c = new kolm::sg::color;
-  c->rgb = kolm::colorf(1, 1, 1);
-  sep->add(c);
-  sep->add(new kolm::sg::normal);
-  kolm::sg::matrix* m = new kolm::sg::matrix;
-  m->mtx.value().set_identity();
-  sep->add(m);
-  sep->add(new kolm::sg::event_dispatcher);
-  image = new tarn::sg::image;
-  image->img = test_pixels();
-  image->update_sg(out);
-  image->reset_touched();
-  sep->add(image);
-  return sep;
-}
 
 const rgb orange{0.996109f, 0.644541f, 0.0f};
 const rgb texel_21{1.0f, 0.501961f, 0.0f};
