@@ -16,6 +16,7 @@
 #include "sg/pick_action.hpp"
 #include "support/fonts.hpp"
 #include "support/gl_window.hpp"
+#include "support/gui_window.hpp"
 #include "support/pixels.hpp"
 #include "support/private_xvfb.hpp"
 #include "support/xvfb_env.hpp"
@@ -24,22 +25,7 @@
 
 namespace {
 
-// The viewer of the window: each redraw draws, keeps the frame and swaps.
-class window_viewer : public tarn::sg::plots_viewer {
- public:
-  window_viewer(std::ostream& out, pw::test::gl_window& w) : tarn::sg::plots_viewer(out, 0, 0, false), m_w(w) {}
-  void win_render() override {
-    m_w.make_current();
-    render();
-    frame = pw::test::pixels::from_gl(0, 0, ww(), wh());
-    m_w.swap();
-  }
-  kolm::sg::node* create_home_menu() override { return nullptr; }
-  pw::test::pixels frame;
-
- private:
-  pw::test::gl_window& m_w;
-};
+using window_viewer = pw::test::window_viewer<tarn::sg::plots_viewer>;
 
 const int W = 700, H = 990;
 
@@ -64,28 +50,11 @@ class PlotsDialogsWindow : public ::testing::Test {
   // Dispatches the window's events, as the main loop does, until one of the
   // type has been handled; then runs the queued works.
   bool pump(int type) {
-    XSync(w.display(), False);
-    bool seen = false;
-    XEvent e;
-    while (!seen && pw::test::next_event(w.display(), e, 5000)) {
-      if (e.type == type) seen = true;
-      if (e.type == KeyPress) {
-        KeySym key = NoSymbol;
-        XLookupString(&e.xkey, nullptr, 0, &key, nullptr);
-        if (IsModifierKey(key)) seen = false;
-      }
-      d.dispatch(e);
-    }
-    for (int i = 0; i < 20 && !v.works().empty(); ++i) v.do_works();
+    bool seen = pw::test::pump_window(w.display(), d, v, type);
     v.win_render();
     return seen;
   }
-  bool xdotool(const std::vector<std::string>& args) {
-    XSync(w.display(), False);
-    std::vector<std::string> all{"xdotool"};
-    all.insert(all.end(), args.begin(), args.end());
-    return pw::test::run_program(all) == 0;
-  }
+  bool xdotool(const std::vector<std::string>& args) { return pw::test::xdotool(w.display(), args); }
   // window pixel (x, y), y from the bottom
   bool click(int x, int y) {
     if (!xdotool({"mousemove", "--sync", "--window", id(), std::to_string(x), std::to_string(pw::test::flip_y(H, y))}))
@@ -96,11 +65,7 @@ class PlotsDialogsWindow : public ::testing::Test {
 
   // Pixel of a point of the popup list, relative to its centre, in
   // interface units (495 pixels each in this window).
-  void list_px(float dx, float dy, int& x, int& y) const {
-    kolm::mat4f m = v.popup_matrix.mtx.value();
-    x = int((m.value(0, 3) + dx + float(W) / float(H)) * 495.0f);
-    y = int((m.value(1, 3) + dy + 1.0f) * 495.0f);
-  }
+  void list_px(float dx, float dy, int& x, int& y) const { pw::test::popup_list_px(v, dx, dy, x, y); }
   // the middle of row i of the popup page shown: rows of 0.1 from the top,
   // the item column at the left of the list
   bool click_popup_row(unsigned int i) {
@@ -114,11 +79,7 @@ class PlotsDialogsWindow : public ::testing::Test {
     list_px(width / 2.0f - 0.05f, -0.1f, x, y);
     return click(x, y);
   }
-  std::vector<std::string> popup_labels() const {
-    std::vector<std::string> out;
-    for (const kolm::sg::list_item& i : v.popup_list.items.values()) out.push_back(i.labels.front());
-    return out;
-  }
+  std::vector<std::string> popup_labels() const { return pw::test::popup_labels(v); }
   // The pixel of the interface's text button of that label, looked for up
   // the window's middle column by picking as the viewer picks a release.
   bool find_button(const std::string& label, int& x, int& y) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "sg/camera.hpp"
 #include "sg/group.hpp"
 #include "sg/matrix.hpp"
 #include "sg/noderef.hpp"
@@ -74,6 +75,17 @@ inline kolm::sg::node* deref(kolm::sg::node* n) {
   if (kolm::sg::noderef* r = static_cast<kolm::sg::noderef*>(n->cast(kolm::sg::noderef::s_class())))
     return &r->referenced();
   return n;
+}
+
+// a scene with one camera, installed as the viewer does it
+template <class C>
+C* install(gui_test_viewer& v) {
+  C* c = new C;
+  v.scene_selection.add(c);
+  v.camera = c;
+  v.camera_init = static_cast<kolm::sg::base_camera*>(c->copy()->cast(kolm::sg::base_camera::s_class()));
+  v._set_params_camera();
+  return c;
 }
 
 // child i of a group node, or null

@@ -10,23 +10,13 @@
 namespace {
 
 using pw::test::gui_test_viewer;
+using pw::test::install;
 
 kolm::sg::ortho* as_ortho(kolm::sg::node* n) {
   return n ? static_cast<kolm::sg::ortho*>(n->cast(kolm::sg::ortho::s_class())) : nullptr;
 }
 kolm::sg::perspective* as_perspective(kolm::sg::node* n) {
   return n ? static_cast<kolm::sg::perspective*>(n->cast(kolm::sg::perspective::s_class())) : nullptr;
-}
-
-// a scene with one camera, installed as the viewer does it
-template <class C>
-C* install(gui_test_viewer& v) {
-  C* c = new C;
-  v.scene_selection.add(c);
-  v.camera = c;
-  v.camera_init = static_cast<kolm::sg::base_camera*>(c->copy()->cast(kolm::sg::base_camera::s_class()));
-  v._set_params_camera();
-  return c;
 }
 
 TEST(Cameras, CreateAnd2D) {

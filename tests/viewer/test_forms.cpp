@@ -16,6 +16,7 @@
 namespace {
 
 using pw::test::gui_test_viewer;
+using pw::test::install;
 
 const float W = 2.0f * 700.0f / 990.0f;
 
@@ -48,16 +49,6 @@ void set_value(tarn::sg::entries& form, const std::string& label, const std::str
   for (std::size_t i = 0; i < labels.size(); ++i) {
     if (labels[i] == label) form.values.set_value(i, value);
   }
-}
-
-template <class C>
-C* install(gui_test_viewer& v) {
-  C* c = new C;
-  v.scene_selection.add(c);
-  v.camera = c;
-  v.camera_init = static_cast<kolm::sg::base_camera*>(c->copy()->cast(kolm::sg::base_camera::s_class()));
-  v._set_params_camera();
-  return c;
 }
 
 TEST(Forms, ParametersFormRowsColoursAndOk) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gui_test_viewer.hpp"
+#include "popup_image.hpp"
 #include "panels/tarn/colors.hpp"
 #include "sg/camera.hpp"
 #include "sg/color.hpp"
@@ -26,45 +27,7 @@
 namespace {
 
 using pw::test::gui_test_viewer;
-
-// A 4 x 4 RGB image: texel (c, r) holds (60 c, 60 r, 200), rows bottom
-// first, except texel (2, 1), which holds (255, 128, 0).
-kolm::img<unsigned char> test_pixels() {
-  unsigned char* b = new unsigned char[4 * 4 * 3];
-  for (unsigned int r = 0; r < 4; ++r) {
-    for (unsigned int c = 0; c < 4; ++c) {
-      unsigned char* p = b + (c + r * 4) * 3;
-      p[0] = static_cast<unsigned char>(60 * c);
-      p[1] = static_cast<unsigned char>(60 * r);
-      p[2] = 200;
-    }
-  }
-  unsigned char* o = b + (2 + 1 * 4) * 3;
-  o[0] = 255;
-  o[1] = 128;
-  o[2] = 0;
-  return kolm::img<unsigned char>(4, 4, 3, b, true);
-}
-
-// the image separator of the event-display scene: colour, normal, identity
-// matrix, event dispatcher, image (built at once, as a refresh does)
-kolm::sg::separator* image_separator(tarn::sg::image*& image, std::ostream& out) {
-  kolm::sg::separator* sep = new kolm::sg::separator;
-  kolm::sg::color* c = new kolm::sg::color;
-  c->rgb = kolm::colorf(1, 1, 1);
-  sep->add(c);
-  sep->add(new kolm::sg::normal);
-  kolm::sg::matrix* m = new kolm::sg::matrix;
-  m->mtx.value().set_identity();
-  sep->add(m);
-  sep->add(new kolm::sg::event_dispatcher);
-  image = new tarn::sg::image;
-  image->img = test_pixels();
-  image->update_sg(out);
-  image->reset_touched();
-  sep->add(image);
-  return sep;
-}
+using pw::test::image_separator;
 
 // A provider for cubes that adds its own items, "delete" among them.
 class cube_provider : public kolm::cbk::popup {

@@ -18,6 +18,7 @@
 #include "support/files.hpp"
 #include "support/fonts.hpp"
 #include "support/gl_window.hpp"
+#include "support/gui_window.hpp"
 #include "support/pixels.hpp"
 #include "support/private_xvfb.hpp"
 #include "support/xvfb_env.hpp"
@@ -43,16 +44,10 @@ class item_cbk : public kolm::sg::cbk {
   std::size_t m_index;
 };
 
-// The viewer of the window: each redraw draws, keeps the frame and swaps.
-class window_viewer : public tarn::sg::gui_viewer {
+// The window's viewer, whose home menu counts the presses of its items.
+class window_viewer : public pw::test::window_viewer<tarn::sg::gui_viewer> {
  public:
-  window_viewer(std::ostream& out, pw::test::gl_window& w) : tarn::sg::gui_viewer(out, 0, 0, false), m_w(w) {}
-  void win_render() override {
-    m_w.make_current();
-    render();
-    frame = pw::test::pixels::from_gl(0, 0, ww(), wh());
-    m_w.swap();
-  }
+  using pw::test::window_viewer<tarn::sg::gui_viewer>::window_viewer;
   kolm::sg::node* create_home_menu() override {
     ++home_menus;
     tarn::sg::list* l = new tarn::sg::list;
@@ -61,12 +56,8 @@ class window_viewer : public tarn::sg::gui_viewer {
     for (std::size_t i = 0; i < hits.size(); ++i) l->add("item " + std::to_string(i), new item_cbk(hits, i), false);
     return l;
   }
-  pw::test::pixels frame;
   int home_menus = 0;
   std::vector<int> hits = std::vector<int>(5, 0);
-
- private:
-  pw::test::gl_window& m_w;
 };
 
 const rgb orange{0.996109f, 0.644541f, 0.0f};
@@ -100,34 +91,16 @@ class GuiViewerWindow : public ::testing::Test {
   // Dispatches the window's events, as the main loop does, until one of the
   // type has been handled; then runs the queued works.
   bool pump(int type) {
-    XSync(w.display(), False);
-    bool seen = false;
-    XEvent e;
-    while (!seen && pw::test::next_event(w.display(), e, 5000)) {
-      if (e.type == type) seen = true;
-      if (e.type == KeyPress) {
-        // xdotool presses the modifiers of a combination as keys of their own
-        KeySym key = NoSymbol;
-        XLookupString(&e.xkey, nullptr, 0, &key, nullptr);
-        if (IsModifierKey(key)) seen = false;
-      }
-      if (d.dispatch(e)) continue;
+    return pw::test::pump_window(w.display(), d, v, type, [this](XEvent& e) {
       // the main loop swaps width and height on F1
       if (e.type == KeyPress) {
         KeySym key = NoSymbol;
         XLookupString(&e.xkey, nullptr, 0, &key, nullptr);
         if (key == XK_F1) w.session().set_window_size(w.window(), v.wh(), v.ww());
       }
-    }
-    for (int i = 0; i < 20 && !v.works().empty(); ++i) v.do_works();
-    return seen;
+    });
   }
-  bool xdotool(const std::vector<std::string>& args) {
-    XSync(w.display(), False);
-    std::vector<std::string> all{"xdotool"};
-    all.insert(all.end(), args.begin(), args.end());
-    return pw::test::run_program(all) == 0;
-  }
+  bool xdotool(const std::vector<std::string>& args) { return pw::test::xdotool(w.display(), args); }
   // the pointer to (x, y) then the button, in one xdotool run: the server
   // takes its requests in order. Without --sync, which would wait for a
   // motion that does not come when the pointer is there already.

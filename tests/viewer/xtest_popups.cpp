@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "panels/tarn/colors.hpp"
+#include "popup_image.hpp"
 #include "sg/color.hpp"
 #include "sg/event_dispatcher.hpp"
 #include "sg/normal.hpp"
 #include "support/fonts.hpp"
 #include "support/gl_window.hpp"
+#include "support/gui_window.hpp"
 #include "support/pixels.hpp"
 #include "support/private_xvfb.hpp"
 #include "support/xvfb_env.hpp"
@@ -26,61 +28,10 @@
 
 namespace {
 
+using pw::test::image_separator;
 using pw::test::rgb;
 
-// The viewer of the window: each redraw draws, keeps the frame and swaps.
-class window_viewer : public tarn::sg::gui_viewer {
- public:
-  window_viewer(std::ostream& out, pw::test::gl_window& w) : tarn::sg::gui_viewer(out, 0, 0, false), m_w(w) {}
-  void win_render() override {
-    m_w.make_current();
-    render();
-    frame = pw::test::pixels::from_gl(0, 0, ww(), wh());
-    m_w.swap();
-  }
-  kolm::sg::node* create_home_menu() override { return nullptr; }
-  pw::test::pixels frame;
-
- private:
-  pw::test::gl_window& m_w;
-};
-
-// 4 x 4 RGB texels: (c, r) holds (60 c, 60 r, 200), texel (2, 1) (255, 128, 0)
-kolm::img<unsigned char> test_pixels() {
-  unsigned char* b = new unsigned char[4 * 4 * 3];
-  for (unsigned int r = 0; r < 4; ++r) {
-    for (unsigned int c = 0; c < 4; ++c) {
-      unsigned char* p = b + (c + r * 4) * 3;
-      p[0] = static_cast<unsigned char>(60 * c);
-      p[1] = static_cast<unsigned char>(60 * r);
-      p[2] = 200;
-    }
-  }
-  unsigned char* o = b + (2 + 1 * 4) * 3;
-  o[0] = 255;
-  o[1] = 128;
-  o[2] = 0;
-  return kolm::img<unsigned char>(4, 4, 3, b, true);
-}
-
-// the separator a status-image refresh puts into the scene
-kolm::sg::separator* image_separator(tarn::sg::image*& image, std::ostream& out) {
-  kolm::sg::separator* sep = new kolm::sg::separator;
-  kolm::sg::color* c = new kolm::sg::color;
-  c->rgb = kolm::colorf(1, 1, 1);
-  sep->add(c);
-  sep->add(new kolm::sg::normal);
-  kolm::sg::matrix* m = new kolm::sg::matrix;
-  m->mtx.value().set_identity();
-  sep->add(m);
-  sep->add(new kolm::sg::event_dispatcher);
-  image = new tarn::sg::image;
-  image->img = test_pixels();
-  image->update_sg(out);
-  image->reset_touched();
-  sep->add(image);
-  return sep;
-}
+using window_viewer = pw::test::window_viewer<tarn::sg::gui_viewer>;
 
 const rgb orange{0.996109f, 0.644541f, 0.0f};
 const rgb texel_21{1.0f, 0.501961f, 0.0f};
@@ -111,28 +62,8 @@ class PopupsWindow : public ::testing::Test {
 
   // Dispatches the window's events, as the main loop does, until one of the
   // type has been handled; then runs the queued works.
-  bool pump(int type) {
-    XSync(w.display(), False);
-    bool seen = false;
-    XEvent e;
-    while (!seen && pw::test::next_event(w.display(), e, 5000)) {
-      if (e.type == type) seen = true;
-      if (e.type == KeyPress) {
-        KeySym key = NoSymbol;
-        XLookupString(&e.xkey, nullptr, 0, &key, nullptr);
-        if (IsModifierKey(key)) seen = false;
-      }
-      d.dispatch(e);
-    }
-    for (int i = 0; i < 20 && !v.works().empty(); ++i) v.do_works();
-    return seen;
-  }
-  bool xdotool(const std::vector<std::string>& args) {
-    XSync(w.display(), False);
-    std::vector<std::string> all{"xdotool"};
-    all.insert(all.end(), args.begin(), args.end());
-    return pw::test::run_program(all) == 0;
-  }
+  bool pump(int type) { return pw::test::pump_window(w.display(), d, v, type); }
+  bool xdotool(const std::vector<std::string>& args) { return pw::test::xdotool(w.display(), args); }
   // window pixel (x, y), y from the bottom, in X's coordinates
   std::vector<std::string> at(int x, int y) const {
     return {"mousemove", "--sync", "--window", id(), std::to_string(x), std::to_string(pw::test::flip_y(400, y))};
@@ -151,11 +82,7 @@ class PopupsWindow : public ::testing::Test {
 
   // Pixel of a point of the popup list, relative to its centre, in
   // interface units (200 pixels each in this window).
-  void list_px(float dx, float dy, int& x, int& y) const {
-    kolm::mat4f m = v.popup_matrix.mtx.value();
-    x = int((m.value(0, 3) + dx + 1.0f) * 200.0f);
-    y = int((m.value(1, 3) + dy + 1.0f) * 200.0f);
-  }
+  void list_px(float dx, float dy, int& x, int& y) const { pw::test::popup_list_px(v, dx, dy, x, y); }
   // the middle of row i of the page shown: rows of 0.1 from the top, the
   // item column 0.8 wide at the left of the 1 x 0.5 list
   bool click_row(unsigned int i) {
@@ -169,11 +96,7 @@ class PopupsWindow : public ::testing::Test {
     list_px(0.4f, -0.1f, x, y);
     return click(x, y);
   }
-  std::vector<std::string> labels() const {
-    std::vector<std::string> out;
-    for (const kolm::sg::list_item& i : v.popup_list.items.values()) out.push_back(i.labels.front());
-    return out;
-  }
+  std::vector<std::string> labels() const { return pw::test::popup_labels(v); }
   std::string console() const {
     const tarn::sg::text& t = v.console;
     return t.strings.values().empty() ? "" : t.strings.values().front();
