@@ -12,6 +12,7 @@
 #include "data/tarn/image_file.hpp"
 #include "data/tarn/jpeg.hpp"
 #include "data/tarn/png.hpp"
+#include "support/temp_dir.hpp"
 
 #include <benchmark/benchmark.h>
 #include <png.h>
@@ -51,22 +52,12 @@ std::vector<unsigned char> picture() {
 }
 
 struct fixtures {
-  std::string dir, png, jpg;
+  pw::test::temp_dir dir{"bench-images"};
+  std::string png = dir.file("big.png"), jpg = dir.file("big.jpg");
   fixtures() {
-    const char* base = std::getenv("TMPDIR");
-    std::string tmpl = std::string(base && *base ? base : "/tmp") + "/bench-images-XXXXXX";
-    if (!::mkdtemp(&tmpl[0])) std::abort();
-    dir = tmpl;
-    png = dir + "/big.png";
-    jpg = dir + "/big.jpg";
     const std::vector<unsigned char> rgb = picture();
     write_png(rgb);
     write_jpeg(rgb);
-  }
-  ~fixtures() {
-    std::remove(png.c_str());
-    std::remove(jpg.c_str());
-    ::rmdir(dir.c_str());
   }
   void write_png(const std::vector<unsigned char>& rgb) {
     FILE* f = std::fopen(png.c_str(), "wb");

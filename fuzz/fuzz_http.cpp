@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     client.set_wait_ms(2000);
     client.descriptor = peer.descriptor();
     client.host = "fuzz.example";
-    std::string doc = dir.dir + "/doc";
+    std::string doc = dir.path() + "/doc";
     if (client.fetch("/status.png", doc)) std::remove(doc.c_str());
     client.close();  // closes its end; a peer still sending stops
   }

@@ -27,7 +27,7 @@ bool jpeg_signature(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static fuzz::private_dir tmp("jpeg");
-  const std::string in = tmp.dir + "/in.jpg";
+  const std::string in = tmp.path() + "/in.jpg";
   if (!fuzz::save(in, data, size)) std::abort();
 
   std::ostringstream out;
@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   delete[] part;
 
   if (image.bpp() == 3) {
-    const std::string copy = tmp.dir + "/out.jpg";
+    const std::string copy = tmp.path() + "/out.jpg";
     FILE* o = std::fopen(copy.c_str(), "wb");
     if (!o) std::abort();
     const bool written = tarn::jpeg::write_file(o, 90, image.buffer(), image.width(), image.height(), 3);

@@ -44,7 +44,7 @@ void repair_crcs(std::vector<uint8_t>& file) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static fuzz::private_dir tmp("png");
-  const std::string in = tmp.dir + "/in.png";
+  const std::string in = tmp.path() + "/in.png";
   if (size > 0 && (data[size - 1] & 1)) {
     std::vector<uint8_t> copy(data, data + size);
     repair_crcs(copy);
@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!known || w != iw || h != ih || bpp != ibpp) std::abort();
 
   if (bpp != 1) {
-    const std::string copy = tmp.dir + "/out.png";
+    const std::string copy = tmp.path() + "/out.png";
     FILE* o = std::fopen(copy.c_str(), "wb");
     if (!o) std::abort();
     const bool written = tarn::png::write_file(o, buf, w, h, bpp);

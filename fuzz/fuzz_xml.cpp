@@ -18,7 +18,7 @@ namespace {
 
 // the fuzzer's folder with the files the input may reference
 struct xml_dir : fuzz::private_dir {
-  xml_dir() : private_dir("xml") {
+  xml_dir() : fuzz::private_dir("xml") {
     put(file("leaf.xml"), "<s><k a=\"1\">leaf</k><reference file=\"in.xml\"/></s>");
     put(file("other.xml"), "<styles><style name=\"x\"><k>v</k></style></styles>");
   }
@@ -50,12 +50,12 @@ struct folder_opener : tarn::xml::file_opener {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static xml_dir dir;
-  std::string in = dir.dir + "/in.xml";
+  std::string in = dir.path() + "/in.xml";
   if (!fuzz::save(in, data, size)) std::abort();
 
   kolm::nostream out;
   tarn::xml::default_factory factory;
-  folder_opener opener(dir.dir);
+  folder_opener opener(dir.path());
   for (bool use_opener : {true, false}) {
     tarn::xml::parser parser(factory, out, false);
     parser.tags = {"styles", "style", "plotter_style", "s", "ftps", "ftp", "reference"};

@@ -2,33 +2,18 @@
 #define PW_FUZZ_PRIVATE_DIR_HPP
 
 // The private folder of a fuzz target, for the files its inputs go through:
-// made once under TMPDIR (or /tmp), removed with what is left in it when the
-// process ends.
-
-#include <unistd.h>
+// the tests' one folder helper, made once and removed with what is left in
+// it when the process ends.
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
+
+#include "tests/support/temp_dir.hpp"
 
 namespace fuzz {
 
-struct private_dir {
-  std::string dir;
-  explicit private_dir(const std::string& name) {
-    const char* base = std::getenv("TMPDIR");
-    std::string tmpl = std::string(base && *base ? base : "/tmp") + "/fuzz-" + name + "-XXXXXX";
-    if (!::mkdtemp(&tmpl[0])) std::abort();
-    dir = tmpl;
-  }
-  ~private_dir() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
-  std::string file(const std::string& name) const { return dir + "/" + name; }
-};
+using private_dir = pw::test::temp_dir;
 
 // writes the bytes as the whole file; false when it cannot. A new file each
 // time: truncating one in place makes ext4 flush it
