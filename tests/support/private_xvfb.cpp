@@ -28,9 +28,9 @@ int run_program(const std::vector<std::string>& args) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-private_xvfb::private_xvfb(const std::vector<std::string>& extra, const std::string& preload) {
+private_xvfb::private_xvfb(const std::vector<std::string>& extra, const std::string& preload, const std::string& screen,
+                           bool namespace_only) {
   std::string auth = m_dir.file("auth");
-  std::string log = m_dir.file("log");
   m_why = "can't make the auth file";
   int af = ::open(auth.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
   if (af < 0) return;
@@ -46,12 +46,38 @@ private_xvfb::private_xvfb(const std::vector<std::string>& extra, const std::str
   for (int i = 0; i < 16; ++i) std::snprintf(cookie + 2 * i, 3, "%02x", raw[i]);
   m_why = "xauth failed";
   if (run_program({"xauth", "-q", "-f", auth, "add", ":0", ".", cookie}) != 0) return;
+  m_auth = auth;
 
-  std::vector<std::string> args = {"Xvfb", "-displayfd", "3",       "-auth", auth,        "-nolisten",
-                                   "tcp",  "-noreset",   "-screen", "0",     "320x240x24"};
+  std::vector<std::string> args = {"-auth", auth, "-nolisten", "tcp", "-noreset", "-screen", "0", screen};
+  if (!namespace_only) {
+    args.insert(args.end(), extra.begin(), extra.end());
+    if (!start(args, "", preload, cookie)) m_auth.clear();
+    return;
+  }
+  args.push_back("-nolisten");
+  args.push_back("unix");
   args.insert(args.end(), extra.begin(), extra.end());
+  // Every namespace's abstract sockets are its own, so each test would take
+  // :0; the compiled keymap file is named after the display and shared by
+  // all, so servers starting at once must have numbers apart: the test's pid
+  // picks one, a failed start takes the next.
+  unsigned int base = 1000 + unsigned(::getpid()) % 50000u;
+  for (unsigned int i = 0; i < 3; ++i) {
+    if (start(args, ":" + std::to_string(base + i), preload, cookie)) return;
+  }
+  m_auth.clear();
+}
+
+bool private_xvfb::start(const std::vector<std::string>& args, const std::string& display, const std::string& preload,
+                         const std::string& cookie) {
+  std::string log = m_dir.file("log");
+  std::vector<std::string> all{"Xvfb"};
+  if (!display.empty()) all.push_back(display);
+  all.push_back("-displayfd");
+  all.push_back("3");
+  all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
+  for (std::string& a : all) argv.push_back(a.data());
   argv.push_back(nullptr);
   std::string preload_env = "LD_PRELOAD=" + preload;
   std::vector<char*> env;
@@ -63,10 +89,10 @@ private_xvfb::private_xvfb(const std::vector<std::string>& extra, const std::str
 
   m_why = "can't start Xvfb";
   int pipefd[2];
-  if (::pipe(pipefd) != 0) return;
+  if (::pipe(pipefd) != 0) return false;
   pid_t parent = ::getpid();
-  m_pid = ::fork();
-  if (m_pid == 0) {
+  pid_t pid = ::fork();
+  if (pid == 0) {
     // the server goes with the test, however the test ends
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (::getppid() != parent) ::_exit(127);
@@ -84,10 +110,9 @@ private_xvfb::private_xvfb(const std::vector<std::string>& extra, const std::str
     ::_exit(127);
   }
   ::close(pipefd[1]);
-  if (m_pid < 0) {
-    m_pid = 0;
+  if (pid < 0) {
     ::close(pipefd[0]);
-    return;
+    return false;
   }
   // the display number arrives as a line on the pipe once the server listens
   std::string number;
@@ -101,13 +126,18 @@ private_xvfb::private_xvfb(const std::vector<std::string>& extra, const std::str
   }
   ::close(pipefd[0]);
   m_why = "Xvfb wrote no display number";
-  if (number.empty()) return;
-  std::string display = ":" + number;
-  m_why = "xauth failed for the display";
-  if (run_program({"xauth", "-q", "-f", auth, "add", display, ".", cookie}) != 0) return;
+  std::string chosen = ":" + number;
+  if (number.empty() || run_program({"xauth", "-q", "-f", m_auth, "add", chosen, ".", cookie}) != 0) {
+    if (!number.empty()) m_why = "xauth failed for the display";
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return false;
+  }
   m_why.clear();
-  m_auth = auth;
-  m_display = display;
+  m_pid = pid;
+  m_display = chosen;
+  return true;
 }
 
 std::string private_xvfb::why() const {

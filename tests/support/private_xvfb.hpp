@@ -24,8 +24,13 @@ namespace pw::test {
 class private_xvfb {
  public:
   // extra: server arguments after the screen; the server's environment is the
-  // test's without LD_PRELOAD, plus preload when not empty
-  explicit private_xvfb(const std::vector<std::string>& extra = {}, const std::string& preload = "");
+  // test's without LD_PRELOAD, plus preload when not empty; screen: its size
+  // and depth. namespace_only, for a test in a network namespace of its own:
+  // the server listens only on the namespace's abstract socket, on a display
+  // number of the test's, and no socket file is made, so that nothing outside
+  // reaches the server or loses its own socket file to it.
+  explicit private_xvfb(const std::vector<std::string>& extra = {}, const std::string& preload = "",
+                        const std::string& screen = "320x240x24", bool namespace_only = false);
   ~private_xvfb();
   private_xvfb(const private_xvfb&) = delete;
   private_xvfb& operator=(const private_xvfb&) = delete;
@@ -37,6 +42,10 @@ class private_xvfb {
   const std::string& auth() const { return m_auth; }
 
  private:
+  // one try on display (empty: the server chooses); true when it answers
+  bool start(const std::vector<std::string>& args, const std::string& display, const std::string& preload,
+             const std::string& cookie);
+
   temp_dir m_dir;
   std::string m_auth;
   std::string m_display;

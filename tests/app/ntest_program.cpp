@@ -1,6 +1,8 @@
-// The program as a user starts it: bin/pagewatch on the fixture's Xvfb, in a
-// private network namespace with nginx on 127.0.0.1:80, pressed with real
-// clicks and keys (xdotool), its window read back from the server.
+// The program as a user starts it: bin/pagewatch on an Xvfb of the test's own,
+// in a private network namespace with nginx on 127.0.0.1:80, pressed with real
+// clicks and keys (xdotool), its window read back from the server. The server
+// is started in the namespace, so that its clients reach it through a socket
+// nobody outside can take or clean away, and holds no window but the program's.
 
 #include <gtest/gtest.h>
 
@@ -25,7 +27,6 @@
 #include "support/pixels.hpp"
 #include "support/private_xvfb.hpp"
 #include "support/server_process.hpp"
-#include "support/xvfb_env.hpp"
 
 namespace {
 
@@ -57,13 +58,14 @@ bool write_jpeg(const std::string& path, unsigned int w, unsigned int h) {
   return std::fclose(f) == 0 && ok;
 }
 
-// the first top-level window named "Pagewatch", or 0
+// the newest top-level window named "Pagewatch", or 0
 Window find_window(Display* d) {
   Window root_return, parent, *children = nullptr;
   unsigned int n = 0;
   Window found = 0;
   if (!XQueryTree(d, DefaultRootWindow(d), &root_return, &parent, &children, &n)) return 0;
-  for (unsigned int i = 0; i < n && !found; ++i) {
+  // children come bottom first
+  for (unsigned int i = n; i-- > 0 && !found;) {
     char* name = nullptr;
     if (XFetchName(d, children[i], &name) && name) {
       if (std::string(name) == "Pagewatch") found = children[i];
@@ -74,12 +76,17 @@ Window find_window(Display* d) {
   return found;
 }
 
+// a window may go between the query and the next request about it
+int ignore_x_errors(Display*, XErrorEvent*) { return 0; }
+
 class Program : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(pw::test::use_fixture_display().empty());
+    ASSERT_TRUE(server.ok()) << server.why();
+    use.reset(new pw::test::scoped_display(server));
     display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
+    XSetErrorHandler(ignore_x_errors);
     program = std::string(std::getenv("PAGEWATCH_BUILD_DIR")) + "/bin/pagewatch";
     ASSERT_TRUE(pw::test::exists(program)) << program;
     std::string supp = std::string(std::getenv("PAGEWATCH_SOURCE_DIR")) + "/tests/support/lsan.supp";
@@ -97,6 +104,11 @@ class Program : public ::testing::Test {
   // starts the program with its options; false when it does not show its
   // window in time
   bool start(const std::vector<std::string>& options, const std::vector<std::string>& more_env = {}) {
+    // the window of a program stopped before goes with its connection
+    auto gone = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (find_window(display) && std::chrono::steady_clock::now() < gone)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    window = 0;
     proc.reset(new pw::test::server_process(false));
     if (!proc->make_folder("program")) return false;
     std::vector<std::string> argv{program};
@@ -139,7 +151,8 @@ class Program : public ::testing::Test {
     }
     return p;
   }
-  bool near(const pw::test::pixels& p, int x, int y_top, const rgb& c) {
+  ::testing::AssertionResult near(const pw::test::pixels& p, int x, int y_top, const rgb& c) {
+    if (p.empty()) return ::testing::AssertionFailure() << "no image of the window";
     return pw::test::color_near(p, x, pw::test::flip_y(p.height(), y_top), c, 0.05f);
   }
   // a real click at window pixel (x, y from the top)
@@ -170,6 +183,8 @@ class Program : public ::testing::Test {
   }
 
   pw::test::temp_dir home;
+  pw::test::private_xvfb server{{}, "", "1280x1024x24", true};
+  std::unique_ptr<pw::test::scoped_display> use;
   Display* display = nullptr;
   Window window = 0;
   std::string program;
