@@ -50,7 +50,8 @@ run|build)
 test)
   bash scripts/install-deps.sh
   configure build/test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1" \
-    -DPAGEWATCH_SANITIZE=ON -DPAGEWATCH_WERROR=ON -DPAGEWATCH_TESTS=ON
+    -DPAGEWATCH_SANITIZE=ON -DPAGEWATCH_WERROR=ON -DPAGEWATCH_TESTS=ON -DPAGEWATCH_BENCH=ON
+  # the benchmarks are built here too (not run), so that they keep building
   cmake --build build/test -j "$jobs"
   ctest --test-dir build/test -j "$jobs" --output-on-failure --no-tests=error
   if [ -f fuzz/CMakeLists.txt ] && [ -n "$(ls fuzz/*.cpp 2>/dev/null)" ]; then

@@ -14,7 +14,8 @@
 #include <sstream>
 #include <string>
 
-#include "support/x11_gl_window.hpp"
+#include "support/gl_window.hpp"
+#include "support/res_fonts.hpp"
 #include "viewer/tarn/gui_viewer.hpp"
 
 namespace {
@@ -22,17 +23,10 @@ namespace {
 const unsigned W = 700;
 const unsigned H = 990;
 
-std::string res_dir() {
-  if (const char* d = std::getenv("PAGEWATCH_RES_DIR")) return d;
-  char exe[4096];
-  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n <= 0) return "res";
-  std::string path(exe, static_cast<std::size_t>(n));
-  return path.substr(0, path.rfind('/')) + "/../res";
-}
+using pw::bench::res_dir;
 
-pw::bench::x11_gl_window& the_window() {
-  static pw::bench::x11_gl_window w("bench_gui_frame", W, H);
+pw::test::gl_window& the_window() {
+  static pw::test::gl_window w(W, H, "bench_gui_frame", pw::test::display_from::environment);
   return w;
 }
 

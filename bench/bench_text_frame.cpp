@@ -31,6 +31,7 @@
 #include "sg/tarn/viewer.hpp"
 #include "sg/text_hershey.hpp"
 #include "support/gl_window.hpp"
+#include "support/res_fonts.hpp"
 #include "support/pixels.hpp"
 
 namespace {
@@ -41,14 +42,7 @@ const int labels = 200;
 const int hershey_nodes = 100;
 const char* const hershey_line = "ABCDEFGHIJ0123456789";  // 20 characters per node: 2,000
 
-std::string res_dir() {
-  if (const char* d = std::getenv("PAGEWATCH_RES_DIR")) return d;
-  char exe[4096];
-  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n <= 0) return "res";
-  std::string path(exe, static_cast<std::size_t>(n));
-  return path.substr(0, path.rfind('/')) + "/../res";
-}
+using pw::bench::res_dir;
 
 // The window and its current GLX context, for the whole run.
 pw::test::gl_window& the_window() {

@@ -1,8 +1,8 @@
 #ifndef PW_BENCH_RES_FONTS_HPP
 #define PW_BENCH_RES_FONTS_HPP
 
-// TARN_FONT_PATH for benchmarks that fit texts: the build's res/ folder
-// beside the benchmark's bin/ (or PAGEWATCH_RES_DIR), unless already set.
+// The build's res/ folder beside the benchmark's bin/ (or PAGEWATCH_RES_DIR),
+// and TARN_FONT_PATH set to it for benchmarks that fit texts.
 
 #include <unistd.h>
 
@@ -11,20 +11,19 @@
 
 namespace pw::bench {
 
+inline std::string res_dir() {
+  if (const char* d = std::getenv("PAGEWATCH_RES_DIR")) return d;
+  char exe[4096];
+  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n <= 0) return "res";
+  const std::string path(exe, static_cast<std::size_t>(n));
+  return path.substr(0, path.rfind('/')) + "/../res";
+}
+
+// unless already set
 inline void use_build_fonts() {
   if (std::getenv("TARN_FONT_PATH")) return;
-  std::string dir = "res";
-  if (const char* d = std::getenv("PAGEWATCH_RES_DIR")) {
-    dir = d;
-  } else {
-    char exe[4096];
-    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n > 0) {
-      const std::string path(exe, static_cast<std::size_t>(n));
-      dir = path.substr(0, path.rfind('/')) + "/../res";
-    }
-  }
-  setenv("TARN_FONT_PATH", dir.c_str(), 1);
+  setenv("TARN_FONT_PATH", res_dir().c_str(), 1);
 }
 
 }  // namespace pw::bench
