@@ -28,7 +28,7 @@
 #include "support/files.hpp"
 #include "support/image_fixtures.hpp"
 #include "support/nginx_server.hpp"
-#include "support/xvfb_env.hpp"
+#include "support/temp_dir.hpp"
 
 namespace {
 

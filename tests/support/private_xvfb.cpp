@@ -48,15 +48,16 @@ private_xvfb::private_xvfb(const std::vector<std::string>& extra, const std::str
   if (run_program({"xauth", "-q", "-f", auth, "add", ":0", ".", cookie}) != 0) return;
   m_auth = auth;
 
-  std::vector<std::string> args = {"-auth", auth, "-nolisten", "tcp", "-noreset", "-screen", "0", screen};
+  // The test and its clients reach the server through the abstract socket of
+  // their namespace: no socket file in /tmp/.X11-unix, where it would replace
+  // the file of a server of another namespace on the same number.
+  std::vector<std::string> args = {"-auth", auth,       "-nolisten", "tcp", "-nolisten",
+                                   "unix",  "-noreset", "-screen",   "0",   screen};
+  args.insert(args.end(), extra.begin(), extra.end());
   if (!namespace_only) {
-    args.insert(args.end(), extra.begin(), extra.end());
     if (!start(args, "", preload, cookie)) m_auth.clear();
     return;
   }
-  args.push_back("-nolisten");
-  args.push_back("unix");
-  args.insert(args.end(), extra.begin(), extra.end());
   // Every namespace's abstract sockets are its own, so each test would take
   // :0; the compiled keymap file is named after the display and shared by
   // all, so servers starting at once must have numbers apart: the test's pid

@@ -25,10 +25,10 @@ class private_xvfb {
  public:
   // extra: server arguments after the screen; the server's environment is the
   // test's without LD_PRELOAD, plus preload when not empty; screen: its size
-  // and depth. namespace_only, for a test in a network namespace of its own:
-  // the server listens only on the namespace's abstract socket, on a display
-  // number of the test's, and no socket file is made, so that nothing outside
-  // reaches the server or loses its own socket file to it.
+  // and depth. The server listens only on the abstract socket of the test's
+  // network namespace (no socket file). namespace_only, for a test in a
+  // namespace of its own: on a display number of the test's, as the servers
+  // of other namespaces do not see that number taken.
   explicit private_xvfb(const std::vector<std::string>& extra = {}, const std::string& preload = "",
                         const std::string& screen = "320x240x24", bool namespace_only = false);
   ~private_xvfb();
