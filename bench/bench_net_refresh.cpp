@@ -1,15 +1,22 @@
 // The status-image refresh against a local nginx on 127.0.0.1:80 of a private
-// network namespace, for a 1000 x 500 and a 4096 x 4096 RGB image:
-// - refresh to frame: one refresh and the first frame of the new image drawn
-//   in a real window (download, decode, texture, upload, draw), against a
-//   bare download plus a bare libpng decode of the same file;
+// network namespace, for a 1000 x 500 and a 4096 x 4096 RGB image. Each
+// comparison runs both sides in the same run, interleaved, and checks what
+// both produced:
+// - refresh vs bare: every iteration times one refresh with its first frame
+//   drawn in a real window (download, decode, texture, upload, draw) and one
+//   bare download plus bare libpng decode of the same file, in turns first;
+//   the scene must then hold one image of the file's size with its texture,
+//   and the bare decode a buffer of w x h x 3;
 // - 1,000 refreshes in-process: resident memory and open descriptors after
 //   the first 100 and after all of them;
-// - the program itself on the display: CPU ticks while it waits 60 s between
-//   two refreshes, and its peak resident memory showing the large image.
-// Side by side, feh --reload (a peer image viewer) on the same server and
-// images: its CPU while waiting, per refresh, and its peak memory; the
-// program's per-refresh CPU is measured the same way, over ten periods of 1 s.
+// - the program itself against feh --reload (a peer image viewer), both
+//   running at once on the same display and server, each fetching its own
+//   copy of the same image so that nginx's access log tells their GETs
+//   apart, both read over the same window: CPU ticks while they wait 60 s
+//   between two refreshes, CPU per refresh over 10 s at a period of 1 s
+//   (each one's ticks over its own GETs of the window), and peak resident
+//   memory showing the large image. A side that fetched less than its period
+//   says fails the benchmark.
 // Needs a display (make.sh bench gives a private Xvfb) and the namespace.
 
 #include <benchmark/benchmark.h>
@@ -17,7 +24,9 @@
 // gtest before Xlib, whose None macro it would meet
 #include "support/gl_window.hpp"
 #include "support/nginx_server.hpp"
+#include "support/pixels.hpp"
 #include "support/private_xvfb.hpp"
+#include "support/program_window.hpp"
 #include "support/server_process.hpp"
 #include "support/temp_dir.hpp"
 
@@ -29,6 +38,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -40,10 +50,16 @@
 #include "app/tarn/pagewatch.hpp"
 #include "data/http.hpp"
 #include "data/tarn/png.hpp"
+#include "sg/group.hpp"
+#include "widgets/tarn/image.hpp"
 
 namespace {
 
+using clock_type = std::chrono::steady_clock;
+
 const unsigned WW = 700, WH = 990;
+// the two images' sides, by the benchmarks' size argument
+const unsigned IW[2] = {1000, 4096}, IH[2] = {500, 4096};
 
 bool write_png(const std::string& path, unsigned int w, unsigned int h) {
   std::vector<unsigned char> px(std::size_t(w) * h * 3);
@@ -61,15 +77,25 @@ bool write_png(const std::string& path, unsigned int w, unsigned int h) {
   return std::fclose(f) == 0 && ok;
 }
 
+// feh fetches its own copy of the same bytes, so that the log tells whose
+// GET each line is
+std::string image_path(int size, bool feh = false) {
+  return std::string(size ? "/l" : "/s") + (feh ? "2" : "") + "/orv1.png";
+}
+std::string url_of(int size, bool feh = false) { return "http://127.0.0.1" + image_path(size, feh); }
+
 struct site {
-  site() : www("bench-www") {
-    ::mkdir(www.file("s").c_str(), 0755);
-    ::mkdir(www.file("l").c_str(), 0755);
-    ok = write_png(www.file("s/orv1.png"), 1000, 500) && write_png(www.file("l/orv1.png"), 4096, 4096);
-    server.reset(new pw::test::nginx_server(www.path(), 80));
+  site() : www("bench-www"), logs("bench-log") {
+    for (const char* d : {"s", "s2", "l", "l2"}) ::mkdir(www.file(d).c_str(), 0755);
+    ok = write_png(www.file("s/orv1.png"), IW[0], IH[0]) && write_png(www.file("l/orv1.png"), IW[1], IH[1]);
+    std::error_code ec;
+    ok = ok && std::filesystem::copy_file(www.file("s/orv1.png"), www.file("s2/orv1.png"), ec) &&
+         std::filesystem::copy_file(www.file("l/orv1.png"), www.file("l2/orv1.png"), ec);
+    server.reset(new pw::test::nginx_server(www.path(), 80, "    access_log " + log_path() + ";"));
     ok = ok && server->running();
   }
-  pw::test::temp_dir www;
+  std::string log_path() const { return logs.file("access.log"); }
+  pw::test::temp_dir www, logs;
   std::unique_ptr<pw::test::nginx_server> server;
   bool ok = false;
 };
@@ -78,7 +104,20 @@ site& the_site() {
   return s;
 }
 
-std::string url_of(int size) { return size ? "http://127.0.0.1/l/orv1.png" : "http://127.0.0.1/s/orv1.png"; }
+std::string access_log() {
+  std::ifstream f(the_site().log_path());
+  return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+// the GETs of path answered with 200 in a piece of the access log
+int gets_of(const std::string& log, const std::string& path) {
+  const std::string request = "\"GET " + path + " HTTP/";
+  int n = 0;
+  for (std::size_t p = log.find(request); p != std::string::npos; p = log.find(request, p + 1)) {
+    std::size_t q = log.find("\" ", p + request.size());
+    if (q != std::string::npos && log.compare(q + 2, 4, "200 ") == 0) ++n;
+  }
+  return n;
+}
 
 pw::test::gl_window& the_window() {
   static pw::test::gl_window w(WW, WH, "bench_net_refresh", pw::test::display_from::environment);
@@ -105,44 +144,110 @@ class window_app : public Pagewatch::main {
   }
 };
 
-void BM_refresh_to_frame(benchmark::State& state) {
+// the image node of the refresh's group, or null unless there is exactly one
+const tarn::sg::image* scene_image(window_app& app) {
+  if (app.dynamic_sep.children().size() != 1) return nullptr;
+  auto* g = static_cast<kolm::sg::group*>(app.dynamic_sep.children()[0]->cast(kolm::sg::group::s_class()));
+  if (!g) return nullptr;
+  const tarn::sg::image* found = nullptr;
+  for (kolm::sg::node* n : g->children())
+    if (auto* im = static_cast<tarn::sg::image*>(n->cast(tarn::sg::image::s_class()))) {
+      if (found) return nullptr;
+      found = im;
+    }
+  return found;
+}
+
+std::string sides(unsigned w, unsigned h) { return std::to_string(w) + "x" + std::to_string(h); }
+
+// one download and decode with nothing around them; why tells what went wrong
+bool bare_download_and_decode(const std::string& path, const std::string& local, unsigned w, unsigned h,
+                              std::string& why) {
+  std::ostringstream out;
+  kolm::net::http c(out, false);
+  if (!c.connect("127.0.0.1", 80, 0, 0)) {
+    why = "bare connect failed: " + out.str();
+    return false;
+  }
+  c.host = "127.0.0.1";
+  if (!c.fetch(path, local)) {
+    why = "bare fetch failed: " + out.str();
+    return false;
+  }
+  unsigned int rw = 0, rh = 0, bpp = 0;
+  unsigned char* b = tarn::png::read(out, local, rw, rh, bpp);
+  benchmark::DoNotOptimize(b);
+  const bool got = b != nullptr;
+  delete[] b;
+  std::remove(local.c_str());
+  if (!got || rw != w || rh != h || bpp != 3) {
+    why = "bare decode gave " + sides(rw, rh) + "x" + std::to_string(bpp) + ", not " + sides(w, h) + "x3 " + out.str();
+    return false;
+  }
+  return true;
+}
+
+void BM_refresh_vs_bare(benchmark::State& state) {
   if (!the_site().ok || !the_window().ok()) {
     state.SkipWithError("no server or no window");
     return;
   }
-  tarn::cbk::orv1::url() = url_of(int(state.range(0)));
+  const int size = int(state.range(0));
+  const unsigned w = IW[size], h = IH[size];
+  tarn::cbk::orv1::url() = url_of(size);
   pw::test::temp_dir tmp("bench-tmp");
   std::ostringstream out;
   window_app app(out, tmp.path());
-  for (auto _ : state) {
+  std::string why;
+  double refresh_s = 0, bare_s = 0, refresh_sum = 0, bare_sum = 0;
+
+  auto refresh = [&]() {
+    auto t0 = clock_type::now();
     tarn::cbk::orv1::refresh(app);
     app.win_render();
-  }
-  if (app.dynamic_sep.children().size() != 1 || !out.str().empty()) state.SkipWithError(out.str().c_str());
-}
-BENCHMARK(BM_refresh_to_frame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+    refresh_s = std::chrono::duration<double>(clock_type::now() - t0).count();
+    const tarn::sg::image* im = scene_image(app);
+    if (!out.str().empty())
+      why = "refresh: " + out.str();
+    else if (!im)
+      why = "refresh: the scene holds no single image";
+    else if (im->img.value().width() != w || im->img.value().height() != h)
+      why = "refresh: the scene's image is " + sides(im->img.value().width(), im->img.value().height()) + ", not " +
+            sides(w, h);
+    else if (!im->get_texture_id())
+      why = "refresh: the frame uploaded no texture";
+    else
+      return true;
+    return false;
+  };
+  auto bare = [&]() {
+    auto t0 = clock_type::now();
+    bool ok = bare_download_and_decode(image_path(size), tmp.file("bare.png"), w, h, why);
+    bare_s = std::chrono::duration<double>(clock_type::now() - t0).count();
+    return ok;
+  };
 
-void BM_bare_download_and_decode(benchmark::State& state) {
-  if (!the_site().ok) {
-    state.SkipWithError("no server");
-    return;
-  }
-  const std::string path = int(state.range(0)) ? "/l/orv1.png" : "/s/orv1.png";
-  pw::test::temp_dir tmp("bench-tmp");
-  std::ostringstream out;
+  // in turns first, so that neither always meets the caches the other left
+  bool refresh_first = true;
   for (auto _ : state) {
-    kolm::net::http c(out, false);
-    c.connect("127.0.0.1", 80, 0, 0);
-    c.host = "127.0.0.1";
-    c.fetch(path, tmp.file("orv1.png"));
-    unsigned int w, h, bpp;
-    unsigned char* b = tarn::png::read(out, tmp.file("orv1.png"), w, h, bpp);
-    benchmark::DoNotOptimize(b);
-    delete[] b;
-    std::remove(tmp.file("orv1.png").c_str());
+    bool ok = refresh_first ? refresh() && bare() : bare() && refresh();
+    if (!ok) {
+      state.SkipWithError(why.c_str());
+      break;
+    }
+    refresh_first = !refresh_first;
+    state.SetIterationTime(refresh_s);
+    refresh_sum += refresh_s;
+    bare_sum += bare_s;
+  }
+  const double n = double(state.iterations());
+  if (n > 0 && bare_sum > 0) {
+    state.counters["refresh_ms"] = refresh_sum * 1000.0 / n;
+    state.counters["bare_ms"] = bare_sum * 1000.0 / n;
+    state.counters["ratio"] = refresh_sum / bare_sum;
   }
 }
-BENCHMARK(BM_bare_download_and_decode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_refresh_vs_bare)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 long rss_kb() {
   std::ifstream f("/proc/self/status");
@@ -191,7 +296,7 @@ void BM_thousand_refreshes(benchmark::State& state) {
 }
 BENCHMARK(BM_thousand_refreshes)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
-// ---- the program itself
+// ---- the program itself, side by side with feh
 
 std::string program_path() {
   char self[4096];
@@ -203,12 +308,13 @@ std::string program_path() {
   return dir + "/../bin/pagewatch";
 }
 
-// user and system ticks of a process, and its peak resident memory in kB
+// user and system ticks of a process, and its peak resident memory in kB;
+// false once it has ended
 bool proc_stats(pid_t pid, long& ticks, long& hwm_kb) {
   std::ifstream st("/proc/" + std::to_string(pid) + "/stat");
   std::string s((std::istreambuf_iterator<char>(st)), std::istreambuf_iterator<char>());
   std::size_t p = s.rfind(')');
-  if (p == std::string::npos) return false;
+  if (p == std::string::npos || p + 2 >= s.size() || s[p + 2] == 'Z') return false;
   std::istringstream in(s.substr(p + 2));
   std::string f;
   long utime = 0, stime = 0;
@@ -226,205 +332,223 @@ bool proc_stats(pid_t pid, long& ticks, long& hwm_kb) {
   return true;
 }
 
-Window find_window(Display* d) {
-  Window r, parent, *children = nullptr;
-  unsigned int n = 0;
-  Window found = 0;
-  XQueryTree(d, DefaultRootWindow(d), &r, &parent, &children, &n);
-  for (unsigned int i = 0; i < n && !found; ++i) {
-    char* name = nullptr;
-    if (XFetchName(d, children[i], &name) && name) {
-      if (std::string(name) == "Pagewatch") found = children[i];
-      XFree(name);
-    }
-  }
-  if (children) XFree(children);
-  return found;
-}
-
-bool click(Window w, int x, int y) {
-  return pw::test::run_program({"xdotool", "mousemove", "--window", std::to_string(w), std::to_string(x),
-                                std::to_string(y), "click", "1"}) == 0;
-}
+double ms_of_ticks(long ticks) { return double(ticks) * 1000.0 / double(::sysconf(_SC_CLK_TCK)); }
 
 // start, the keypad's digits, Ok: a refresh now, then every period
-bool start_program(pw::test::server_process& p, Display* d, const std::string& url, const std::string& digits,
-                   Window& w) {
-  pw::test::temp_dir home("bench-home");
-  if (!p.make_folder("bench-program")) return false;
-  if (!p.spawn(program_path(), {program_path(), "-url=" + url}, {"HOME=" + home.path()})) return false;
-  w = 0;
-  for (int i = 0; i < 400 && !w; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    w = find_window(d);
+bool start_program(pw::test::server_process& p, Display* d, const std::string& home, const std::string& url,
+                   const std::string& digits, std::string& why) {
+  pw::test::wait_no_window(d, "Pagewatch");
+  if (!p.make_folder("bench-program") || !p.spawn(program_path(), {program_path(), "-url=" + url}, {"HOME=" + home})) {
+    why = "the program did not start";
+    return false;
   }
+  Window w = pw::test::wait_viewable_window(d, "Pagewatch", 20000, [&p] { return p.running(); });
+  why = "the program showed no window";
   if (!w) return false;
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  click(w, 350, 198);  // start
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  if (!digits.empty()) {
-    click(w, 470, 190);  // the value: the keypad
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    for (char c : digits) {
-      // 7 8 9 / 4 5 6 / 1 2 3 rows, 0 below 1
-      int k = c - '0';
-      int col = k == 0 ? 0 : (k - 1) % 3;
-      int row = k == 0 ? 3 : 2 - (k - 1) / 3;
-      click(w, 233 + col * 117, 272 + row * 83);
-    }
-    click(w, 466, 602);  // the keypad's Ok
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  if (!pw::test::press_start(d, w, digits, why)) {
+    why = "the program: " + why;
+    return false;
   }
-  click(w, 200, 272);  // the form's Ok
   return true;
 }
 
-void BM_program_idle_cpu_60s(benchmark::State& state) {
-  Display* d = XOpenDisplay(nullptr);
-  if (!the_site().ok || !d) {
-    state.SkipWithError("no server or no display");
-    return;
-  }
-  long idle_ticks = -1;
-  for (auto _ : state) {
-    pw::test::server_process p(false);
-    Window w;
-    if (!start_program(p, d, url_of(0), "99", w)) {
-      state.SkipWithError("the program did not start");
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::seconds(3));  // the first refresh drawn
-    long t0 = 0, t1 = 0, hwm = 0;
-    proc_stats(p.pid(), t0, hwm);
-    std::this_thread::sleep_for(std::chrono::seconds(60));
-    proc_stats(p.pid(), t1, hwm);
-    idle_ticks = t1 - t0;
-    p.stop();
-  }
-  XCloseDisplay(d);
-  state.counters["ticks_in_60s"] = double(idle_ticks);
-}
-BENCHMARK(BM_program_idle_cpu_60s)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
-
-void BM_program_peak_rss_4096(benchmark::State& state) {
-  Display* d = XOpenDisplay(nullptr);
-  if (!the_site().ok || !d) {
-    state.SkipWithError("no server or no display");
-    return;
-  }
-  long hwm = 0;
-  for (auto _ : state) {
-    pw::test::server_process p(false);
-    Window w;
-    if (!start_program(p, d, url_of(1), "", w)) {
-      state.SkipWithError("the program did not start");
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::seconds(5));
-    long t = 0;
-    proc_stats(p.pid(), t, hwm);
-    p.stop();
-  }
-  XCloseDisplay(d);
-  state.counters["peak_rss_kb"] = double(hwm);
-}
-BENCHMARK(BM_program_peak_rss_4096)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
-
-// ticks of a process over a while after a settling time
-long ticks_over(pid_t pid, int settle_s, int measure_s, long* hwm_kb = nullptr) {
-  std::this_thread::sleep_for(std::chrono::seconds(settle_s));
-  long t0 = 0, t1 = 0, hwm = 0;
-  proc_stats(pid, t0, hwm);
-  std::this_thread::sleep_for(std::chrono::seconds(measure_s));
-  proc_stats(pid, t1, hwm);
-  if (hwm_kb) *hwm_kb = hwm;
-  return t1 - t0;
-}
-
-void BM_program_cpu_per_refresh(benchmark::State& state) {
-  Display* d = XOpenDisplay(nullptr);
-  if (!the_site().ok || !d) {
-    state.SkipWithError("no server or no display");
-    return;
-  }
-  long ticks = 0;
-  for (auto _ : state) {
-    pw::test::server_process p(false);
-    Window w;
-    if (!start_program(p, d, url_of(int(state.range(0))), "1", w)) {
-      state.SkipWithError("the program did not start");
-      break;
-    }
-    ticks = ticks_over(p.pid(), 3, 10);
-    p.stop();
-  }
-  XCloseDisplay(d);
-  state.counters["ms_cpu_per_refresh"] = double(ticks) * 1000.0 / double(::sysconf(_SC_CLK_TCK)) / 10.0;
-}
-BENCHMARK(BM_program_cpu_per_refresh)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
-
-// feh fitting the image to a window of the same size, reloading every period
+// feh fitting the image to a window of the same size, reloading every
+// period; beside the program's window, overlapping its right edge
 bool start_feh(pw::test::server_process& p, const std::string& url, int period) {
   const char* feh = pw::test::find_program({"/usr/bin/feh"});
   if (!feh || !p.make_folder("bench-feh")) return false;
-  return p.spawn(feh, {"feh", "-g", "700x990", "-Z", "--reload", std::to_string(period), url});
+  return p.spawn(feh, {"feh", "-g", "700x990+580+0", "-Z", "--reload", std::to_string(period), url});
 }
 
-void BM_feh_idle_cpu_60s(benchmark::State& state) {
-  if (!the_site().ok) {
-    state.SkipWithError("no server");
-    return;
-  }
-  long ticks = -1;
-  for (auto _ : state) {
-    pw::test::server_process p(false);
-    if (!start_feh(p, url_of(0), 99)) {
-      state.SkipWithError("no feh");
-      break;
+// the program and feh running at once on the display and the server, each
+// fetching its own copy of the image every period
+class side_by_side {
+ public:
+  side_by_side(Display* d, int size, int period) : m_size(size), m_log_start(access_log().size()) {
+    // the program first: feh's window must not take the program's clicks
+    if (!start_program(m_program, d, m_home.path(), url_of(size), std::to_string(period), m_why)) return;
+    if (!start_feh(m_feh, url_of(size, true), period)) {
+      m_why = "feh did not start";
+      return;
     }
-    ticks = ticks_over(p.pid(), 3, 60);
-    p.stop();
+    auto deadline = clock_type::now() + std::chrono::seconds(20);
+    int program = 0, feh = 0;
+    while ((!program || !feh) && clock_type::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      gets(m_log_start, std::string::npos, program, feh);
+    }
+    if (!program || !feh) {
+      m_why = std::string(program ? "feh" : "the program") + " fetched no image";
+      return;
+    }
+    m_ok = true;
   }
-  state.counters["ticks_in_60s"] = double(ticks);
-}
-BENCHMARK(BM_feh_idle_cpu_60s)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+  bool ok() const { return m_ok; }
+  const std::string& why() const { return m_why; }
 
-void BM_feh_cpu_per_refresh(benchmark::State& state) {
-  if (!the_site().ok) {
-    state.SkipWithError("no server");
-    return;
+  struct reading {
+    long program_ticks = 0, feh_ticks = 0, program_hwm_kb = 0, feh_hwm_kb = 0;
+    std::size_t log_size = 0;
+  };
+  // both processes and the log at one moment; false when either has ended
+  bool read(reading& r) const {
+    r.log_size = access_log().size();
+    return proc_stats(m_program.pid(), r.program_ticks, r.program_hwm_kb) &&
+           proc_stats(m_feh.pid(), r.feh_ticks, r.feh_hwm_kb);
   }
-  long ticks = 0;
-  for (auto _ : state) {
-    pw::test::server_process p(false);
-    if (!start_feh(p, url_of(int(state.range(0))), 1)) {
-      state.SkipWithError("no feh");
-      break;
-    }
-    ticks = ticks_over(p.pid(), 3, 10);
-    p.stop();
+  // each side's GETs of its image logged between two log sizes
+  void gets(std::size_t from, std::size_t to, int& program, int& feh) const {
+    std::string log = access_log();
+    if (to > log.size()) to = log.size();
+    std::string piece = from < to ? log.substr(from, to - from) : "";
+    program = gets_of(piece, image_path(m_size));
+    feh = gets_of(piece, image_path(m_size, true));
   }
-  state.counters["ms_cpu_per_refresh"] = double(ticks) * 1000.0 / double(::sysconf(_SC_CLK_TCK)) / 10.0;
-}
-BENCHMARK(BM_feh_cpu_per_refresh)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+  std::size_t log_start() const { return m_log_start; }
 
-void BM_feh_peak_rss_4096(benchmark::State& state) {
-  if (!the_site().ok) {
-    state.SkipWithError("no server");
+ private:
+  int m_size;
+  std::size_t m_log_start;
+  // the processes go before the program's home
+  pw::test::temp_dir m_home{"bench-home"};
+  pw::test::server_process m_program{false}, m_feh{false};
+  bool m_ok = false;
+  std::string m_why;
+};
+
+Display* open_display() {
+  pw::test::ignore_x_errors();
+  return XOpenDisplay(nullptr);
+}
+
+void BM_idle_cpu_60s_program_vs_feh(benchmark::State& state) {
+  Display* d = open_display();
+  if (!the_site().ok || !d) {
+    state.SkipWithError("no server or no display");
+    if (d) XCloseDisplay(d);
     return;
   }
-  long hwm = 0;
+  side_by_side::reading a, b;
+  int program_gets = -1, feh_gets = -1;
   for (auto _ : state) {
-    pw::test::server_process p(false);
-    if (!start_feh(p, url_of(1), 99)) {
-      state.SkipWithError("no feh");
+    side_by_side run(d, 0, 99);
+    if (!run.ok()) {
+      state.SkipWithError(run.why().c_str());
       break;
     }
-    ticks_over(p.pid(), 5, 0, &hwm);
-    p.stop();
+    std::this_thread::sleep_for(std::chrono::seconds(3));  // both first images drawn
+    bool alive = run.read(a);
+    std::this_thread::sleep_for(std::chrono::seconds(60));
+    alive = run.read(b) && alive;
+    if (!alive) {
+      state.SkipWithError("the program or feh ended");
+      break;
+    }
+    // a period of 99 s: no GET in the window, or it was not idle
+    run.gets(a.log_size, b.log_size, program_gets, feh_gets);
+    if (program_gets || feh_gets) {
+      state.SkipWithError(
+          ("fetched while idle: the program " + std::to_string(program_gets) + ", feh " + std::to_string(feh_gets))
+              .c_str());
+      break;
+    }
   }
-  state.counters["peak_rss_kb"] = double(hwm);
+  XCloseDisplay(d);
+  state.counters["program_ticks"] = double(b.program_ticks - a.program_ticks);
+  state.counters["feh_ticks"] = double(b.feh_ticks - a.feh_ticks);
 }
-BENCHMARK(BM_feh_peak_rss_4096)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_idle_cpu_60s_program_vs_feh)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+void BM_cpu_per_refresh_program_vs_feh(benchmark::State& state) {
+  Display* d = open_display();
+  if (!the_site().ok || !d) {
+    state.SkipWithError("no server or no display");
+    if (d) XCloseDisplay(d);
+    return;
+  }
+  side_by_side::reading a, b;
+  int program_gets = 0, feh_gets = 0;
+  for (auto _ : state) {
+    side_by_side run(d, int(state.range(0)), 1);
+    if (!run.ok()) {
+      state.SkipWithError(run.why().c_str());
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(2));  // past both first refreshes
+    bool alive = run.read(a);
+    std::this_thread::sleep_for(std::chrono::seconds(10));
+    alive = run.read(b) && alive;
+    if (!alive) {
+      state.SkipWithError("the program or feh ended");
+      break;
+    }
+    run.gets(a.log_size, b.log_size, program_gets, feh_gets);
+    // ten periods of 1 s, less what a window's edges may cut; both wait the
+    // period from the end of a refresh, which the large image lengthens
+    const int least = state.range(0) ? 6 : 8;
+    if (program_gets < least || feh_gets < least) {
+      state.SkipWithError(
+          ("too few GETs in 10 s: the program " + std::to_string(program_gets) + ", feh " + std::to_string(feh_gets))
+              .c_str());
+      break;
+    }
+  }
+  XCloseDisplay(d);
+  if (program_gets && feh_gets) {
+    double program_ms = ms_of_ticks(b.program_ticks - a.program_ticks) / program_gets;
+    double feh_ms = ms_of_ticks(b.feh_ticks - a.feh_ticks) / feh_gets;
+    state.counters["program_ms_per_refresh"] = program_ms;
+    state.counters["feh_ms_per_refresh"] = feh_ms;
+    state.counters["ratio"] = feh_ms > 0 ? program_ms / feh_ms : 0.0;
+    state.counters["program_gets"] = program_gets;
+    state.counters["feh_gets"] = feh_gets;
+  }
+}
+BENCHMARK(BM_cpu_per_refresh_program_vs_feh)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+void BM_peak_rss_4096_program_vs_feh(benchmark::State& state) {
+  Display* d = open_display();
+  if (!the_site().ok || !d) {
+    state.SkipWithError("no server or no display");
+    if (d) XCloseDisplay(d);
+    return;
+  }
+  side_by_side::reading last;
+  int program_gets = 0, feh_gets = 0;
+  for (auto _ : state) {
+    // both have fetched the image once when it is ok
+    side_by_side run(d, 1, 99);
+    if (!run.ok()) {
+      state.SkipWithError(run.why().c_str());
+      break;
+    }
+    // the peaks once neither has grown for 2 s: decoded and shown
+    bool alive = run.read(last);
+    auto still = clock_type::now(), deadline = still + std::chrono::seconds(30);
+    while (alive && clock_type::now() - still < std::chrono::seconds(2) && clock_type::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      side_by_side::reading r;
+      alive = run.read(r);
+      if (r.program_hwm_kb != last.program_hwm_kb || r.feh_hwm_kb != last.feh_hwm_kb) still = clock_type::now();
+      last = r;
+    }
+    if (!alive) {
+      state.SkipWithError("the program or feh ended");
+      break;
+    }
+    if (clock_type::now() - still < std::chrono::seconds(2)) {
+      state.SkipWithError("the peak memory still grew after 30 s");
+      break;
+    }
+    run.gets(run.log_start(), last.log_size, program_gets, feh_gets);
+  }
+  XCloseDisplay(d);
+  state.counters["program_peak_rss_kb"] = double(last.program_hwm_kb);
+  state.counters["feh_peak_rss_kb"] = double(last.feh_hwm_kb);
+  state.counters["ratio"] = last.feh_hwm_kb ? double(last.program_hwm_kb) / double(last.feh_hwm_kb) : 0.0;
+  state.counters["program_gets"] = program_gets;
+  state.counters["feh_gets"] = feh_gets;
+}
+BENCHMARK(BM_peak_rss_4096_program_vs_feh)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace

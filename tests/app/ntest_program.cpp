@@ -26,6 +26,7 @@
 #include "support/nginx_server.hpp"
 #include "support/pixels.hpp"
 #include "support/private_xvfb.hpp"
+#include "support/program_window.hpp"
 #include "support/server_process.hpp"
 
 namespace {
@@ -34,7 +35,7 @@ using pw::test::rgb;
 
 const rgb s_red{1, 0, 0};
 const rgb s_white{1, 1, 1};
-const rgb s_orange{0.996109f, 0.644541f, 0.0f};
+using pw::test::menu_orange;
 
 bool write_png(const std::string& path, unsigned int w, unsigned int h, unsigned char r, unsigned char g,
                unsigned char b) {
@@ -58,27 +59,6 @@ bool write_jpeg(const std::string& path, unsigned int w, unsigned int h) {
   return std::fclose(f) == 0 && ok;
 }
 
-// the newest top-level window named "Pagewatch", or 0
-Window find_window(Display* d) {
-  Window root_return, parent, *children = nullptr;
-  unsigned int n = 0;
-  Window found = 0;
-  if (!XQueryTree(d, DefaultRootWindow(d), &root_return, &parent, &children, &n)) return 0;
-  // children come bottom first
-  for (unsigned int i = n; i-- > 0 && !found;) {
-    char* name = nullptr;
-    if (XFetchName(d, children[i], &name) && name) {
-      if (std::string(name) == "Pagewatch") found = children[i];
-      XFree(name);
-    }
-  }
-  if (children) XFree(children);
-  return found;
-}
-
-// a window may go between the query and the next request about it
-int ignore_x_errors(Display*, XErrorEvent*) { return 0; }
-
 class Program : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -86,7 +66,7 @@ class Program : public ::testing::Test {
     use.reset(new pw::test::scoped_display(server));
     display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
-    XSetErrorHandler(ignore_x_errors);
+    pw::test::ignore_x_errors();
     program = std::string(std::getenv("PAGEWATCH_BUILD_DIR")) + "/bin/pagewatch";
     ASSERT_TRUE(pw::test::exists(program)) << program;
     std::string supp = std::string(std::getenv("PAGEWATCH_SOURCE_DIR")) + "/tests/support/lsan.supp";
@@ -105,9 +85,7 @@ class Program : public ::testing::Test {
   // window in time
   bool start(const std::vector<std::string>& options, const std::vector<std::string>& more_env = {}) {
     // the window of a program stopped before goes with its connection
-    auto gone = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (find_window(display) && std::chrono::steady_clock::now() < gone)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    pw::test::wait_no_window(display, "Pagewatch");
     window = 0;
     proc.reset(new pw::test::server_process(false));
     if (!proc->make_folder("program")) return false;
@@ -116,17 +94,9 @@ class Program : public ::testing::Test {
     std::vector<std::string> e = env;
     e.insert(e.end(), more_env.begin(), more_env.end());
     if (!proc->spawn(program, argv, e)) return false;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < deadline) {
-      window = find_window(display);
-      if (window) {
-        XWindowAttributes a;
-        if (XGetWindowAttributes(display, window, &a) && a.map_state == IsViewable) return true;
-      }
-      if (proc->wait_exit(0) != -1 || !proc->running()) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
+    window = pw::test::wait_viewable_window(display, "Pagewatch", 20000,
+                                            [this] { return proc->wait_exit(0) == -1 && proc->running(); });
+    return window != 0;
   }
   // the program's output so far
   std::string output() const { return proc ? proc->read("stderr.log") : ""; }
@@ -139,47 +109,24 @@ class Program : public ::testing::Test {
     w = unsigned(a.width);
     h = unsigned(a.height);
   }
-  // polls the window's contents until the pixel at (x, y from the top) has
-  // the colour; the last image read
   pw::test::pixels wait_pixel(int x, int y_top, const rgb& c, int ms = 10000) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    pw::test::pixels p;
-    while (std::chrono::steady_clock::now() < deadline) {
-      p = pw::test::pixels::from_window(display, window);
-      if (!p.empty() && pw::test::color_near(p, x, pw::test::flip_y(p.height(), y_top), c, 0.05f)) return p;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return p;
+    return pw::test::wait_window_pixel(display, window, x, y_top, c, ms);
   }
   ::testing::AssertionResult near(const pw::test::pixels& p, int x, int y_top, const rgb& c) {
     if (p.empty()) return ::testing::AssertionFailure() << "no image of the window";
     return pw::test::color_near(p, x, pw::test::flip_y(p.height(), y_top), c, 0.05f);
   }
-  // a real click at window pixel (x, y from the top)
-  bool click(int x, int y) {
-    return pw::test::run_program({"xdotool", "mousemove", "--window", std::to_string(window), std::to_string(x),
-                                  std::to_string(y), "click", "1"}) == 0;
-  }
+  bool click(int x, int y) { return pw::test::click_window(window, x, y); }
   bool key(const std::string& k) {
     // the keyboard focus follows the pointer
     return pw::test::run_program({"xdotool", "mousemove", "--window", std::to_string(window), "10", "10"}) == 0 &&
            pw::test::run_program({"xdotool", "key", k}) == 0;
   }
 
-  // On the home menu of a 700 x 990 window: start, then the period typed
-  // on the keypad, then Ok. Where a panel differs from the one before: the
-  // form's value cell is white, the keypad's result line too.
-  void start_refresh(const std::string& digit = "") {
-    ASSERT_TRUE(click(350, 198));
-    wait_pixel(450, 190, s_white);
-    if (!digit.empty()) {
-      ASSERT_TRUE(click(470, 190));  // the value opens the keypad
-      wait_pixel(300, 190, s_white);
-      ASSERT_TRUE(click(digit == "1" ? 233 : 350, 437));
-      ASSERT_TRUE(click(466, 602));  // the keypad's Ok
-      wait_pixel(300, 190, s_orange);
-    }
-    ASSERT_TRUE(click(200, 272));  // the form's Ok
+  // start, the period typed on the keypad (none: the form's own), Ok
+  void start_refresh(const std::string& digits = "") {
+    std::string why;
+    ASSERT_TRUE(pw::test::press_start(display, window, digits, why)) << why;
   }
 
   pw::test::temp_dir home;
@@ -198,8 +145,8 @@ TEST_F(Program, TheHomeMenuOnTheFirstFrameAndExitEndsWithZero) {
   size(w, h);
   EXPECT_EQ(w, 700u);
   EXPECT_EQ(h, 990u);
-  pw::test::pixels p = wait_pixel(350, 198, s_orange);
-  EXPECT_TRUE(near(p, 350, 594, s_orange));  // "exit"
+  pw::test::pixels p = wait_pixel(350, 198, menu_orange);
+  EXPECT_TRUE(near(p, 350, 594, menu_orange));  // "exit"
   EXPECT_TRUE(near(p, 350, 100, s_white));
   ASSERT_TRUE(click(350, 594));
   EXPECT_EQ(exit_code(), 0) << output();
@@ -207,7 +154,7 @@ TEST_F(Program, TheHomeMenuOnTheFirstFrameAndExitEndsWithZero) {
 
 TEST_F(Program, VerboseSaysTheDocumentAndTheExit) {
   ASSERT_TRUE(start({"-verbose"})) << output();
-  wait_pixel(350, 198, s_orange);
+  wait_pixel(350, 198, menu_orange);
   ASSERT_TRUE(click(350, 594));
   EXPECT_EQ(exit_code(), 0);
   EXPECT_TRUE(pw::test::contains(output(), "main : document is \"\".\n")) << output();
@@ -216,7 +163,7 @@ TEST_F(Program, VerboseSaysTheDocumentAndTheExit) {
 
 TEST_F(Program, TheWindowManagersCloseEndsWithZero) {
   ASSERT_TRUE(start({})) << output();
-  wait_pixel(350, 198, s_orange);
+  wait_pixel(350, 198, menu_orange);
   XEvent e{};
   e.xclient.type = ClientMessage;
   e.xclient.window = window;
@@ -231,7 +178,7 @@ TEST_F(Program, TheWindowManagersCloseEndsWithZero) {
 
 TEST_F(Program, F1SwapsTheWidthAndTheHeight) {
   ASSERT_TRUE(start({})) << output();
-  wait_pixel(350, 198, s_orange);
+  wait_pixel(350, 198, menu_orange);
   unsigned int w = 0, h = 0;
   struct step {
     unsigned int w, h;
@@ -345,7 +292,7 @@ class ProgramAndServer : public Program {
 
 TEST_F(ProgramAndServer, StartAndOkShowTheImageFittedAndItRepeatsUntilStop) {
   ASSERT_TRUE(start({})) << output();
-  wait_pixel(350, 198, s_orange);
+  wait_pixel(350, 198, menu_orange);
   start_refresh("1");
   // 1000 x 500 in 700 x 990: as wide as the window, 350 rows high, centred
   pw::test::pixels p = wait_pixel(350, 495, s_red);
@@ -377,7 +324,7 @@ TEST_F(ProgramAndServer, StartAndOkShowTheImageFittedAndItRepeatsUntilStop) {
     ASSERT_TRUE(key("Escape"));
     wait_pixel(450, 190, s_white, 500);
     ASSERT_TRUE(click(105, 940));  // home
-    wait_pixel(450, 190, s_orange, 500);
+    wait_pixel(450, 190, menu_orange, 500);
     ASSERT_TRUE(click(350, 297));  // stop
     int after_stop = requests("/pagewatch/orv1.png");
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));
@@ -390,7 +337,7 @@ TEST_F(ProgramAndServer, StartAndOkShowTheImageFittedAndItRepeatsUntilStop) {
 
 TEST_F(ProgramAndServer, ATallImageFillsTheHeight) {
   ASSERT_TRUE(start({"-url=http://127.0.0.1/tall/orv1.png"})) << output();
-  wait_pixel(350, 198, s_orange);
+  wait_pixel(350, 198, menu_orange);
   start_refresh();
   // 500 x 1000 in 700 x 990: as high as the window, 495 columns wide
   pw::test::pixels p = wait_pixel(350, 495, s_red);
@@ -408,7 +355,7 @@ TEST_F(ProgramAndServer, ATallImageFillsTheHeight) {
 TEST_F(ProgramAndServer, AFailingServerShowsItsWarningEachPeriod) {
   const rgb warn{0.976577f, 0.500008f, 0.445319f};
   ASSERT_TRUE(start({"-url=http://127.0.0.1/bad/orv1.png"})) << output();
-  wait_pixel(350, 198, s_orange);
+  wait_pixel(350, 198, menu_orange);
   start_refresh("1");
   pw::test::pixels p = wait_pixel(350, 198, warn);
   EXPECT_TRUE(near(p, 350, 198, warn));
