@@ -27,9 +27,8 @@ main::main(std::ostream& a_out, const std::string& a_data_dir, const std::string
 
 void main::win_render() {
   // the refresh timer's work asks for the frame its firing has just drawn
-  bool& current = tarn::cbk::orv1::timer::frame_is_current();
-  if (current) {
-    current = false;
+  if (frame_is_current) {
+    frame_is_current = false;
     return;
   }
   if (!glXMakeCurrent(display, window, context)) {
@@ -149,7 +148,7 @@ int run(int argc, char** argv, std::ostream& out) {
       if (!app.works().empty()) {
         app.do_works();
         // a frame skipped as current is skipped only within the pass
-        tarn::cbk::orv1::timer::frame_is_current() = false;
+        app.frame_is_current = false;
         if (app.to_exit()) break;
         if (!XPending(display)) {
           // no busy loop: sleep on the connection until the next work is due

@@ -52,16 +52,12 @@ void* orv1::timer::cast(const std::string& a_class) const {
   return nullptr;
 }
 
-bool& orv1::timer::frame_is_current() {
-  static bool s_v = false;
-  return s_v;
-}
-
 void orv1::timer::action() {
   orv1::refresh(*viewer);
-  frame_is_current() = false;
+  viewer->frame_is_current = false;
   viewer->win_render();
-  frame_is_current() = true;
+  // the frame the timer's work asks for next would show the same picture
+  viewer->frame_is_current = true;
 }
 
 int orv1::action() {

@@ -36,11 +36,6 @@ class orv1 : public kolm::sg::acbk {
     timer(const timer&) = default;
     sg::plots_viewer* viewer;  // not owned
 
-    // Set by the firing's own frame: the frame its work asks for right after
-    // would show the same picture again. The window binding skips that one
-    // frame and clears the mark before anything else can change the scene.
-    static bool& frame_is_current();
-
    private:
     timer& operator=(const timer&) = delete;
   };

@@ -105,6 +105,10 @@ class plots_viewer : public gui_viewer {
   kolm::sg::separator dynamic_sep;
   kolm::sg::separator screen_sep;
   plots* plots_node;  // not owned: the separator that holds it owns it
+  // Set by a frame drawn from inside a work, whose return asks for the same
+  // frame again: the window binding skips that one request, and clears the
+  // mark after each pass of the works.
+  bool frame_is_current = false;
 
  protected:
   // the scene popup's callback on the scene selection's release list

@@ -168,6 +168,18 @@ TEST(HomeMenu, TheRefreshTimerAnswersItsTwoNames) {
   EXPECT_EQ(tarn::s_event(), "event");
 }
 
+TEST(HomeMenu, TheTimersOwnFrameMarksTheFrameItsWorkAsksForAsCurrent) {
+  scoped_url url("bad");
+  pagewatch_test_app a;
+  tarn::cbk::orv1::timer t(1000, a);
+  a.frame_is_current = true;
+  const int before = a.renders;
+  t.action();
+  // the firing draws even after a mark left by an earlier frame
+  EXPECT_EQ(a.renders, before + 1);
+  EXPECT_TRUE(a.frame_is_current);
+}
+
 TEST(HomeMenu, TheDefaultUrlIsTheLocalStatusServer) {
   EXPECT_EQ(tarn::cbk::orv1::url(), "http://127.0.0.1/pagewatch/orv1.png");
   EXPECT_EQ(tarn::cbk::orv1::download_bound_ms(), 30000u);

@@ -39,6 +39,24 @@ TEST_F(AppX11, AFrameIsDrawnIntoTheWindowAndSwapped) {
   EXPECT_EQ(out.str().find("glXMakeCurrent failed"), std::string::npos);
 }
 
+TEST_F(AppX11, AFrameMarkedCurrentIsSkippedOnce) {
+  app_X11::main app(out, dir.path(), res(), dir.path(), dir.path(), false, w.display(), w.window(),
+                    w.session().context());
+  app.set_size(700, 990);
+  const rgb orange{0.996109f, 0.644541f, 0.0f};
+  pw::test::pixels before = pw::test::pixels::from_window(w.display(), w.window());
+  ASSERT_FALSE(before.empty());
+  ASSERT_FALSE(pw::test::color_near(before, 350, pw::test::flip_y(990, 198), orange, 0.05f));
+  app.frame_is_current = true;
+  app.win_render();
+  EXPECT_FALSE(app.frame_is_current);
+  pw::test::pixels skipped = pw::test::pixels::from_window(w.display(), w.window());
+  EXPECT_EQ(skipped.bytes(), before.bytes());
+  app.win_render();
+  pw::test::pixels drawn = pw::test::pixels::from_window(w.display(), w.window());
+  EXPECT_TRUE(pw::test::color_near(drawn, 350, pw::test::flip_y(990, 198), orange, 0.05f));
+}
+
 TEST_F(AppX11, PointerShapes) {
   app_X11::main app(out, dir.path(), res(), dir.path(), dir.path(), false, w.display(), w.window(),
                     w.session().context());
