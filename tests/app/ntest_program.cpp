@@ -19,9 +19,8 @@
 #include <thread>
 #include <vector>
 
-#include "data/tarn/jpeg.hpp"
-#include "data/tarn/png.hpp"
 #include "support/files.hpp"
+#include "support/plain_images.hpp"
 #include "support/image_fixtures.hpp"
 #include "support/nginx_server.hpp"
 #include "support/pixels.hpp"
@@ -36,28 +35,6 @@ using pw::test::rgb;
 const rgb s_red{1, 0, 0};
 const rgb s_white{1, 1, 1};
 using pw::test::menu_orange;
-
-bool write_png(const std::string& path, unsigned int w, unsigned int h, unsigned char r, unsigned char g,
-               unsigned char b) {
-  std::vector<unsigned char> px(std::size_t(w) * h * 3);
-  for (std::size_t i = 0; i < px.size(); i += 3) {
-    px[i] = r;
-    px[i + 1] = g;
-    px[i + 2] = b;
-  }
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  bool ok = tarn::png::write_file(f, px.data(), w, h, 3);
-  return std::fclose(f) == 0 && ok;
-}
-bool write_jpeg(const std::string& path, unsigned int w, unsigned int h) {
-  std::vector<unsigned char> px(std::size_t(w) * h * 3, 0);
-  for (std::size_t i = 0; i < px.size(); i += 3) px[i] = 255;
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  bool ok = tarn::jpeg::write_file(f, 95, px.data(), w, h, 3);
-  return std::fclose(f) == 0 && ok;
-}
 
 class Program : public ::testing::Test {
  protected:
@@ -274,8 +251,8 @@ class ProgramAndServer : public Program {
     ASSERT_EQ(::mkdir(www.file("pagewatch").c_str(), 0755), 0);
     ASSERT_EQ(::mkdir(www.file("tall").c_str(), 0755), 0);
     ASSERT_EQ(::mkdir(www.file("bad").c_str(), 0755), 0);
-    ASSERT_TRUE(write_png(www.file("pagewatch/orv1.png"), 1000, 500, 255, 0, 0));
-    ASSERT_TRUE(write_png(www.file("tall/orv1.png"), 500, 1000, 255, 0, 0));
+    ASSERT_TRUE(pw::test::write_plain_png(www.file("pagewatch/orv1.png"), 1000, 500, 255, 0, 0));
+    ASSERT_TRUE(pw::test::write_plain_png(www.file("tall/orv1.png"), 500, 1000, 255, 0, 0));
     pw::test::write_file(www.file("bad/orv1.png"), "not a picture");
     server.reset(new pw::test::nginx_server(www.path(), 80, "    access_log " + www.file("access.log") + ";"));
     ASSERT_TRUE(server->running()) << server->error();
@@ -377,9 +354,9 @@ TEST_F(Program, DocumentsNamedOnTheCommandLineAreShown) {
   for (const row& r : rows) {
     std::string path = home.file(r.name);
     if (r.jpeg) {
-      ASSERT_TRUE(write_jpeg(path, 100, 400));
+      ASSERT_TRUE(pw::test::write_plain_jpeg(path, 100, 400, 255, 0, 0, 95));
     } else {
-      ASSERT_TRUE(write_png(path, 100, 400, 255, 0, 0));
+      ASSERT_TRUE(pw::test::write_plain_png(path, 100, 400, 255, 0, 0));
     }
     std::vector<std::string> options = r.options;
     if (options.empty()) {

@@ -22,10 +22,9 @@
 
 #include "core/dir.hpp"
 #include "panels/tarn/entries.hpp"
-#include "data/tarn/jpeg.hpp"
-#include "data/tarn/png.hpp"
 #include "pagewatch_test_app.hpp"
 #include "support/files.hpp"
+#include "support/plain_images.hpp"
 #include "support/image_fixtures.hpp"
 #include "support/nginx_server.hpp"
 #include "support/temp_dir.hpp"
@@ -34,21 +33,6 @@ namespace {
 
 using pw::test::pagewatch_test_app;
 using pw::test::scoped_url;
-
-bool write_png(const std::string& path, unsigned int w, unsigned int h) {
-  std::vector<unsigned char> px(std::size_t(w) * h * 3, 50);
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  bool ok = tarn::png::write_file(f, px.data(), w, h, 3);
-  return std::fclose(f) == 0 && ok;
-}
-bool write_jpeg(const std::string& path, unsigned int w, unsigned int h) {
-  std::vector<unsigned char> px(std::size_t(w) * h * 3, 50);
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  bool ok = tarn::jpeg::write_file(f, 90, px.data(), w, h, 3);
-  return std::fclose(f) == 0 && ok;
-}
 
 // the names in a directory
 std::vector<std::string> names_in(const std::string& dir) {
@@ -73,10 +57,10 @@ class Refresh : public ::testing::Test {
       ASSERT_EQ(::mkdir(p.c_str(), 0755), 0);
     };
     for (const char* d : {"wide", "tall", "square", "jpeg", "corrupt", "huge"}) dir(d);
-    ASSERT_TRUE(write_png(www.file("wide/orv1.png"), 1000, 500));
-    ASSERT_TRUE(write_png(www.file("tall/orv1.png"), 500, 1000));
-    ASSERT_TRUE(write_png(www.file("square/orv1.png"), 512, 512));
-    ASSERT_TRUE(write_jpeg(www.file("jpeg/orv1.png"), 64, 64));
+    ASSERT_TRUE(pw::test::write_plain_png(www.file("wide/orv1.png"), 1000, 500, 50, 50, 50));
+    ASSERT_TRUE(pw::test::write_plain_png(www.file("tall/orv1.png"), 500, 1000, 50, 50, 50));
+    ASSERT_TRUE(pw::test::write_plain_png(www.file("square/orv1.png"), 512, 512, 50, 50, 50));
+    ASSERT_TRUE(pw::test::write_plain_jpeg(www.file("jpeg/orv1.png"), 64, 64, 50, 50, 50));
     pw::test::write_file(www.file("corrupt/orv1.png"), "\x89PNG\r\n\x1a\n" + pw::test::random_bytes(300, 5));
     pw::test::write_bytes(www.file("huge/orv1.png"), pw::test::png_claiming(9000, 9000));
     server.reset(new pw::test::nginx_server(www.path(), 80, "    access_log " + www.file("access.log") + ";"));

@@ -7,13 +7,12 @@
 #include <vector>
 
 #include "app/tarn/opener.hpp"
-#include "data/tarn/jpeg.hpp"
-#include "data/tarn/png.hpp"
 #include "plots_test_viewer.hpp"
 #include "sg/color.hpp"
 #include "sg/event_dispatcher.hpp"
 #include "sg/normal.hpp"
 #include "support/files.hpp"
+#include "support/plain_images.hpp"
 #include "support/image_fixtures.hpp"
 #include "support/xvfb_env.hpp"
 #include "widgets/tarn/image.hpp"
@@ -22,21 +21,6 @@ namespace {
 
 using pw::test::as;
 using pw::test::plots_test_viewer;
-
-bool write_png(const std::string& path, unsigned int w, unsigned int h) {
-  std::vector<unsigned char> px(std::size_t(w) * h * 3, 100);
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  bool ok = tarn::png::write_file(f, px.data(), w, h, 3);
-  return std::fclose(f) == 0 && ok;
-}
-bool write_jpeg(const std::string& path, unsigned int w, unsigned int h) {
-  std::vector<unsigned char> px(std::size_t(w) * h * 3, 100);
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  bool ok = tarn::jpeg::write_file(f, 90, px.data(), w, h, 3);
-  return std::fclose(f) == 0 && ok;
-}
 
 class Opener : public ::testing::Test {
  protected:
@@ -57,7 +41,7 @@ class Opener : public ::testing::Test {
 };
 
 TEST_F(Opener, APngBecomesAnImageNodeUnderASeparatorOfFiveNodes) {
-  ASSERT_TRUE(write_png(dir.file("a.png"), 300, 200));
+  ASSERT_TRUE(pw::test::write_plain_png(dir.file("a.png"), 300, 200, 100, 100, 100));
   bool done = false;
   EXPECT_TRUE(o.open(dir.file("a.png"), "", done));
   EXPECT_TRUE(done);
@@ -91,8 +75,8 @@ TEST_F(Opener, APngBecomesAnImageNodeUnderASeparatorOfFiveNodes) {
 }
 
 TEST_F(Opener, OnlyTheFirstBytesDecide) {
-  ASSERT_TRUE(write_png(dir.file("png.jpg"), 64, 64));
-  ASSERT_TRUE(write_jpeg(dir.file("jpeg.png"), 32, 16));
+  ASSERT_TRUE(pw::test::write_plain_png(dir.file("png.jpg"), 64, 64, 100, 100, 100));
+  ASSERT_TRUE(pw::test::write_plain_jpeg(dir.file("jpeg.png"), 32, 16, 100, 100, 100));
   bool done = false;
   EXPECT_TRUE(o.open(dir.file("png.jpg"), "", done));
   EXPECT_TRUE(done);
@@ -133,7 +117,7 @@ TEST_F(Opener, ACorruptOrOversizedImageLeavesTheSceneAsItWas) {
   pw::test::write_file(dir.file("corrupt.png"), corrupt);
   pw::test::write_bytes(dir.file("huge.png"), pw::test::png_claiming(9000, 9000));
   pw::test::bytes small;
-  ASSERT_TRUE(write_jpeg(dir.file("s.jpg"), 16, 16));
+  ASSERT_TRUE(pw::test::write_plain_jpeg(dir.file("s.jpg"), 16, 16, 100, 100, 100));
   pw::test::write_bytes(dir.file("huge.jpg"),
                         pw::test::jpeg_claiming(pw::test::read_bytes(dir.file("s.jpg")), 9000, 9000));
   for (const char* name : {"corrupt.png", "huge.png", "huge.jpg"}) {
@@ -151,8 +135,8 @@ TEST_F(Opener, ACorruptOrOversizedImageLeavesTheSceneAsItWas) {
 }
 
 TEST_F(Opener, LaterImagesKeepTheFirstCameraUnlessTheSceneIsCleared) {
-  ASSERT_TRUE(write_png(dir.file("a.png"), 100, 100));
-  ASSERT_TRUE(write_png(dir.file("b.png"), 64, 32));
+  ASSERT_TRUE(pw::test::write_plain_png(dir.file("a.png"), 100, 100, 100, 100, 100));
+  ASSERT_TRUE(pw::test::write_plain_png(dir.file("b.png"), 64, 32, 100, 100, 100));
   bool done = false;
   ASSERT_TRUE(o.open(dir.file("a.png"), "", done));
   float first = camera_height();
@@ -169,7 +153,7 @@ TEST_F(Opener, LaterImagesKeepTheFirstCameraUnlessTheSceneIsCleared) {
 }
 
 TEST_F(Opener, BackColourAndNoHideMenuOptions) {
-  ASSERT_TRUE(write_png(dir.file("a.png"), 20, 20));
+  ASSERT_TRUE(pw::test::write_plain_png(dir.file("a.png"), 20, 20, 100, 100, 100));
   bool done = false;
   ASSERT_TRUE(o.open(dir.file("a.png"), "back_color=1 0 0;no_hide_menu", done));
   EXPECT_TRUE(done);
@@ -182,8 +166,8 @@ TEST_F(Opener, BackColourAndNoHideMenuOptions) {
 
 TEST_F(Opener, AByteLimitReadsACentredSquareOfAJpegAndFailsForAPng) {
   tarn::opener limited(v, nullptr, 1000000);
-  ASSERT_TRUE(write_jpeg(dir.file("big.jpg"), 2000, 2000));
-  ASSERT_TRUE(write_png(dir.file("big.png"), 2000, 2000));
+  ASSERT_TRUE(pw::test::write_plain_jpeg(dir.file("big.jpg"), 2000, 2000, 100, 100, 100));
+  ASSERT_TRUE(pw::test::write_plain_png(dir.file("big.png"), 2000, 2000, 100, 100, 100));
   bool done = false;
   EXPECT_TRUE(limited.open(dir.file("big.jpg"), "", done));
   EXPECT_TRUE(done);

@@ -13,8 +13,8 @@
 
 #include <cstdio>
 
-#include "data/tarn/png.hpp"
 #include "support/files.hpp"
+#include "support/plain_images.hpp"
 #include "support/xvfb_env.hpp"
 
 namespace {
@@ -28,14 +28,6 @@ class counting_timer : public kolm::event_timer {
   void action() override { ++fired; }
   int fired = 0;
 };
-
-bool write_png(const std::string& path, unsigned int w, unsigned int h) {
-  std::vector<unsigned char> pixels(std::size_t(w) * h * 3, 200);
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  bool ok = tarn::png::write_file(f, pixels.data(), w, h, 3);
-  return std::fclose(f) == 0 && ok;
-}
 
 TEST(GuiViewer, ConstructionShowsTheMenuAndTheSceneAndHidesTheRest) {
   gui_test_viewer v;
@@ -195,7 +187,7 @@ TEST(GuiViewer, SetImgReadsBySignatureAndFailsWithOneLine) {
   EXPECT_TRUE(image.is_empty());
 
   // a PNG under a JPEG name: the signature decides
-  ASSERT_TRUE(write_png(dir.file("icon.jpg"), 4, 2));
+  ASSERT_TRUE(pw::test::write_plain_png(dir.file("icon.jpg"), 4, 2, 200, 200, 200));
   EXPECT_TRUE(v.set_img(image, "icon.jpg"));
   EXPECT_EQ(image.width(), 4u);
   EXPECT_EQ(image.height(), 2u);
@@ -211,7 +203,7 @@ TEST(GuiViewer, ListAddGivesIconItemsOnlyWithImageButtons) {
   pw::test::temp_dir dir;
   gui_test_viewer v;
   v.res_dir = dir.path();
-  ASSERT_TRUE(write_png(dir.file("i.png"), 2, 2));
+  ASSERT_TRUE(pw::test::write_plain_png(dir.file("i.png"), 2, 2, 200, 200, 200));
   tarn::sg::list l;
   v.list_add(l, "text", "i.png", v.create_gui_cbk(22));
   v.params.image_buttons = true;
