@@ -55,7 +55,12 @@ private_xvfb::private_xvfb(const std::vector<std::string>& extra, const std::str
                                    "unix",  "-noreset", "-screen",   "0",   screen};
   args.insert(args.end(), extra.begin(), extra.end());
   if (!namespace_only) {
-    if (!start(args, "", preload, cookie)) m_auth.clear();
+    // a server of another namespace starting at the same moment on the same
+    // number shares the name of the compiled keymap file: up to three tries
+    for (int i = 0; i < 3; ++i) {
+      if (start(args, "", preload, cookie)) return;
+    }
+    m_auth.clear();
     return;
   }
   // Every namespace's abstract sockets are its own, so each test would take
