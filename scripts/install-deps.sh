@@ -11,12 +11,15 @@ packages=(
   # libraries
   libx11-dev libgl-dev libglx-dev libgl1-mesa-dev libglu1-mesa-dev
   libfreetype-dev libjpeg62-turbo-dev libpng-dev zlib1g-dev libexpat1-dev
+  libssl-dev ca-certificates libdeflate-dev
   # runtime: Mesa GL, fonts
   libgl1-mesa-dri libglx-mesa0
   fonts-liberation2 fonts-stix fonts-dejavu-core hershey-fonts-data
   # test peers and tools
   xvfb xauth xdotool x11-apps x11-utils imagemagick
-  nginx vsftpd wget curl iproute2 util-linux procps
+  nginx vsftpd wget curl iproute2 util-linux procps openssl tinyproxy
+  # packaging and its checks
+  dpkg-dev fakeroot file lintian mandoc desktop-file-utils systemd
   # the peer image viewer of the benchmarks
   feh
 )
@@ -35,8 +38,8 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -qq
 apt-get install -y -qq --no-install-recommends "${missing[@]}"
-# nginx and vsftpd are test peers started by the tests themselves, never as services
-for s in nginx vsftpd; do
+# nginx, vsftpd and tinyproxy are test peers started by the tests themselves, never as services
+for s in nginx vsftpd tinyproxy; do
   if command -v systemctl >/dev/null 2>&1; then systemctl disable --now "$s" >/dev/null 2>&1 || true; fi
   if command -v service >/dev/null 2>&1; then service "$s" stop >/dev/null 2>&1 || true; fi
 done

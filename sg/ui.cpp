@@ -1,14 +1,52 @@
 #include "sg/ui.hpp"
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cstdint>
+
 #include "sg/node.hpp"
 #include "sg/timer.hpp"
 
 namespace kolm {
 namespace sg {
 
+ui::ui() : m_to_exit(false), m_wake_fd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+
 ui::~ui() {
   // a work is never deleted while it is still listed
   kolm::clear(m_works);
+  kolm::clear(m_posted);
+  if (m_wake_fd >= 0) ::close(m_wake_fd);
+}
+
+void ui::post_work(cbk* work) {
+  if (!work) return;
+  {
+    std::lock_guard<std::mutex> lock(m_posted_mutex);
+    m_posted.push_back(work);
+  }
+  if (m_wake_fd >= 0) {
+    const std::uint64_t one = 1;
+    // a full counter still leaves the descriptor readable
+    ssize_t n = ::write(m_wake_fd, &one, sizeof(one));
+    (void)n;
+  }
+}
+
+bool ui::take_posted() {
+  if (m_wake_fd >= 0) {
+    std::uint64_t count = 0;
+    ssize_t n = ::read(m_wake_fd, &count, sizeof(count));
+    (void)n;
+  }
+  std::vector<cbk*> taken;
+  {
+    std::lock_guard<std::mutex> lock(m_posted_mutex);
+    taken.swap(m_posted);
+  }
+  for (cbk* c : taken) m_works.push_back(c);
+  return !taken.empty();
 }
 
 void ui::do_works() {

@@ -5,6 +5,7 @@
 // handling; it is queued as a work and run by a pass of the main loop.
 
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 #include "sg/cbk.hpp"
@@ -19,7 +20,7 @@ class ui {
   virtual bool stop_works() { return false; }
   virtual ~ui();
 
-  ui() : m_to_exit(false) {}
+  ui();
   ui(const ui&) = delete;
   ui& operator=(const ui&) = delete;
 
@@ -49,9 +50,23 @@ class ui {
   // passes that find nothing due.
   int64_t time_to_next_pass() const;
 
+  // From any thread: hands a work to the main loop, which owns it from now
+  // on. wake_fd() turns readable until take_posted() has run, so a loop
+  // that polls it beside its window connection wakes at once.
+  void post_work(cbk* work);
+  // Descriptor to poll for posted works; -1 when none could be made (the
+  // loop then sees posted works on its next pass only).
+  int wake_fd() const { return m_wake_fd; }
+  // Main thread: moves the posted works to the end of the queue; true when
+  // there were any.
+  bool take_posted();
+
  private:
   bool m_to_exit;
   std::vector<cbk*> m_works;  // owned
+  int m_wake_fd;
+  std::mutex m_posted_mutex;
+  std::vector<cbk*> m_posted;  // owned, guarded by m_posted_mutex
 };
 
 }  // namespace sg

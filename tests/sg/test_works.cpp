@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <poll.h>
+
 #include <ctime>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/strings.hpp"
@@ -157,6 +160,37 @@ TEST(work_queue, add_work_cbks_queues_copies_with_the_single_shot_flag) {
   EXPECT_EQ(q.renders, 1);
   EXPECT_TRUE(q.works().empty());
   EXPECT_EQ(list.callbacks().size(), 2u);
+}
+
+// a work posted from another thread wakes the loop's poll and runs on the
+// loop's next pass, in the order posted
+TEST(work_queue, works_posted_from_another_thread_wake_the_loop_and_run_in_order) {
+  counting_ui q;
+  std::vector<std::string> log;
+  ASSERT_GE(q.wake_fd(), 0);
+  pollfd p{q.wake_fd(), POLLIN, 0};
+  EXPECT_EQ(::poll(&p, 1, 0), 0);
+  std::thread t([&] {
+    q.post_work(new log_work(log, "a", 1));
+    q.post_work(new log_work(log, "b"));
+  });
+  t.join();
+  EXPECT_EQ(::poll(&p, 1, 0), 1);
+  EXPECT_TRUE(log.empty());
+  ASSERT_TRUE(q.take_posted());
+  p.revents = 0;
+  EXPECT_EQ(::poll(&p, 1, 0), 0);
+  EXPECT_FALSE(q.take_posted());
+  q.do_works();
+  EXPECT_EQ(log, (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(q.renders, 1);
+}
+
+// posted works not yet taken belong to the queue and go with it
+TEST(work_queue, posted_works_never_taken_are_deleted_with_the_queue) {
+  std::vector<std::string> log;
+  counting_ui q;
+  q.post_work(new log_work(log, "a"));
 }
 
 TEST(work_queue, exit_work_sets_the_exit_flag) {
