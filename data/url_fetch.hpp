@@ -16,15 +16,15 @@ namespace kolm {
 namespace net {
 
 struct fetch_request {
-  std::string url;    // http:// or https://
-  std::string local;  // the body goes here, renamed onto it once whole
-  std::string ca_file;    // extra PEM bundle of trusted certificates, or empty
-  std::string auth_file;  // one line "user:password" or "Bearer TOKEN", or empty
+  std::string url;                                     // http:// or https://
+  std::string local;                                   // the body goes here, renamed onto it once whole
+  std::string ca_file;                                 // extra PEM bundle of trusted certificates, or empty
+  std::string auth_file;                               // one line "user:password" or "Bearer TOKEN", or empty
   std::uint64_t max_bytes = std::uint64_t(256) << 20;  // larger bodies fail
-  unsigned int deadline_ms = 30000;   // the whole fetch, retries and redirects included
-  unsigned int wait_ms = 10000;       // each wait for the peer
-  unsigned int connect_retries = 10;  // rounds after the first in which every address refused
-  unsigned int retry_wait_ms = 1000;  // between such rounds
+  unsigned int deadline_ms = 30000;                    // the whole fetch, retries and redirects included
+  unsigned int wait_ms = 10000;                        // each wait for the peer
+  unsigned int connect_retries = 10;                   // rounds after the first in which every address refused
+  unsigned int retry_wait_ms = 1000;                   // between such rounds
   // validators of the document already held; sent when not empty
   std::string etag;
   std::string last_modified;

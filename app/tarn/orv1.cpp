@@ -41,6 +41,40 @@ std::string& orv1::url() {
   static std::string s_v(default_url());
   return s_v;
 }
+orv1::settings_t& orv1::settings() {
+  static settings_t s_v;
+  return s_v;
+}
+
+void orv1::start(sg::plots_viewer& v, unsigned int secs) {
+  if (secs == 0) secs = 20;
+  refresh(v);
+  v.stop_event_anim();
+  timer* t = new timer(secs * 1000, v);
+  v.holders.add(new kolm::sg::holder<kolm::base_timer>(t, s_event_timer()));
+  kolm::cbk::timer* w = new kolm::cbk::timer(0, v, *t);
+  w->set_single_shot(true);
+  w->set_active(true);
+  v.add_work(w);
+  v.meta_zone_shown = true;
+  v.hide_main_menu();
+}
+
+void orv1::refresh_now(sg::plots_viewer& v) {
+  if (running(v)) refresh(v);
+}
+
+void orv1::stop(sg::plots_viewer& v) { v.stop_event_anim(); }
+
+bool orv1::running(const sg::plots_viewer& v) {
+  typedef kolm::sg::holder<kolm::base_timer> timer_holder;
+  for (kolm::sg::node* n : v.holders.children()) {
+    const timer_holder* h = n ? static_cast<const timer_holder*>(n->cast(timer_holder::s_class())) : nullptr;
+    if (h && h->name() == s_event_timer()) return true;
+  }
+  return false;
+}
+
 unsigned int& orv1::download_bound_ms() {
   static unsigned int s_v = 30000;
   return s_v;
@@ -80,21 +114,11 @@ int orv1::action() {
           viewer->map_warn_naui();
           return 1;
         }
-        if (secs == 0) secs = 20;
       }
-      refresh(*viewer);
-      viewer->stop_event_anim();
-      timer* t = new timer(secs * 1000, *viewer);
-      viewer->holders.add(new kolm::sg::holder<kolm::base_timer>(t, s_event_timer()));
-      kolm::cbk::timer* w = new kolm::cbk::timer(0, *viewer, *t);
-      w->set_single_shot(true);
-      w->set_active(true);
-      viewer->add_work(w);
-      viewer->meta_zone_shown = true;
-      viewer->hide_main_menu();
+      start(*viewer, secs);
       return 1;
     }
-    case 2: viewer->stop_event_anim(); return 0;
+    case 2: stop(*viewer); return 0;
     default: return 0;
   }
 }

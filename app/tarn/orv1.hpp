@@ -5,6 +5,7 @@
 // the period form's Ok (codes 0, 1 and 2), one download-and-show of the
 // status image, and the timer that repeats it every period.
 
+#include <cstdint>
 #include <string>
 
 #include "core/class_name.hpp"
@@ -51,6 +52,24 @@ class orv1 : public kolm::sg::acbk {
   // one download of the status image into the scene, fitted to the window;
   // every failure is a warning and leaves the scene as it was
   static void refresh(sg::plots_viewer& a_viewer);
+
+  // What the command line sets for every refresh.
+  struct settings_t {
+    std::string ca_file;                                 // -ca: extra trusted certificates (PEM)
+    std::string auth_file;                               // -auth_file: "user:password" or "Bearer TOKEN"
+    std::uint64_t max_bytes = std::uint64_t(256) << 20;  // -max_bytes
+  };
+  static settings_t& settings();
+
+  // What "start" and Ok with secs do (0 means 20): a refresh now, then one
+  // every period.
+  static void start(sg::plots_viewer& a_viewer, unsigned int secs);
+  // A refresh at once while refreshing is on, unless one is under way.
+  static void refresh_now(sg::plots_viewer& a_viewer);
+  // "stop": abandons a download under way and removes the timer.
+  static void stop(sg::plots_viewer& a_viewer);
+  // refreshing is on (between start and stop)
+  static bool running(const sg::plots_viewer& a_viewer);
 
   // The status image's URL: "http://" + host + "/" + directory + "/orv1.png".
   static std::string& url();
