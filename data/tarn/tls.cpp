@@ -2,10 +2,510 @@
 
 #include "data/transport.hpp"
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <openssl/bio.h>
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+#include <openssl/x509_vfy.h>
+#include <openssl/x509v3.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <list>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
 namespace tarn {
 namespace net {
 
-void install_tls() {}
+namespace {
+
+using kolm::net::io_limits;
+
+// ---------------------------------------------------------------------------
+// A socket BIO of our own: OpenSSL's writes with write(2), which raises
+// SIGPIPE on a peer that has gone; send(2) with MSG_NOSIGNAL cannot.
+
+int bio_write(BIO* bio, const char* bytes, int size) {
+  BIO_clear_retry_flags(bio);
+  const int fd = static_cast<int>(reinterpret_cast<std::intptr_t>(BIO_get_data(bio)));
+  ssize_t n;
+  do {
+    n = ::send(fd, bytes, static_cast<std::size_t>(size), MSG_NOSIGNAL);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) BIO_set_retry_write(bio);
+  return static_cast<int>(n);
+}
+
+int bio_read(BIO* bio, char* into, int size) {
+  BIO_clear_retry_flags(bio);
+  const int fd = static_cast<int>(reinterpret_cast<std::intptr_t>(BIO_get_data(bio)));
+  ssize_t n;
+  do {
+    n = ::recv(fd, into, static_cast<std::size_t>(size), 0);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) BIO_set_retry_read(bio);
+  return static_cast<int>(n);
+}
+
+int bio_puts(BIO* bio, const char* text) { return bio_write(bio, text, static_cast<int>(std::strlen(text))); }
+
+long bio_ctrl(BIO*, int command, long, void*) {
+  // the TLS layer flushes after each record; nothing is buffered here
+  return command == BIO_CTRL_FLUSH ? 1 : 0;
+}
+
+int bio_create(BIO* bio) {
+  BIO_set_init(bio, 1);
+  return 1;
+}
+
+int bio_destroy(BIO*) { return 1; }
+
+BIO_METHOD* socket_method() {
+  static BIO_METHOD* method = [] {
+    BIO_METHOD* m = BIO_meth_new(BIO_get_new_index() | BIO_TYPE_SOURCE_SINK, "pagewatch socket");
+    if (!m) return m;
+    BIO_meth_set_write(m, bio_write);
+    BIO_meth_set_read(m, bio_read);
+    BIO_meth_set_puts(m, bio_puts);
+    BIO_meth_set_ctrl(m, bio_ctrl);
+    BIO_meth_set_create(m, bio_create);
+    BIO_meth_set_destroy(m, bio_destroy);
+    return m;
+  }();
+  return method;
+}
+
+// ---------------------------------------------------------------------------
+// Waits within the limits. 1 when fd is ready, else -1 with errno ETIMEDOUT
+// (the wait or the deadline passed), ECANCELED (cancel_fd readable) or the
+// poll's own.
+
+int wait_fd(int fd, short events, const io_limits& limits) {
+  for (;;) {
+    int timeout = limits.wait_ms > 0 ? static_cast<int>(limits.wait_ms) : -1;
+    if (limits.has_deadline) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(limits.deadline - std::chrono::steady_clock::now())
+              .count();
+      if (left <= 0) {
+        errno = ETIMEDOUT;
+        return -1;
+      }
+      // rounded up, so that a wait never ends just short of the deadline
+      const int until = left > 0x7fffffff ? 0x7fffffff : static_cast<int>(left) + 1;
+      if (timeout < 0 || until < timeout) timeout = until;
+    }
+    pollfd p[2];
+    p[0].fd = fd;
+    p[0].events = events;
+    p[0].revents = 0;
+    p[1].fd = limits.cancel_fd;
+    p[1].events = POLLIN;
+    p[1].revents = 0;
+    const nfds_t count = limits.cancel_fd >= 0 ? 2 : 1;
+    const int r = ::poll(p, count, timeout);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (count == 2 && p[1].revents) {
+      errno = ECANCELED;
+      return -1;
+    }
+    if (r == 0) {
+      errno = ETIMEDOUT;
+      return -1;
+    }
+    // errors and hang-ups show on the next read or write
+    return 1;
+  }
+}
+
+// The same checks without waiting: -1 with errno when the exchange is over.
+int check_limits(const io_limits& limits) {
+  if (limits.has_deadline && std::chrono::steady_clock::now() >= limits.deadline) {
+    errno = ETIMEDOUT;
+    return -1;
+  }
+  if (limits.cancel_fd >= 0) {
+    pollfd p;
+    p.fd = limits.cancel_fd;
+    p.events = POLLIN;
+    p.revents = 0;
+    if (::poll(&p, 1, 0) > 0 && p.revents) {
+      errno = ECANCELED;
+      return -1;
+    }
+  }
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Contexts, one per set of extra trusted certificates, and the sessions of
+// the servers reached through each, for resumption. Both are shared by every
+// fetching thread under one mutex.
+
+struct context {
+  SSL_CTX* ctx = nullptr;
+  // "host port" -> the last session of that server
+  std::map<std::string, SSL_SESSION*> sessions;
+  ~context() {
+    for (auto& s : sessions) SSL_SESSION_free(s.second);
+    if (ctx) SSL_CTX_free(ctx);
+  }
+};
+
+std::mutex s_mutex;
+// most recently used first; a handful at most
+std::list<std::pair<std::string, std::shared_ptr<context>>> s_contexts;
+const std::size_t s_max_contexts = 8;
+const std::size_t s_max_sessions = 64;
+int s_ex_index = -1;
+
+class tls_transport;
+
+int new_session(SSL* ssl, SSL_SESSION* session);
+
+std::string error_text(unsigned long e) {
+  const char* reason = ERR_reason_error_string(e);
+  if (reason) return reason;
+  char buffer[256];
+  ERR_error_string_n(e, buffer, sizeof(buffer));
+  return buffer;
+}
+
+// the newest error of the queue in words, the queue emptied; empty when none
+std::string queued_error() {
+  unsigned long last = 0;
+  unsigned long e;
+  while ((e = ERR_get_error()) != 0) last = e;
+  return last ? error_text(last) : std::string();
+}
+
+std::shared_ptr<context> make_context(const std::string& ca_pem, std::string& reason) {
+  ERR_clear_error();
+  auto c = std::make_shared<context>();
+  c->ctx = SSL_CTX_new(TLS_client_method());
+  if (!c->ctx) {
+    reason = "cannot make a TLS context: " + queued_error();
+    return nullptr;
+  }
+  SSL_CTX_set_min_proto_version(c->ctx, TLS1_2_VERSION);
+  SSL_CTX_set_verify(c->ctx, SSL_VERIFY_PEER, nullptr);
+  SSL_CTX_set_mode(c->ctx, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+  // sessions are kept here, per server, not in OpenSSL's own cache
+  SSL_CTX_set_session_cache_mode(c->ctx, SSL_SESS_CACHE_CLIENT | SSL_SESS_CACHE_NO_INTERNAL_STORE);
+  SSL_CTX_sess_set_new_cb(c->ctx, new_session);
+  if (SSL_CTX_set_default_verify_paths(c->ctx) != 1) {
+    reason = "cannot load the system's certificates: " + queued_error();
+    return nullptr;
+  }
+  if (!ca_pem.empty()) {
+    BIO* bio = BIO_new_mem_buf(ca_pem.data(), static_cast<int>(ca_pem.size()));
+    if (!bio) {
+      reason = "cannot read the CA certificates: " + queued_error();
+      return nullptr;
+    }
+    X509_STORE* store = SSL_CTX_get_cert_store(c->ctx);
+    int count = 0;
+    while (X509* cert = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr)) {
+      // a certificate the system store holds already is no error
+      X509_STORE_add_cert(store, cert);
+      X509_free(cert);
+      ++count;
+    }
+    BIO_free(bio);
+    // the loop ends on the "no start line" of the end of the text
+    ERR_clear_error();
+    if (count == 0) {
+      reason = "no PEM certificate in the CA file";
+      return nullptr;
+    }
+  }
+  return c;
+}
+
+std::shared_ptr<context> get_context(const std::string& ca_pem, std::string& reason) {
+  std::lock_guard<std::mutex> lock(s_mutex);
+  if (s_ex_index < 0) s_ex_index = SSL_get_ex_new_index(0, nullptr, nullptr, nullptr, nullptr);
+  for (auto i = s_contexts.begin(); i != s_contexts.end(); ++i) {
+    if (i->first == ca_pem) {
+      s_contexts.splice(s_contexts.begin(), s_contexts, i);
+      return i->second;
+    }
+  }
+  auto c = make_context(ca_pem, reason);
+  if (!c) return c;
+  s_contexts.emplace_front(ca_pem, c);
+  // a context still in use lives on in its sessions' transports
+  if (s_contexts.size() > s_max_contexts) s_contexts.pop_back();
+  return c;
+}
+
+bool is_ip(const std::string& host) {
+  unsigned char address[16];
+  return ::inet_pton(AF_INET, host.c_str(), address) == 1 || ::inet_pton(AF_INET6, host.c_str(), address) == 1;
+}
+
+// "host port" of the peer: the same name on another port is another server
+std::string session_key(const std::string& host, int fd) {
+  sockaddr_storage a;
+  socklen_t len = sizeof(a);
+  unsigned int port = 0;
+  if (::getpeername(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0) {
+    if (a.ss_family == AF_INET) port = ntohs(reinterpret_cast<sockaddr_in*>(&a)->sin_port);
+    if (a.ss_family == AF_INET6) port = ntohs(reinterpret_cast<sockaddr_in6*>(&a)->sin6_port);
+  }
+  return host + " " + std::to_string(port);
+}
+
+class tls_transport : public kolm::net::transport {
+ public:
+  tls_transport(std::shared_ptr<context> c, int fd, std::string key)
+      : m_context(std::move(c)), m_fd(fd), m_key(std::move(key)) {}
+
+  ~tls_transport() override {
+    if (m_ssl) {
+      // close_notify once, without waiting for the peer's
+      if (m_connected && !m_broken) {
+        ERR_clear_error();
+        SSL_shutdown(m_ssl);
+      }
+      SSL_free(m_ssl);
+      ERR_clear_error();
+    }
+    if (m_flags >= 0) ::fcntl(m_fd, F_SETFL, m_flags);
+  }
+
+  bool start(const kolm::net::tls_request& request, std::string& reason) {
+    m_flags = ::fcntl(m_fd, F_GETFL);
+    if (m_flags < 0 || ::fcntl(m_fd, F_SETFL, m_flags | O_NONBLOCK) < 0) {
+      reason = std::string("cannot make the socket non-blocking: ") + std::strerror(errno);
+      m_flags = -1;
+      return false;
+    }
+    ERR_clear_error();
+    m_ssl = SSL_new(m_context->ctx);
+    BIO* bio = socket_method() ? BIO_new(socket_method()) : nullptr;
+    if (!m_ssl || !bio) {
+      if (bio) BIO_free(bio);
+      reason = "cannot make a TLS session: " + queued_error();
+      return false;
+    }
+    BIO_set_data(bio, reinterpret_cast<void*>(static_cast<std::intptr_t>(m_fd)));
+    SSL_set_bio(m_ssl, bio, bio);
+    SSL_set_ex_data(m_ssl, s_ex_index, this);
+
+    std::string host = request.host;
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    if (host.empty()) {
+      reason = "no host name to check the certificate against";
+      return false;
+    }
+    X509_VERIFY_PARAM* param = SSL_get0_param(m_ssl);
+    if (is_ip(host)) {
+      // no SNI for an address
+      if (X509_VERIFY_PARAM_set1_ip_asc(param, host.c_str()) != 1) {
+        reason = "cannot check the certificate for " + host;
+        return false;
+      }
+    } else {
+      X509_VERIFY_PARAM_set_hostflags(param, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
+      if (X509_VERIFY_PARAM_set1_host(param, host.c_str(), 0) != 1 ||
+          SSL_set_tlsext_host_name(m_ssl, host.c_str()) != 1) {
+        reason = "cannot check the certificate for " + host;
+        return false;
+      }
+    }
+    {
+      std::lock_guard<std::mutex> lock(s_mutex);
+      auto i = m_context->sessions.find(m_key);
+      if (i != m_context->sessions.end()) {
+        SSL_set_session(m_ssl, i->second);
+        // a TLS 1.3 ticket is for one use; a TLS 1.2 session stays
+        if (SSL_SESSION_get_protocol_version(i->second) >= TLS1_3_VERSION) {
+          SSL_SESSION_free(i->second);
+          m_context->sessions.erase(i);
+        }
+      }
+    }
+
+    for (;;) {
+      if (check_limits(request.limits) < 0) {
+        reason = limit_words(errno, "handshake");
+        return false;
+      }
+      ERR_clear_error();
+      const int r = SSL_connect(m_ssl);
+      if (r == 1) break;
+      const int e = SSL_get_error(m_ssl, r);
+      if (e == SSL_ERROR_WANT_READ || e == SSL_ERROR_WANT_WRITE) {
+        if (wait_fd(m_fd, e == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT, request.limits) < 0) {
+          reason = limit_words(errno, "handshake");
+          m_broken = true;
+          return false;
+        }
+        continue;
+      }
+      m_broken = true;
+      const long verified = SSL_get_verify_result(m_ssl);
+      const std::string queued = queued_error();
+      if (verified != X509_V_OK) {
+        reason = std::string("certificate verify failed: ") + X509_verify_cert_error_string(verified);
+      } else if (!queued.empty()) {
+        reason = queued;
+      } else if (e == SSL_ERROR_SYSCALL && errno != 0) {
+        reason = std::string("TLS handshake: ") + std::strerror(errno);
+      } else {
+        reason = "the server closed the connection during the TLS handshake";
+      }
+      return false;
+    }
+    m_connected = true;
+    if (request.verbose && request.out) {
+      *request.out << "tarn::net::tls : " << SSL_get_version(m_ssl) << " " << SSL_get_cipher_name(m_ssl)
+                   << ", certificate verified for " << host << (SSL_session_reused(m_ssl) ? ", session resumed" : "")
+                   << "." << std::endl;
+    }
+    return true;
+  }
+
+  ssize_t send_some(const char* bytes, std::size_t size, const io_limits& limits) override {
+    if (size == 0) return 0;
+    if (m_broken) return gone();
+    const int chunk = size > 0x40000000 ? 0x40000000 : static_cast<int>(size);
+    for (;;) {
+      if (check_limits(limits) < 0) return fail_limits(errno, "send");
+      ERR_clear_error();
+      const int r = SSL_write(m_ssl, bytes, chunk);
+      if (r > 0) return r;
+      if (!retry(SSL_get_error(m_ssl, r), limits, "send")) return -1;
+    }
+  }
+
+  ssize_t receive_some(char* into, std::size_t size, const io_limits& limits) override {
+    if (size == 0) return 0;
+    if (m_broken) return gone();
+    const int chunk = size > 0x40000000 ? 0x40000000 : static_cast<int>(size);
+    for (;;) {
+      if (check_limits(limits) < 0) return fail_limits(errno, "receive");
+      ERR_clear_error();
+      const int r = SSL_read(m_ssl, into, chunk);
+      if (r > 0) return r;
+      const int e = SSL_get_error(m_ssl, r);
+      if (e == SSL_ERROR_ZERO_RETURN) return 0;
+      if (!retry(e, limits, "receive")) return -1;
+    }
+  }
+
+  std::string failure() const override { return m_failure; }
+
+  // keeps a session the server gave for the next connection to it
+  void keep(SSL_SESSION* session) {
+    std::lock_guard<std::mutex> lock(s_mutex);
+    auto& sessions = m_context->sessions;
+    auto i = sessions.find(m_key);
+    if (i != sessions.end()) {
+      SSL_SESSION_free(i->second);
+      i->second = session;
+      return;
+    }
+    if (sessions.size() >= s_max_sessions) {
+      SSL_SESSION_free(sessions.begin()->second);
+      sessions.erase(sessions.begin());
+    }
+    sessions.emplace(m_key, session);
+  }
+
+ private:
+  static std::string limit_words(int error, const char* what) {
+    if (error == ETIMEDOUT) return std::string("timed out during the TLS ") + what;
+    if (error == ECANCELED) return std::string("cancelled during the TLS ") + what;
+    return std::string("TLS ") + what + ": " + std::strerror(error);
+  }
+
+  ssize_t fail_limits(int error, const char* what) {
+    m_failure = limit_words(error, what);
+    errno = error;
+    return -1;
+  }
+
+  ssize_t gone() {
+    errno = EPIPE;
+    return -1;
+  }
+
+  // after a failed read or write: waits and gives true to try again, or
+  // gives false with errno and the failure set
+  bool retry(int e, const io_limits& limits, const char* what) {
+    if (e == SSL_ERROR_WANT_READ || e == SSL_ERROR_WANT_WRITE) {
+      if (wait_fd(m_fd, e == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT, limits) < 0) {
+        const int error = errno;
+        fail_limits(error, what);
+        return false;
+      }
+      return true;
+    }
+    const int error = errno;
+    m_broken = true;
+    const std::string queued = queued_error();
+    if (!queued.empty()) {
+      // a close without close_notify: the answer may be cut short
+      m_failure = "TLS " + std::string(what) + ": " + queued;
+      errno = ECONNRESET;
+    } else if (e == SSL_ERROR_SYSCALL && error != 0) {
+      m_failure = "TLS " + std::string(what) + ": " + std::strerror(error);
+      errno = error;
+    } else {
+      m_failure = "TLS " + std::string(what) + ": the connection broke";
+      errno = ECONNRESET;
+    }
+    return false;
+  }
+
+  std::shared_ptr<context> m_context;
+  int m_fd;
+  std::string m_key;
+  int m_flags = -1;
+  SSL* m_ssl = nullptr;
+  bool m_connected = false;
+  bool m_broken = false;
+  std::string m_failure;
+};
+
+int new_session(SSL* ssl, SSL_SESSION* session) {
+  auto* t = static_cast<tls_transport*>(SSL_get_ex_data(ssl, s_ex_index));
+  if (!t || !SSL_SESSION_is_resumable(session)) return 0;
+  t->keep(session);
+  // the reference is ours now
+  return 1;
+}
+
+std::unique_ptr<kolm::net::transport> make_tls(const kolm::net::tls_request& request, std::string& reason) {
+  reason.clear();
+  auto c = get_context(request.ca_pem, reason);
+  if (!c) return nullptr;
+  auto t = std::make_unique<tls_transport>(c, request.fd, session_key(request.host, request.fd));
+  if (!t->start(request, reason)) return nullptr;
+  return t;
+}
+
+}  // namespace
+
+void install_tls() { kolm::net::set_tls_factory(make_tls); }
 
 }  // namespace net
 }  // namespace tarn
