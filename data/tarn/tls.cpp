@@ -135,12 +135,21 @@ int wait_fd(int fd, short events, const io_limits& limits) {
 }
 
 // The same checks without waiting: -1 with errno when the exchange is over.
-int check_limits(const io_limits& limits) {
-  if (limits.has_deadline && std::chrono::steady_clock::now() >= limits.deadline) {
+// The cancel descriptor costs a system call, so a transfer that never has to
+// wait looks at it once per cancel_every only (last: when it last did).
+const std::chrono::milliseconds cancel_every(5);
+
+int check_limits(const io_limits& limits, std::chrono::steady_clock::time_point* last = nullptr) {
+  const auto now = std::chrono::steady_clock::now();
+  if (limits.has_deadline && now >= limits.deadline) {
     errno = ETIMEDOUT;
     return -1;
   }
   if (limits.cancel_fd >= 0) {
+    if (last) {
+      if (now - *last < cancel_every) return 0;
+      *last = now;
+    }
     pollfd p;
     p.fd = limits.cancel_fd;
     p.events = POLLIN;
@@ -169,8 +178,10 @@ struct context {
 };
 
 std::mutex s_mutex;
-// most recently used first; a handful at most
-std::list<std::pair<std::string, std::shared_ptr<context>>> s_contexts;
+// most recently used first; a handful at most. Never destroyed: the
+// library cleans itself up at exit, maybe before static destructors run.
+std::list<std::pair<std::string, std::shared_ptr<context>>>& s_contexts =
+    *new std::list<std::pair<std::string, std::shared_ptr<context>>>;
 const std::size_t s_max_contexts = 8;
 const std::size_t s_max_sessions = 64;
 int s_ex_index = -1;
@@ -206,6 +217,9 @@ std::shared_ptr<context> make_context(const std::string& ca_pem, std::string& re
   SSL_CTX_set_min_proto_version(c->ctx, TLS1_2_VERSION);
   SSL_CTX_set_verify(c->ctx, SSL_VERIFY_PEER, nullptr);
   SSL_CTX_set_mode(c->ctx, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+  // whole socket buffers per read, not a record header and then its body
+  SSL_CTX_set_read_ahead(c->ctx, 1);
+  SSL_CTX_set_default_read_buffer_len(c->ctx, 64 * 1024);
   // sessions are kept here, per server, not in OpenSSL's own cache
   SSL_CTX_set_session_cache_mode(c->ctx, SSL_SESS_CACHE_CLIENT | SSL_SESS_CACHE_NO_INTERNAL_STORE);
   SSL_CTX_sess_set_new_cb(c->ctx, new_session);
@@ -388,7 +402,7 @@ class tls_transport : public kolm::net::transport {
     if (m_broken) return gone();
     const int chunk = size > 0x40000000 ? 0x40000000 : static_cast<int>(size);
     for (;;) {
-      if (check_limits(limits) < 0) return fail_limits(errno, "send");
+      if (check_limits(limits, &m_cancel_checked) < 0) return fail_limits(errno, "send");
       ERR_clear_error();
       const int r = SSL_write(m_ssl, bytes, chunk);
       if (r > 0) return r;
@@ -398,17 +412,44 @@ class tls_transport : public kolm::net::transport {
 
   ssize_t receive_some(char* into, std::size_t size, const io_limits& limits) override {
     if (size == 0) return 0;
+    if (m_deferred) {
+      // the failure met after the bytes given last time
+      errno = m_deferred;
+      m_deferred = 0;
+      return -1;
+    }
     if (m_broken) return gone();
     const int chunk = size > 0x40000000 ? 0x40000000 : static_cast<int>(size);
+    int got = 0;
     for (;;) {
-      if (check_limits(limits) < 0) return fail_limits(errno, "receive");
+      if (check_limits(limits, &m_cancel_checked) < 0) return fail_limits(errno, "receive");
       ERR_clear_error();
       const int r = SSL_read(m_ssl, into, chunk);
-      if (r > 0) return r;
+      if (r > 0) {
+        got = r;
+        break;
+      }
       const int e = SSL_get_error(m_ssl, r);
       if (e == SSL_ERROR_ZERO_RETURN) return 0;
       if (!retry(e, limits, "receive")) return -1;
     }
+    // one record per read: fill the buffer from what has arrived already
+    while (got < chunk && SSL_has_pending(m_ssl)) {
+      ERR_clear_error();
+      const int r = SSL_read(m_ssl, into + got, chunk - got);
+      if (r > 0) {
+        got += r;
+        continue;
+      }
+      const int e = SSL_get_error(m_ssl, r);
+      if (e != SSL_ERROR_WANT_READ && e != SSL_ERROR_WANT_WRITE && e != SSL_ERROR_ZERO_RETURN) {
+        // the bytes first, the failure on the next call
+        retry(e, limits, "receive");
+        m_deferred = errno;
+      }
+      break;
+    }
+    return got;
   }
 
   std::string failure() const override { return m_failure; }
@@ -483,6 +524,8 @@ class tls_transport : public kolm::net::transport {
   SSL* m_ssl = nullptr;
   bool m_connected = false;
   bool m_broken = false;
+  int m_deferred = 0;
+  std::chrono::steady_clock::time_point m_cancel_checked;
   std::string m_failure;
 };
 

@@ -269,6 +269,17 @@ TEST_F(with_tls_server, resumes_sessions_per_server_name) {
   EXPECT_TRUE(pw::test::contains(out.str(), "certificate verified for localhost, session resumed.")) << out.str();
 }
 
+TEST_F(with_tls_server, carries_a_large_body_intact) {
+  const std::string body = pw::test::random_bytes(5 << 20, 7);
+  pw::test::write_file(root.file("big.bin"), body);
+  serve(authority().good());
+  std::string answer;
+  ASSERT_EQ(fetch("127.0.0.1", "localhost", true, "/big.bin", answer), "");
+  const std::size_t start = answer.find("\r\n\r\n");
+  ASSERT_NE(start, std::string::npos);
+  EXPECT_TRUE(answer.compare(start + 4, std::string::npos, body) == 0) << answer.size();
+}
+
 TEST_F(with_tls_server, a_bad_ca_bundle_is_refused) {
   serve(authority().good());
   socket_fd s(connect_to("127.0.0.1", tls_port));

@@ -66,9 +66,26 @@ bool test_ca::run(const std::vector<std::string>& argv) {
 
 test_ca::pair test_ca::make_ca(const std::string& name) {
   pair p{m_dir.file(name + ".pem"), m_dir.file(name + ".key")};
-  run({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes", "-keyout", p.key,
-       "-out", p.cert, "-days", "2", "-subj", "/CN=Pagewatch test " + name, "-addext",
-       "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign,cRLSign"});
+  run({"openssl",
+       "req",
+       "-x509",
+       "-newkey",
+       "ec",
+       "-pkeyopt",
+       "ec_paramgen_curve:P-256",
+       "-nodes",
+       "-keyout",
+       p.key,
+       "-out",
+       p.cert,
+       "-days",
+       "2",
+       "-subj",
+       "/CN=Pagewatch test " + name,
+       "-addext",
+       "basicConstraints=critical,CA:TRUE",
+       "-addext",
+       "keyUsage=critical,keyCertSign,cRLSign"});
   return p;
 }
 
@@ -84,8 +101,8 @@ test_ca::pair test_ca::sign(const std::string& name, const std::string& alt_name
                              "\nbasicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature\n"
                              "extendedKeyUsage=serverAuth\n");
   // negative days give a notAfter before notBefore: expired
-  if (run({"openssl", "req", "-new", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes", "-keyout",
-           p.key, "-out", request, "-subj", "/CN=" + name}) &&
+  if (run({"openssl", "req", "-new", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes", "-keyout", p.key,
+           "-out", request, "-subj", "/CN=" + name}) &&
       run({"openssl", "x509", "-req", "-in", request, "-CA", by.cert, "-CAkey", by.key, "-set_serial",
            std::to_string(++m_serial), "-days", std::to_string(days), "-sha256", "-extfile", extensions, "-out",
            p.cert}))
