@@ -105,7 +105,8 @@ struct site {
     dir->mkdir("local");
     // the documents leave memory before anything is measured
     if (!dir->write("root/big.bin", pw::test::random_bytes(64u << 20, 1)) ||
-        !dir->write("root/mid.bin", pw::test::random_bytes(1u << 20, 2)) || !write_status_png(dir->file("root/s.png"))) {
+        !dir->write("root/mid.bin", pw::test::random_bytes(1u << 20, 2)) ||
+        !write_status_png(dir->file("root/s.png"))) {
       error = "cannot write the documents";
       return;
     }
@@ -229,11 +230,10 @@ void BM_https_file_vs_curl(benchmark::State& state) {
         const int which = (round + k) % 2;  // 0 ours, 1 curl
         const std::string& file = which == 0 ? ours : theirs;
         std::remove(file.c_str());
-        outcome o = which == 0 ? in_child([&] { return our_fetch(s, name, file); })
-                               : in_child([&] {
-                                   return run_curl({"curl", "-s", "-f", "--cacert", s.ca->ca_file(), "-o", file,
-                                                    std::string(origin) + "/" + name});
-                                 });
+        outcome o = which == 0 ? in_child([&] { return our_fetch(s, name, file); }) : in_child([&] {
+          return run_curl(
+              {"curl", "-s", "-f", "--cacert", s.ca->ca_file(), "-o", file, std::string(origin) + "/" + name});
+        });
         if (!o.ok || !same_files(file, document)) {
           state.SkipWithError(which == 0 ? "our fetch failed or wrong bytes" : "curl failed or wrong bytes");
           return;
@@ -287,9 +287,12 @@ void BM_https_304_vs_curl(benchmark::State& state) {
         } else {
           std::remove(codes.c_str());
           o = in_child([&] {
-            std::vector<std::string> args = {"curl", "-s", "--cacert", s.ca->ca_file(), "-H",
-                                             "If-None-Match: " + s.png_etag, "-H", "Connection: close",
-                                             "-w", "%{http_code}\\n", "--output", "/dev/null"};
+            std::vector<std::string> args = {"curl",     "-s",
+                                             "--cacert", s.ca->ca_file(),
+                                             "-H",       "If-None-Match: " + s.png_etag,
+                                             "-H",       "Connection: close",
+                                             "-w",       "%{http_code}\\n",
+                                             "--output", "/dev/null"};
             for (int i = 1; i < conditional_fetches; ++i) {
               args.push_back(url);
               args.push_back("--output");
@@ -339,9 +342,9 @@ void BM_png_304_vs_full_refresh(benchmark::State& state) {
     std::ostringstream out;
     kolm::net::fetch_result result;
     kolm::img<unsigned char> image;
-    const bool ok = kolm::net::fetch_url(out, false, request_for(s, "s.png", local), result) &&
-                    !result.not_modified && tarn::read_image_file(out, local, tarn::shown_image_max_pixels, image) &&
-                    image.width() == png_w && image.height() == png_h;
+    const bool ok = kolm::net::fetch_url(out, false, request_for(s, "s.png", local), result) && !result.not_modified &&
+                    tarn::read_image_file(out, local, tarn::shown_image_max_pixels, image) && image.width() == png_w &&
+                    image.height() == png_h;
     std::remove(local.c_str());
     return ok;
   };

@@ -24,6 +24,7 @@
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -267,6 +268,34 @@ TEST_F(with_tls_server, resumes_sessions_per_server_name) {
   EXPECT_TRUE(pw::test::contains(second, "reused=r\n")) << second;
   EXPECT_TRUE(pw::test::contains(third, "reused=.\n")) << third;
   EXPECT_TRUE(pw::test::contains(out.str(), "certificate verified for localhost, session resumed.")) << out.str();
+}
+
+TEST_F(with_tls_server, serves_several_threads_at_once) {
+  serve(authority().good());
+  std::atomic<int> good{0};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 4; ++i) {
+    threads.emplace_back([this, i, &good] {
+      for (int k = 0; k < 5; ++k) {
+        std::string answer;
+        // two CA sets, two names: contexts and sessions shared and not
+        const std::string host = i % 2 ? "localhost" : "pagewatch.test";
+        socket_fd s(connect_to("127.0.0.1", tls_port));
+        tls_request r;
+        r.fd = s.fd;
+        r.host = host;
+        r.ca_pem = authority().ca_pem() + (i < 2 ? "" : "\n");
+        r.limits = bounded(10000);
+        std::string reason;
+        std::unique_ptr<transport> t = kolm::net::get_tls_factory()(r, reason);
+        if (t && send_all(*t, get("/x.txt", host), r.limits) && receive_all(*t, answer, r.limits) &&
+            pw::test::contains(answer, "over tls\n"))
+          ++good;
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(good, 20);
 }
 
 TEST_F(with_tls_server, carries_a_large_body_intact) {

@@ -35,7 +35,7 @@ test_ca::test_ca() {
 
 std::string test_ca::ca_pem() const { return read_file(m_ca.cert); }
 
-bool test_ca::run(const std::vector<std::string>& argv) {
+bool test_ca::run(const std::vector<std::string>& argv, const std::string& output) {
   if (!ok()) return false;
   const char* program = find_program({"/usr/bin/openssl", "/usr/local/bin/openssl"});
   if (!program) {
@@ -46,8 +46,11 @@ bool test_ca::run(const std::vector<std::string>& argv) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (output.empty())
+    posix_spawn_file_actions_adddup2(&actions, 2, 1);
+  else
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
@@ -108,6 +111,18 @@ test_ca::pair test_ca::sign(const std::string& name, const std::string& alt_name
            p.cert}))
     return p;
   return pair{};
+}
+
+std::string test_ca::htpasswd(const std::string& user, const std::string& password) {
+  const std::string secret = m_dir.file(user + ".password");
+  const std::string hashed = m_dir.file(user + ".hash");
+  const std::string file = m_dir.file(user + ".htpasswd");
+  write_file(secret, password + "\n");
+  if (!run({"openssl", "passwd", "-apr1", "-in", secret}, hashed)) return "";
+  std::string hash = read_file(hashed);
+  while (!hash.empty() && (hash.back() == '\n' || hash.back() == '\r')) hash.pop_back();
+  write_file(file, user + ":" + hash + "\n");
+  return file;
 }
 
 std::string nginx_tls(unsigned short port, const test_ca::pair& cert, const std::string& protocols) {

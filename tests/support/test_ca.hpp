@@ -56,10 +56,16 @@ class test_ca {
   // and error() set when it fails
   pair issue(const std::string& name, const std::string& alt_names, int days);
 
+  // an htpasswd file for nginx's auth_basic holding user with password
+  // (hashed with openssl passwd -apr1, read from a file, not the command
+  // line); its path, empty and error() set when it fails
+  std::string htpasswd(const std::string& user, const std::string& password);
+
   const std::string& folder() const { return m_dir.path(); }
 
  private:
-  bool run(const std::vector<std::string>& argv);
+  // the command's output goes to output when given, else to the log
+  bool run(const std::vector<std::string>& argv, const std::string& output = "");
   pair make_ca(const std::string& name);
   pair sign(const std::string& name, const std::string& alt_names, int days, const pair& by);
 
