@@ -365,6 +365,49 @@ bool http::get_answer(std::string& first_line, char*& buffer, std::uint64_t& len
   return true;
 }
 
+bool http::tunnel(const std::string& authority, const std::string& proxy_authorization, std::string& reason) {
+  static const char s_tunnel[] = "kolm::net::http::tunnel :";
+  reason.clear();
+  if (has_control_char(authority) || has_control_char(proxy_authorization)) {
+    reason = "control character in the host";
+    return false;
+  }
+  std::string request = "CONNECT " + authority + " HTTP/1.1\r\nHost: " + authority + "\r\nUser-Agent: pagewatch/" +
+                        PAGEWATCH_VERSION + "\r\n";
+  if (!proxy_authorization.empty()) request += "Proxy-Authorization: " + proxy_authorization + "\r\n";
+  request += "\r\n";
+  if (verbose) out << s_tunnel << " CONNECT " << sout(authority) << std::endl;
+  socket_transport plain(descriptor);
+  const io_limits lim = limits();
+  for (std::size_t sent = 0; sent < request.size();) {
+    ssize_t n = plain.send_some(request.data() + sent, request.size() - sent, lim);
+    if (n <= 0) {
+      const int e = errno;
+      out << s_tunnel << " send : " << serror() << std::endl;
+      reason = e == ECANCELED   ? "cancelled"
+               : e == ETIMEDOUT ? "timed out"
+                                : "send failed (" + lower_first(std::strerror(e)) + ")";
+      disconnect();
+      return false;
+    }
+    sent += static_cast<std::size_t>(n);
+  }
+  reader r(*this, plain);
+  if (!r.read_head()) {
+    reason = r.reason;
+    return false;
+  }
+  if (r.fields.version_minor < 0 || r.fields.status / 100 != 2) {
+    out << s_tunnel << " proxy answered " << sout(r.fields.status_line) << "." << std::endl;
+    reason = r.fields.version_minor < 0 ? "the proxy's answer is not HTTP"
+                                        : "proxy answered " + std::to_string(r.fields.status) +
+                                              (r.fields.phrase.empty() ? "" : " " + r.fields.phrase);
+    disconnect();
+    return false;
+  }
+  return true;
+}
+
 bool http::fetch(const std::string& path, const std::string& local) {
   options o;
   outcome r;

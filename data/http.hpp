@@ -72,6 +72,10 @@ class http : public inet_socket {
   bool get_answer(std::string& first_line, char*& buffer, std::uint64_t& length, char*& doc_begin, char*& doc_end);
   bool get_data(char*& buffer, std::uint64_t& length, char*& doc_begin);
 
+  // Asks the proxy this socket is connected to for a tunnel to authority
+  // (host:port): true once it answered 200; reason otherwise.
+  bool tunnel(const std::string& authority, const std::string& proxy_authorization, std::string& reason);
+
   // The transport the exchange goes through (a TLS session over this
   // socket's descriptor); null for the bare socket. It goes before the
   // descriptor is closed.

@@ -50,8 +50,8 @@ bool read_u64(const std::string& text, std::uint64_t& value) {
 void parse_status(const std::string& line, answer_head& head) {
   head.status_line = line;
   // HTTP/1.x SP 3DIGIT [SP phrase]
-  if (line.size() < 12 || line.compare(0, 7, "HTTP/1.") != 0 || (line[7] != '0' && line[7] != '1') ||
-      line[8] != ' ' || !is_digit(line[9]) || !is_digit(line[10]) || !is_digit(line[11]))
+  if (line.size() < 12 || line.compare(0, 7, "HTTP/1.") != 0 || (line[7] != '0' && line[7] != '1') || line[8] != ' ' ||
+      !is_digit(line[9]) || !is_digit(line[10]) || !is_digit(line[11]))
     return;
   if (line.size() > 12 && line[12] != ' ') return;
   head.version_minor = line[7] - '0';

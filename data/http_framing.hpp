@@ -75,7 +75,7 @@ class chunk_decoder {
   part m_part = part::size;
   std::uint64_t m_left = 0;
   unsigned int m_digits = 0;
-  std::size_t m_line = 0;    // bytes of the current size or trailer line
+  std::size_t m_line = 0;      // bytes of the current size or trailer line
   std::size_t m_trailers = 0;  // bytes of all trailers
   std::string m_error;
 };
