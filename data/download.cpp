@@ -3,7 +3,8 @@
 #include "core/file.hpp"
 #include "core/strings.hpp"
 #include "data/ftp.hpp"
-#include "data/http.hpp"
+#include "data/url.hpp"
+#include "data/url_fetch.hpp"
 
 #include <cerrno>
 #include <cstdio>
@@ -47,26 +48,41 @@ bool begin(std::ostream& out, const char* who, const std::string& url, const std
 }  // namespace
 
 bool http_file(std::ostream& out, const std::string& url, const std::string& local, bool verbose) {
-  std::string host;
-  std::string path;
-  if (!begin(out, "kolm::http_file :", url, "http://", local, verbose, host, path)) return false;
-  net::http client(out, verbose);
-  if (!client.connect(host, 80, 10, 1)) return false;
-  client.host = host;
-  bool ok = client.fetch(path, local);
-  client.close();
-  if (!ok) return false;
+  return http_file(out, url, local, verbose, default_total_ms());
+}
+
+bool http_file(std::ostream& out, const std::string& url, const std::string& local, bool verbose,
+               unsigned int total_ms) {
+  std::remove(local.c_str());
+  net::url u;
+  std::string why;
+  if (!net::parse_url(url, u, why)) return false;
   if (verbose)
     out << "kolm::http_file :"
-        << " fetch " << sout(url) << " end." << std::endl;
+        << " host " << sout(u.authority()) << " path " << sout(u.path) << std::endl;
+  net::fetch_request request;
+  request.url = url;
+  request.local = local;
+  request.deadline_ms = total_ms;
+  net::fetch_result result;
+  if (!net::fetch_url(out, verbose, request, result)) return false;
+  if (verbose)
+    out << "kolm::http_file :"
+        << " fetch " << sout(result.shown_url) << " end." << std::endl;
   return true;
 }
 
 bool ftp_file(std::ostream& out, const std::string& url, const std::string& local, bool verbose) {
+  return ftp_file(out, url, local, verbose, default_total_ms());
+}
+
+bool ftp_file(std::ostream& out, const std::string& url, const std::string& local, bool verbose,
+              unsigned int total_ms) {
   std::string host;
   std::string path;
   if (!begin(out, "kolm::ftp_file :", url, "ftp://", local, verbose, host, path)) return false;
   net::ftp control(out, verbose);
+  control.set_deadline_ms(total_ms);
   if (!control.connect(host, 21, 10, 1)) return false;
   std::string reply;
   if (!control.get_answer(reply) || !control.send_command("USER anonymous", reply) ||

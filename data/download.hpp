@@ -13,10 +13,16 @@ namespace web {
 
 typedef bool (*download_func)(std::ostream& out, const std::string& url, const std::string& local, bool verbose);
 
-// "http://host/path" on port 80
+// the bound on one whole download, retries included, unless told otherwise
+inline unsigned int default_total_ms() { return 30000; }
+
+// "http://" or "https://" URLs, as the refresh fetches them
 bool http_file(std::ostream& out, const std::string& url, const std::string& local, bool verbose);
+bool http_file(std::ostream& out, const std::string& url, const std::string& local, bool verbose,
+               unsigned int total_ms);
 // "ftp://host/path" on port 21
 bool ftp_file(std::ostream& out, const std::string& url, const std::string& local, bool verbose);
+bool ftp_file(std::ostream& out, const std::string& url, const std::string& local, bool verbose, unsigned int total_ms);
 // an empty local name takes the last part of the URL
 bool wget_file(std::ostream& out, const std::string& url, const std::string& local, bool verbose);
 

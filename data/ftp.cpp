@@ -226,6 +226,11 @@ bool ftp::fetch_file(const std::string& remote, const std::string& local, unsign
   xxx data(out, verbose, this);
   listener.set_wait_ms(wait_ms);
   data.set_wait_ms(wait_ms);
+  // the control connection's whole bound holds for the data too
+  listener.set_deadline(has_deadline, deadline);
+  data.set_deadline(has_deadline, deadline);
+  listener.set_cancel_fd(cancel_fd);
+  data.set_cancel_fd(cancel_fd);
 
   auto finish = [&](bool result) {
     if (std::fclose(file) != 0 && result) {
@@ -309,6 +314,7 @@ bool ftp::fetch_file(const std::string& remote, const std::string& local, unsign
     accept_wait wait;
     wait.listening = listener.descriptor;
     wait.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms ? wait_ms : default_wait_ms());
+    if (has_deadline && deadline < wait.deadline) wait.deadline = deadline;
     data.accept_cbk = wait_for_peer;
     data.accept_data = &wait;
     bool accepted = false;

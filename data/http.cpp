@@ -2,12 +2,13 @@
 
 #include "core/strings.hpp"
 #include "core/tmpname.hpp"
+#include "data/http_framing.hpp"
+#include "data/socket_transport.hpp"
 
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <new>
-#include <sys/mman.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -22,46 +23,11 @@ const char s_fetch[] = "kolm::net::http::fetch :";
 const char s_get_data[] = "kolm::base_socket::get_data :";
 const char s_get_answer[] = "kolm::net::http::get_answer :";
 
-// the largest answer allocated in one step from its announced length
-const std::uint64_t s_one_step_max = std::uint64_t(256) << 20;
-
 bool has_control_char(const std::string& text) {
   for (unsigned char c : text) {
     if (c < 32 || c == 127) return true;
   }
   return false;
-}
-
-const char* find_bytes(const char* from, const char* end, const char* what, std::size_t n) {
-  if (end - from < static_cast<std::ptrdiff_t>(n)) return nullptr;
-  return static_cast<const char*>(::memmem(from, static_cast<std::size_t>(end - from), what, n));
-}
-
-// Large answers: ask for huge pages, fewer faults on the first touch.
-void advise_large(char* p, std::uint64_t n) {
-  const std::uintptr_t huge = std::uintptr_t(2) << 20;
-  if (n < 4 * huge) return;
-  std::uintptr_t b = (reinterpret_cast<std::uintptr_t>(p) + huge - 1) & ~(huge - 1);
-  std::uintptr_t e = (reinterpret_cast<std::uintptr_t>(p) + n) & ~(huge - 1);
-  if (e > b) ::madvise(reinterpret_cast<void*>(b), e - b, MADV_HUGEPAGE);
-}
-
-// The header's length as "%u" reads it (blanks skipped, an optional plus),
-// but only when it fits the 32 bits it is read into: a minus sign or a
-// longer number would be read as another length.
-bool read_length(const std::string& text, unsigned int& value) {
-  value = 0;
-  std::size_t i = 0;
-  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) i++;
-  if (i < text.size() && text[i] == '+') i++;
-  if (i >= text.size() || text[i] < '0' || text[i] > '9') return false;
-  std::uint64_t v = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; i++) {
-    v = v * 10 + static_cast<std::uint64_t>(text[i] - '0');
-    if (v > 0xffffffffu) return false;
-  }
-  value = static_cast<unsigned int>(v);
-  return true;
 }
 
 // The temporary file a document goes to, created exclusively beside the
@@ -119,170 +85,249 @@ class local_file {
   bool m_ok = true;
 };
 
+// what fits a line of text: a body's start when its type says text
+bool textual(const std::string& content_type) {
+  std::string t = content_type.substr(0, content_type.find(';'));
+  while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.pop_back();
+  for (char& c : t) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  auto ends = [&](const char* e) {
+    std::size_t n = std::strlen(e);
+    return t.size() >= n && t.compare(t.size() - n, n, e) == 0;
+  };
+  return t.compare(0, 5, "text/") == 0 || ends("/json") || ends("+json") || ends("/xml") || ends("+xml");
+}
+
+// at most 512 bytes up to the first NUL, control characters but line ends
+// and tabs shown as '?' (a body must not drive the terminal)
+std::string shown_text(const std::string& body) {
+  std::string t = body.substr(0, std::min<std::size_t>(body.size(), 512));
+  t = t.c_str();
+  for (char& c : t) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if ((u < 32 && c != '\n' && c != '\t' && c != '\r') || u == 127) c = '?';
+  }
+  return t;
+}
+
+std::string lower_first(std::string text) {
+  if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] = static_cast<char>(text[0] - 'A' + 'a');
+  return text;
+}
+
+bool is_redirect(int status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
 }  // namespace
+
+// One answer being read through the transport: the header into a buffer
+// of at most 4096 bytes, then the body by its framing into a sink.
+struct http::reader {
+  http& client;
+  transport& link;
+  io_limits limits;
+  std::vector<char> head;  // bytes received for the header (and the first body bytes)
+  std::size_t head_size = 0;
+  answer_head fields;
+  std::string reason;
+  bool cancelled = false;
+  bool timed_out = false;
+  bool closed = false;  // the peer closed
+
+  reader(http& c, transport& t) : client(c), link(t), limits(c.limits()) {}
+
+  std::ostream& out() { return client.out; }
+
+  // one receive: >0, 0 (closed: line written when not expected), -1 (line written)
+  ssize_t receive(char* into, std::size_t size, bool close_ends) {
+    ssize_t n = link.receive_some(into, size, limits);
+    if (n < 0) {
+      const int e = errno;
+      out() << s_get_data << " recv : " << serror() << std::endl;
+      if (e == ECANCELED) {
+        cancelled = true;
+        reason = "cancelled";
+      } else if (e == ETIMEDOUT) {
+        timed_out = true;
+        reason = "timed out";
+      } else {
+        std::string f = link.failure();
+        reason = f.empty() ? "receive failed (" + lower_first(std::strerror(e)) + ")" : f;
+      }
+      client.disconnect();
+      return -1;
+    }
+    if (n == 0) {
+      closed = true;
+      if (!close_ends) {
+        out() << s_get_data << " recv : returned 0." << std::endl;
+        reason = "connection closed before the answer was complete";
+        client.disconnect();
+      }
+      return 0;
+    }
+    if (client.verbose) out() << s_get_data << " recv : " << n << std::endl;
+    return n;
+  }
+
+  bool read_head() {
+    std::size_t have = 0;
+    head.resize(max_head());
+    while (true) {
+      std::size_t end = head_end(head.data(), have);
+      if (!end) {
+        if (have >= max_head()) {
+          out() << s_get_data << " answer header larger than " << max_head() << " bytes." << std::endl;
+          reason = "answer header larger than " + std::to_string(max_head()) + " bytes";
+          client.disconnect();
+          return false;
+        }
+        ssize_t n = receive(head.data() + have, max_head() - have, false);
+        if (n <= 0) return false;
+        have += static_cast<std::size_t>(n);
+        continue;
+      }
+      std::string why;
+      head_error e = parse_head(head.data(), end, fields, why);
+      if (e != head_error::none) {
+        out() << s_get_data << (e == head_error::bad_length ? " sscanf error." : " " + why + ".") << std::endl;
+        if (client.verbose && e == head_error::bad_length) out() << s_get_data << " " << why << "." << std::endl;
+        reason = why;
+        client.disconnect();
+        return false;
+      }
+      if (fields.status >= 100 && fields.status < 200 && fields.status != 101) {
+        // an interim answer: the real one follows
+        std::memmove(head.data(), head.data() + end, have - end);
+        have -= end;
+        continue;
+      }
+      head.resize(have);
+      head_size = end;
+      if (client.verbose && fields.body == answer_head::framing::length)
+        out() << s_get_data << " found content-length " << fields.content_length << std::endl;
+      if (client.verbose)
+        out() << "kolm::http::get_data :"
+              << " begin document found." << std::endl;
+      return true;
+    }
+  }
+
+  // The body, by its framing, to sink(const char*, size_t) -> bool (false
+  // stops: the sink says why). Status without a body (204, 304) has none.
+  enum class end { complete, failed, stopped };
+  template <class Sink>
+  end read_body(Sink&& sink, std::size_t block_size = 65536) {
+    const bool no_body = fields.status == 204 || fields.status == 304;
+    const char* first = head.data() + head_size;
+    std::size_t first_size = head.size() - head_size;
+    std::vector<char> block;
+    if (no_body) return finish();
+    if (fields.body == answer_head::framing::length) {
+      std::uint64_t left = fields.content_length;
+      std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(first_size, left));
+      if (n && !sink(first, n)) return end::stopped;
+      left -= n;
+      while (left) {
+        if (block.empty()) block.resize(block_size);
+        std::size_t ask = static_cast<std::size_t>(std::min<std::uint64_t>(left, block.size()));
+        ssize_t r = receive(block.data(), ask, false);
+        if (r <= 0) return end::failed;
+        if (!sink(block.data(), static_cast<std::size_t>(r))) return end::stopped;
+        left -= static_cast<std::uint64_t>(r);
+      }
+      return finish();
+    }
+    if (fields.body == answer_head::framing::chunked) {
+      chunk_decoder d;
+      const char* p = first;
+      std::size_t size = first_size;
+      while (true) {
+        std::size_t used = 0;
+        chunk_decoder::state st = size ? d.feed(p, size, used, sink) : chunk_decoder::state::more;
+        if (st == chunk_decoder::state::done) return finish();
+        if (st == chunk_decoder::state::stopped) return end::stopped;
+        if (st == chunk_decoder::state::bad) {
+          out() << s_get_data << " bad chunked framing : " << d.error() << "." << std::endl;
+          reason = "bad chunked framing (" + d.error() + ")";
+          client.disconnect();
+          return end::failed;
+        }
+        if (block.empty()) block.resize(block_size);
+        ssize_t r = receive(block.data(), block.size(), false);
+        if (r <= 0) return end::failed;
+        p = block.data();
+        size = static_cast<std::size_t>(r);
+      }
+    }
+    // ends at the close of the connection
+    if (first_size && !sink(first, first_size)) return end::stopped;
+    while (true) {
+      if (block.empty()) block.resize(block_size);
+      ssize_t r = receive(block.data(), block.size(), true);
+      if (r < 0) return end::failed;
+      if (r == 0) return finish();
+      if (!sink(block.data(), static_cast<std::size_t>(r))) return end::stopped;
+    }
+  }
+
+  end finish() {
+    if (client.verbose) out() << s_get_data << " finish." << std::endl;
+    return end::complete;
+  }
+};
 
 http::~http() {
   host.clear();
   close();
 }
 
-// One answer as it arrives: the bytes received, kept in one buffer that
-// grows geometrically (copying everything on each block would be quadratic)
-// and always keeps one spare byte. With a sink, once the header is complete
-// the document goes there block by block and the buffer keeps the head only.
-struct http::answer {
-  char* data = nullptr;
-  std::uint64_t kept = 0;  // bytes in data
-  std::uint64_t capacity = 0;
-  std::uint64_t size = 0;  // bytes received
-  std::uint64_t expected = 4096;
-  std::uint64_t request = 4096;
-  bool have_length = false;
-  std::uint64_t content_length = 0;
-  std::uint64_t scan = 0;    // start of the next line to look at
-  std::uint64_t search = 0;  // where the blank line may start
-  bool have_begin = false;
-  std::uint64_t begin = 0;
-  local_file* sink = nullptr;
-  bool sink_failed = false;
-  std::vector<char> block;  // what a sink's blocks are received into
+void http::disconnect() { close(); }
 
-  answer() = default;
-  answer(const answer&) = delete;
-  answer& operator=(const answer&) = delete;
-  ~answer() { delete[] data; }
-};
-
-http::step http::receive_block(answer& a) {
-  static const char s_content_length[] = "Content-Length: ";
-  static const char s_blank_line[] = "\r\n\r\n";
-
-  auto fail = [&]() {
-    disconnect();
-    delete[] a.data;
-    a.data = nullptr;
-    a.kept = 0;
-    return step::failed;
-  };
-
-  if (a.sink && a.have_begin) {
-    if (a.block.empty()) a.block.resize(65536);
-    const ssize_t n = receive(a.block.data(), static_cast<std::size_t>(a.request));
-    if (n < 0) {
-      out << s_get_data << " recv : " << serror() << std::endl;
-      return fail();
-    }
-    if (n == 0) {
-      out << s_get_data << " recv : returned 0." << std::endl;
-      return fail();
-    }
-    if (verbose) out << s_get_data << " recv : " << n << std::endl;
-    const std::uint64_t got = static_cast<std::uint64_t>(n);
-    // bytes beyond the announced total are not part of the document
-    const std::uint64_t left = a.expected > a.size ? a.expected - a.size : 0;
-    if (!a.sink->write(a.block.data(), static_cast<std::size_t>(got < left ? got : left))) {
-      a.sink_failed = true;
-      return step::failed;
-    }
-    a.size += got;
-  } else {
-    std::uint64_t needed = a.kept + a.request + 1;
-    if (needed > a.capacity) {
-      std::uint64_t want = a.capacity * 2;
-      if (a.have_begin) {
-        // the whole answer at once when its size is known and sane: no
-        // further copies; a larger claim keeps growing with what arrives
-        if (a.expected + 1 <= s_one_step_max || want > a.expected + 1) want = a.expected + 1;
-      }
-      if (want < needed) want = needed;
-      char* bigger = new (std::nothrow) char[want];
-      if (!bigger) {
-        out << s_get_data << " out of memory." << std::endl;
-        return fail();
-      }
-      advise_large(bigger, want);
-      if (a.kept) std::memcpy(bigger, a.data, static_cast<std::size_t>(a.kept));
-      delete[] a.data;
-      a.data = bigger;
-      a.capacity = want;
-    }
-
-    const ssize_t n = receive(a.data + a.kept, static_cast<std::size_t>(a.request));
-    if (n < 0) {
-      out << s_get_data << " recv : " << serror() << std::endl;
-      return fail();
-    }
-    if (n == 0) {
-      out << s_get_data << " recv : returned 0." << std::endl;
-      return fail();
-    }
-    if (verbose) out << s_get_data << " recv : " << n << std::endl;
-    a.kept += static_cast<std::uint64_t>(n);
-    a.size += static_cast<std::uint64_t>(n);
-    const char* data = a.data;
-    const char* end = data + a.kept;
-
-    // Lines end at a CR; one whose CR is still to come waits for the next block.
-    while (!a.have_length) {
-      const char* line = data + a.scan;
-      const char* cr = static_cast<const char*>(std::memchr(line, '\r', static_cast<std::size_t>(end - line)));
-      if (!cr) break;
-      const char* key = find_bytes(line, cr, s_content_length, sizeof(s_content_length) - 1);
-      if (key) {
-        unsigned int value = 0;
-        if (!read_length(std::string(key + sizeof(s_content_length) - 1, cr), value)) {
-          out << s_get_data << " sscanf error." << std::endl;
-          return fail();
-        }
-        if (verbose) out << s_get_data << " found content-length " << value << std::endl;
-        a.have_length = true;
-        a.content_length = value;
-        a.search = static_cast<std::uint64_t>(cr - data);
-      }
-      a.scan = static_cast<std::uint64_t>(cr - data) + 1;
-    }
-
-    if (a.have_length && !a.have_begin) {
-      const char* blank = find_bytes(data + a.search, end, s_blank_line, 4);
-      if (blank) {
-        a.have_begin = true;
-        a.begin = static_cast<std::uint64_t>(blank - data) + 4;
-        if (verbose)
-          out << "kolm::http::get_data :"
-              << " begin document found." << std::endl;
-        a.expected = a.begin + a.content_length;
-      } else if (a.kept >= 3 && a.kept - 3 > a.search) {
-        a.search = a.kept - 3;
-      }
-    }
-  }
-
-  if (a.size >= a.expected) {
-    if (verbose) out << s_get_data << " finish." << std::endl;
-    if (!a.have_begin) {
-      out << s_get_data << " finished but begin of document not found." << std::endl;
-      return fail();
-    }
-    return step::complete;
-  }
-  std::uint64_t left = a.expected - a.size;
-  a.request = left > 65536 ? 65536 : left;
-  return step::more;
+void http::close() {
+  m_transport.reset();
+  inet_socket::close();
 }
 
 bool http::get_data(char*& buffer, std::uint64_t& length, char*& doc_begin) {
   buffer = nullptr;
   length = 0;
   doc_begin = nullptr;
-  if (descriptor == -1) return false;
-  answer a;
-  step s = step::more;
-  while (s == step::more) s = receive_block(a);
-  if (s != step::complete) return false;
-  buffer = a.data;
-  length = a.expected;
-  doc_begin = a.data + a.begin;
-  a.data = nullptr;
+  if (descriptor == -1 && !m_transport) return false;
+  socket_transport plain(descriptor);
+  reader r(*this, m_transport ? *m_transport : plain);
+  if (!r.read_head()) return false;
+  const std::uint64_t cap = std::uint64_t(256) << 20;
+  std::string body;
+  bool too_big = false;
+  reader::end e = r.read_body([&](const char* p, std::size_t n) {
+    if (body.size() + n > cap) {
+      too_big = true;
+      return false;
+    }
+    body.append(p, n);
+    return true;
+  });
+  if (too_big) {
+    out << s_get_data << " answer larger than " << cap << " bytes." << std::endl;
+    disconnect();
+    return false;
+  }
+  if (e != reader::end::complete) return false;
+  const std::uint64_t total = r.head_size + body.size();
+  char* data = new (std::nothrow) char[total + 1];
+  if (!data) {
+    out << s_get_data << " out of memory." << std::endl;
+    return false;
+  }
+  std::memcpy(data, r.head.data(), r.head_size);
+  if (!body.empty()) std::memcpy(data + r.head_size, body.data(), body.size());
+  data[total] = 0;
+  buffer = data;
+  length = total;
+  doc_begin = data + r.head_size;
   return true;
 }
 
@@ -304,134 +349,273 @@ bool http::get_answer(std::string& first_line, char*& buffer, std::uint64_t& len
     delete[] data;
     return false;
   }
-  if (!begin) {
-    out << s_get_answer << " no begin of document." << std::endl;
-    delete[] data;
-    return false;
-  }
   if (verbose) out << "kolm::net::http::get_answer : length " << size << std::endl;
-  const char* cr = static_cast<const char*>(std::memchr(data, '\r', static_cast<std::size_t>(size)));
-  if (!cr) {
+  const char* eol = static_cast<const char*>(std::memchr(data, '\n', static_cast<std::size_t>(begin - data)));
+  if (!eol) {
     out << s_get_answer << " first line end not found." << std::endl;
     delete[] data;
     return false;
   }
-  char* end = data + size;
-  if (end < begin) {
-    out << "kolm::http::fetch :"
-        << " strange answer end<beg_doc." << std::endl;
-    delete[] data;
-    return false;
-  }
-  first_line.assign(data, static_cast<std::size_t>(cr - data));
+  const char* line_end = eol > data && eol[-1] == '\r' ? eol - 1 : eol;
+  first_line.assign(data, static_cast<std::size_t>(line_end - data));
   buffer = data;
   length = size;
   doc_begin = begin;
-  doc_end = end;
+  doc_end = data + size;
+  return true;
+}
+
+bool http::tunnel(const std::string& authority, const std::string& proxy_authorization, std::string& reason) {
+  static const char s_tunnel[] = "kolm::net::http::tunnel :";
+  reason.clear();
+  if (has_control_char(authority) || has_control_char(proxy_authorization)) {
+    reason = "control character in the host";
+    return false;
+  }
+  std::string request = "CONNECT " + authority + " HTTP/1.1\r\nHost: " + authority + "\r\nUser-Agent: pagewatch/" +
+                        PAGEWATCH_VERSION + "\r\n";
+  if (!proxy_authorization.empty()) request += "Proxy-Authorization: " + proxy_authorization + "\r\n";
+  request += "\r\n";
+  if (verbose) out << s_tunnel << " CONNECT " << sout(authority) << std::endl;
+  socket_transport plain(descriptor);
+  const io_limits lim = limits();
+  for (std::size_t sent = 0; sent < request.size();) {
+    ssize_t n = plain.send_some(request.data() + sent, request.size() - sent, lim);
+    if (n <= 0) {
+      const int e = errno;
+      out << s_tunnel << " send : " << serror() << std::endl;
+      reason = e == ECANCELED   ? "cancelled"
+               : e == ETIMEDOUT ? "timed out"
+                                : "send failed (" + lower_first(std::strerror(e)) + ")";
+      disconnect();
+      return false;
+    }
+    sent += static_cast<std::size_t>(n);
+  }
+  reader r(*this, plain);
+  if (!r.read_head()) {
+    reason = r.reason;
+    return false;
+  }
+  if (r.fields.version_minor < 0 || r.fields.status / 100 != 2) {
+    out << s_tunnel << " proxy answered " << sout(r.fields.status_line) << "." << std::endl;
+    reason = r.fields.version_minor < 0 ? "the proxy's answer is not HTTP"
+                                        : "proxy answered " + std::to_string(r.fields.status) +
+                                              (r.fields.phrase.empty() ? "" : " " + r.fields.phrase);
+    disconnect();
+    return false;
+  }
   return true;
 }
 
 bool http::fetch(const std::string& path, const std::string& local) {
+  options o;
+  outcome r;
+  return fetch(path, local, o, r);
+}
+
+bool http::fetch(const std::string& path, const std::string& local, const options& opts, outcome& result) {
+  result = outcome();
   if (host.empty()) return false;
-  // CR or LF in either would let the caller's text add header lines
-  if (has_control_char(path)) {
+  const std::string& target = opts.target.empty() ? path : opts.target;
+  // CR or LF in any would let the caller's text add header lines
+  if (has_control_char(target)) {
     out << s_fetch << " control character in the path." << std::endl;
+    result.reason = "control character in the path";
     return false;
   }
   if (has_control_char(host)) {
     out << s_fetch << " control character in the host." << std::endl;
+    result.reason = "control character in the host";
     return false;
   }
-  if (verbose) out << s_fetch << " fetch " << sout(path) << " to be put in " << sout(local) << "." << std::endl;
+  for (const std::string* v :
+       {&opts.authorization, &opts.proxy_authorization, &opts.if_none_match, &opts.if_modified_since}) {
+    if (has_control_char(*v)) {
+      out << s_fetch << " control character in a header." << std::endl;
+      result.reason = "control character in a header";
+      return false;
+    }
+  }
+  if (verbose) out << s_fetch << " fetch " << sout(target) << " to be put in " << sout(local) << "." << std::endl;
 
   std::string request;
-  request.reserve(path.size() + host.size() + 32);
-  request += "GET ";
-  request += path;
-  request += " HTTP/1.1";
+  std::string shown;  // the same without the secrets
+  auto add = [&](const std::string& name, const std::string& value, bool secret) {
+    request += name + ": " + value + "\r\n";
+    shown += name + ": " + (secret ? std::string("****") : value) + "\r\n";
+  };
+  request = "GET " + target + " HTTP/1.1\r\n";
+  shown = request;
+  add("Host", host, false);
+  add("User-Agent", std::string("pagewatch/") + PAGEWATCH_VERSION, false);
+  add("Connection", "close", false);
+  if (!opts.authorization.empty()) add("Authorization", opts.authorization, true);
+  if (!opts.proxy_authorization.empty()) add("Proxy-Authorization", opts.proxy_authorization, true);
+  if (!opts.if_none_match.empty()) add("If-None-Match", opts.if_none_match, false);
+  if (!opts.if_modified_since.empty()) add("If-Modified-Since", opts.if_modified_since, false);
   request += "\r\n";
-  request += "Host: ";
-  request += host;
-  request += "\r\n";
-  request += "\r\n";
-  if (verbose) out << s_fetch << " send_command : " << sout(request) << std::endl;
+  shown += "\r\n";
+  if (verbose) out << s_fetch << " send_command : " << sout(shown) << std::endl;
 
-  if (!send_buffer(request.data(), request.size())) {
+  if (descriptor == -1 && !m_transport) {
     out << s_fetch << " send_buffer failed." << std::endl;
+    result.reason = "not connected";
     return false;
   }
+  socket_transport plain(descriptor);
+  transport& link = m_transport ? *m_transport : plain;
+  const io_limits lim = limits();
+  for (std::size_t sent = 0; sent < request.size();) {
+    ssize_t n = link.send_some(request.data() + sent, request.size() - sent, lim);
+    if (n <= 0) {
+      const int e = errno;
+      out << "kolm::base_socket::send_buffer :"
+          << " send : " << serror() << std::endl;
+      out << s_fetch << " send_buffer failed." << std::endl;
+      result.cancelled = e == ECANCELED;
+      result.timed_out = e == ETIMEDOUT;
+      std::string f = link.failure();
+      result.reason = result.cancelled   ? "cancelled"
+                      : result.timed_out ? "timed out"
+                      : !f.empty()       ? f
+                                         : "send failed (" + lower_first(std::strerror(e)) + ")";
+      disconnect();
+      return false;
+    }
+    sent += static_cast<std::size_t>(n);
+  }
 
-  // The header arrives first, into memory; a 200's document then streams
-  // to its file block by block, so a fetch's memory does not grow with the
-  // document. Any other answer is read whole, as get_answer does, to be shown.
-  answer a;
-  step s = descriptor == -1 ? step::failed : step::more;
-  while (s == step::more && !a.have_begin) s = receive_block(a);
-  if (s == step::failed) {
+  reader r(*this, link);
+  auto failed = [&]() {
+    result.reason = r.reason;
+    result.cancelled = r.cancelled;
+    result.timed_out = r.timed_out;
+    return false;
+  };
+  if (!r.read_head()) {
     out << s_get_answer << " get_data failed." << std::endl;
-    return false;
+    return failed();
   }
-  const char* cr = static_cast<const char*>(std::memchr(a.data, '\r', static_cast<std::size_t>(a.begin)));
-  std::string first_line(a.data, static_cast<std::size_t>(cr - a.data));  // the length line ends at a CR
+  const answer_head& h = r.fields;
+  result.status = h.status;
+  result.status_line = h.status_line;
+  result.phrase = h.phrase;
+  result.location = h.field("Location");
+  result.etag = h.field("ETag");
+  result.last_modified = h.field("Last-Modified");
+  result.content_type = h.field("Content-Type");
+  const std::string& first_line = h.status_line;
+  const bool http1 = h.version_minor >= 0;
+  const bool conditional = !opts.if_none_match.empty() || !opts.if_modified_since.empty();
 
-  if (first_line == "HTTP/1.1 200 OK") {
+  if (http1 && h.status == 304 && conditional) {
+    if (verbose) out << s_fetch << " received first line " << sout(first_line) << "." << std::endl;
+    if (verbose) out << s_fetch << " not modified." << std::endl;
+    return true;
+  }
+  if (http1 && opts.follow_redirects && is_redirect(h.status) && !result.location.empty()) {
+    if (verbose) out << s_fetch << " received first line " << sout(first_line) << "." << std::endl;
+    return true;
+  }
+
+  if (http1 && h.status == 200) {
+    if (h.body == answer_head::framing::length && h.content_length > opts.max_bytes) {
+      out << s_fetch << " answer larger than " << opts.max_bytes << " bytes." << std::endl;
+      result.reason = "answer larger than " + std::to_string(opts.max_bytes) + " bytes";
+      disconnect();
+      return false;
+    }
     local_file file(local);
     if (!file.create()) {
       out << s_fetch << "can't write local file " << sout(local) << std::endl;
+      result.reason = "cannot write " + local;
       return false;
     }
-    // what came with the header, up to the announced end
-    const std::uint64_t head_end = a.kept < a.expected ? a.kept : a.expected;
-    bool written = file.write(a.data + a.begin, static_cast<std::size_t>(head_end - a.begin));
-    a.sink = &file;
-    while (written && s == step::more) s = receive_block(a);
-    if (!written || a.sink_failed) {
+    stream_hash hash;
+    std::uint64_t written = 0;
+    const std::uint64_t total = h.body == answer_head::framing::length ? h.content_length : 0;
+    bool write_failed = false;
+    bool too_big = false;
+    reader::end e = r.read_body([&](const char* p, std::size_t n) {
+      if (written + n > opts.max_bytes) {
+        too_big = true;
+        return false;
+      }
+      if (!file.write(p, n)) {
+        write_failed = true;
+        return false;
+      }
+      hash.add(p, n);
+      written += n;
+      if (opts.progress) opts.progress(written, total);
+      return true;
+    });
+    if (too_big) {
+      out << s_fetch << " answer larger than " << opts.max_bytes << " bytes." << std::endl;
+      result.reason = "answer larger than " + std::to_string(opts.max_bytes) + " bytes";
+      disconnect();
+      return false;
+    }
+    if (write_failed) {
       out << s_fetch << "can't write local file " << sout(local) << std::endl;
+      result.reason = "cannot write " + local;
       return false;
     }
-    if (s == step::failed) {
+    if (e != reader::end::complete) {
       out << s_get_answer << " get_data failed." << std::endl;
-      return false;
+      return failed();
     }
     if (verbose) {
-      out << "kolm::net::http::get_answer : length " << a.expected << std::endl;
+      out << "kolm::net::http::get_answer : length " << r.head_size + written << std::endl;
       out << s_fetch << " received first line " << sout(first_line) << "." << std::endl;
       out << s_fetch << " OK." << std::endl;
-      out << s_fetch << " document length " << a.content_length << std::endl;
+      out << s_fetch << " document length " << written << std::endl;
     }
     if (!file.commit()) {
       out << s_fetch << "can't write local file " << sout(local) << std::endl;
+      result.reason = "cannot write " + local;
       return false;
     }
+    result.length = written;
+    result.hash = hash.value();
     if (verbose) out << s_fetch << " write local file " << sout(local) << " ok." << std::endl;
     return true;
   }
 
-  while (s == step::more) s = receive_block(a);
-  if (s == step::failed) {
-    out << s_get_answer << " get_data failed." << std::endl;
-    return false;
+  // Another status: its body's start, to be shown when it is text. Nothing
+  // past 64 KiB is read, and a body that fails to come is shown as it is.
+  std::string body;
+  if (h.status != 304) {
+    r.read_body([&](const char* p, std::size_t n) {
+      body.append(p, std::min<std::size_t>(n, 65536 - body.size()));
+      return body.size() < 65536;
+    });
   }
   if (verbose) {
-    out << "kolm::net::http::get_answer : length " << a.expected << std::endl;
+    out << "kolm::net::http::get_answer : length " << r.head_size + body.size() << std::endl;
     out << s_fetch << " received first line " << sout(first_line) << "." << std::endl;
   }
-  a.data[a.expected] = 0;  // the spare byte
-  std::string text(a.data + a.begin);
-  if (first_line == "HTTP/1.1 301 Moved Permanently") {
+  const int code = http1 ? h.status : 0;
+  if (code == 301) {
     out << s_fetch << " received a 301 message."
         << " Document " << sout(path) << " moved." << std::endl;
-  } else if (first_line == "HTTP/1.1 404 Not Found") {
+  } else if (code == 404) {
     out << s_fetch << " received a 404 message."
         << " Document " << sout(path) << " not found." << std::endl;
-  } else if (first_line == "HTTP/1.1 400 Bad Request") {
+  } else if (code == 400) {
     out << s_fetch << " received a 400 message."
         << " " << sout(path) << " is a bad request." << std::endl;
   } else {
     out << s_fetch << " first line " << sout(first_line) << " not treated." << std::endl;
   }
   out << s_fetch << " full message :" << std::endl;
-  out << text << std::endl;
+  if (textual(result.content_type)) out << shown_text(body) << std::endl;
+  if (!http1) {
+    result.reason = "not an HTTP answer";
+  } else {
+    result.reason = "server answered " + std::to_string(h.status) + (h.phrase.empty() ? "" : " " + h.phrase);
+  }
   return false;
 }
 

@@ -1,6 +1,8 @@
 #include "data/inet_socket.hpp"
 
 #include "core/strings.hpp"
+#include "data/socket_transport.hpp"
+#include "data/url.hpp"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -26,29 +28,65 @@ const char s_connect[] = "kolm::inet_socket:::connect :";
 const char s_bind[] = "kolm::inet_socket:::bind :";
 const char s_accept[] = "kolm::inet_socket:::accept :";
 
-// The host as a dotted address, else through the resolver; the address and
-// port come back in network order.
-bool resolve(std::ostream& out, const std::string& host, int port, sockaddr_in& addr) {
-  std::memset(&addr, 0, sizeof(addr));
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(static_cast<std::uint16_t>(port));
-  in_addr_t a = ::inet_addr(host.c_str());
-  if (a != INADDR_NONE) {
-    addr.sin_addr.s_addr = a;
-    return true;
-  }
-  hostent* h = ::gethostbyname(host.c_str());
-  if (!h) {
+// The addresses of host for port, through getaddrinfo (dotted and IPv6
+// text need no lookup); family AF_UNSPEC gives IPv6 and IPv4 alike.
+struct address {
+  sockaddr_storage storage;
+  socklen_t size;
+};
+
+bool resolve_all(std::ostream& out, const std::string& host, int port, int family, std::vector<address>& list,
+                 std::string& reason) {
+  list.clear();
+  addrinfo hints;
+  std::memset(&hints, 0, sizeof(hints));
+  hints.ai_family = family;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  const std::string service = std::to_string(port);
+  int r = ::getaddrinfo(host.c_str(), service.c_str(), &hints, &found);
+  if (r != 0) {
+    std::string words = r == EAI_SYSTEM ? std::string(std::strerror(errno)) : std::string(::gai_strerror(r));
     out << "kolm::net::inet_addr :"
-        << " for " << sout(host) << " gethostbyname() : " << herror() << std::endl;
+        << " for " << sout(host) << " gethostbyname() : " << gai_error(r) << std::endl;
+    reason = "name lookup failed for " + host + " (" + words + ")";
     return false;
   }
-  if (h->h_length != 4 || !h->h_addr_list || !h->h_addr_list[0]) {
-    out << s_connect << " for " << sout(host) << " gethostbyname() : bad length." << std::endl;
+  for (addrinfo* i = found; i; i = i->ai_next) {
+    if (i->ai_addrlen > sizeof(sockaddr_storage)) continue;
+    if (i->ai_family != AF_INET && i->ai_family != AF_INET6) continue;
+    address a;
+    std::memset(&a, 0, sizeof(a));
+    std::memcpy(&a.storage, i->ai_addr, i->ai_addrlen);
+    a.size = static_cast<socklen_t>(i->ai_addrlen);
+    bool seen = false;
+    for (const address& b : list) {
+      if (b.size == a.size && std::memcmp(&b.storage, &a.storage, a.size) == 0) seen = true;
+    }
+    if (!seen) list.push_back(a);
+  }
+  ::freeaddrinfo(found);
+  if (list.empty()) {
+    out << "kolm::inet_socket:::connect :"
+        << " for " << sout(host) << " gethostbyname() : bad length." << std::endl;
+    reason = "name lookup failed for " + host + " (no address)";
     return false;
   }
-  std::memcpy(&addr.sin_addr.s_addr, h->h_addr_list[0], 4);
   return true;
+}
+
+// the first IPv4 address, for bind
+bool resolve(std::ostream& out, const std::string& host, int port, sockaddr_in& addr) {
+  std::vector<address> list;
+  std::string reason;
+  if (!resolve_all(out, host, port, AF_INET, list, reason)) return false;
+  std::memcpy(&addr, &list[0].storage, sizeof(addr));
+  return true;
+}
+
+std::string lower_first(std::string text) {
+  if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] = static_cast<char>(text[0] - 'A' + 'a');
+  return text;
 }
 
 std::string local_name(std::ostream& out) {
@@ -57,37 +95,17 @@ std::string local_name(std::ostream& out) {
   return name;
 }
 
-int poll_ms(unsigned int ms) { return ms > static_cast<unsigned int>(INT_MAX) ? INT_MAX : static_cast<int>(ms); }
-
-// poll on fd alone for events, bounded by wait_ms, again after a signal:
-// >0 ready, 0 time-out, <0 failure with errno set
-int poll_one(int fd, short events, unsigned int wait_ms) {
-  pollfd p;
-  p.fd = fd;
-  p.events = events;
-  p.revents = 0;
-  int r;
-  do {
-    r = ::poll(&p, 1, poll_ms(wait_ms));
-  } while (r < 0 && errno == EINTR);
-  return r;
-}
-
-// One connection attempt on fd, bounded by wait_ms (0: the system's own wait).
-// Leaves errno set on failure.
-bool connect_bounded(int fd, const sockaddr_in& addr, unsigned int wait_ms) {
-  const sockaddr* sa = reinterpret_cast<const sockaddr*>(&addr);
-  if (!wait_ms) return ::connect(fd, sa, sizeof(addr)) == 0;
+// One connection attempt on fd within the limits. Leaves errno set on
+// failure (ETIMEDOUT, ECANCELED or connect's own).
+bool connect_bounded(int fd, const address& addr, const io_limits& limits) {
+  const sockaddr* sa = reinterpret_cast<const sockaddr*>(&addr.storage);
   int flags = ::fcntl(fd, F_GETFL, 0);
   if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) < 0) return false;
   bool ok = false;
-  if (::connect(fd, sa, sizeof(addr)) == 0) {
+  if (::connect(fd, sa, addr.size) == 0) {
     ok = true;
   } else if (errno == EINPROGRESS) {
-    const int r = poll_one(fd, POLLOUT, wait_ms);
-    if (r == 0) {
-      errno = ETIMEDOUT;
-    } else if (r > 0) {
+    if (wait_fd(fd, POLLOUT, limits) > 0) {
       int err = 0;
       socklen_t len = sizeof(err);
       if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) < 0) {
@@ -110,6 +128,11 @@ bool connect_bounded(int fd, const sockaddr_in& addr, unsigned int wait_ms) {
 std::string serror() {
   int e = errno;
   return std::string(" error : ") + std::to_string(e) + " : " + std::strerror(e) + ".";
+}
+
+std::string gai_error(int code) {
+  std::string words = code == EAI_SYSTEM ? std::string(std::strerror(errno)) : std::string(::gai_strerror(code));
+  return std::string(" error : ") + std::to_string(code) + " : " + words + ".";
 }
 
 std::string herror() {
@@ -141,7 +164,8 @@ base_socket::base_socket(std::ostream& a_out, bool a_verbose)
       accept_cbk(nullptr),
       accept_data(nullptr),
       wait_ms(default_wait_ms()),
-      has_deadline(false) {}
+      has_deadline(false),
+      cancel_fd(-1) {}
 
 base_socket::~base_socket() { close(); }
 
@@ -166,33 +190,22 @@ void base_socket::set_deadline_ms(unsigned int ms) {
   deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
 }
 
-bool base_socket::wait_readable() {
-  unsigned int ms = wait_ms;
-  if (has_deadline) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) {
-      errno = ETIMEDOUT;
-      return false;
-    }
-    const unsigned int l = left.count() > INT_MAX ? unsigned(INT_MAX) : unsigned(left.count());
-    if (!ms || l < ms) ms = l;
-  }
-  if (!ms) return true;
-  const int r = poll_one(descriptor, POLLIN, ms);
-  if (r < 0) return false;
-  if (r == 0) {
-    errno = ETIMEDOUT;
-    return false;
-  }
-  return true;
+io_limits base_socket::limits() const {
+  io_limits l;
+  l.wait_ms = wait_ms;
+  l.has_deadline = has_deadline;
+  l.deadline = deadline;
+  l.cancel_fd = cancel_fd;
+  return l;
 }
+
+bool base_socket::wait_readable() { return wait_fd(descriptor, POLLIN, limits()) > 0; }
 
 ssize_t base_socket::receive(char* into, std::size_t size) {
   if (!wait_readable()) return -1;
   ssize_t n;
   do {
-    n = ::recv(descriptor, into, size, 0);
+    n = ::recv(descriptor, into, size, MSG_DONTWAIT);
   } while (n < 0 && errno == EINTR);
   return n;
 }
@@ -313,44 +326,75 @@ bool base_socket::fetch_upto_end(FILE* file, std::uint64_t& count, unsigned int 
 inet_socket::~inet_socket() { close(); }
 
 bool inet_socket::connect(const std::string& host, int port, unsigned int retries, unsigned int seconds) {
+  std::string reason;
+  return connect_ms(host, port, retries, seconds * 1000u, reason);
+}
+
+bool inet_socket::connect_ms(const std::string& host, int port, unsigned int retries, unsigned int retry_wait_ms,
+                             std::string& reason) {
+  reason.clear();
   if (descriptor != -1) return true;
   std::string local = local_name(out);
-  sockaddr_in addr;
-  if (!resolve(out, host, port, addr)) return false;
+  std::vector<address> list;
+  if (!resolve_all(out, host, port, AF_UNSPEC, list, reason)) return false;
+  const io_limits lim = limits();
+  const std::string where = host_port(host, static_cast<unsigned int>(port));
   for (unsigned int i = 0;; i++) {
-    descriptor = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (descriptor < 0) {
-      out << s_connect << " on host : " << local << " socket() : " << serror() << std::endl;
-      descriptor = -1;
-      return false;
-    }
-    if (connect_bounded(descriptor, addr, wait_ms)) {
-      if (verbose) {
-        out << s_connect << " on host : " << local << " connect to " << host << " on port " << port << " ok."
-            << " Socket is " << descriptor << "." << std::endl;
+    bool all_refused = true;
+    int last = 0;
+    for (const address& a : list) {
+      int fd = ::socket(a.storage.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      if (fd < 0) {
+        out << s_connect << " on host : " << local << " socket() : " << serror() << std::endl;
+        reason = "cannot connect to " + where + " (" + lower_first(std::strerror(errno)) + ")";
+        return false;
       }
-      return true;
-    }
-    int err = errno;
-    if (err != ECONNREFUSED) {
+      if (connect_bounded(fd, a, lim)) {
+        descriptor = fd;
+        if (verbose) {
+          out << s_connect << " on host : " << local << " connect to " << host << " on port " << port << " ok."
+              << " Socket is " << descriptor << "." << std::endl;
+        }
+        return true;
+      }
+      const int err = errno;
+      ::close(fd);
+      if (err == ECONNREFUSED) {
+        if (verbose) {
+          errno = err;
+          out << s_connect << " on host : " << local << " connect to " << host << " with port " << port
+              << " connect() : " << serror() << " Retry..." << std::endl;
+        }
+        continue;
+      }
+      errno = err;
       out << s_connect << " on host : " << local << " connect to " << host << " with port " << port
           << " connect() : " << serror() << std::endl;
-      ::close(descriptor);
-      descriptor = -1;
+      if (err == ECANCELED) {
+        reason = "cancelled";
+        return false;
+      }
+      if (err == ETIMEDOUT && lim.has_deadline && left_ms(lim) == 0) {
+        reason = "timed out";
+        return false;
+      }
+      all_refused = false;
+      last = err;
+    }
+    if (!all_refused) {
+      reason = "cannot connect to " + where + " (" + lower_first(std::strerror(last)) + ")";
       return false;
     }
-    if (verbose) {
-      out << s_connect << " on host : " << local << " connect to " << host << " with port " << port
-          << " connect() : " << serror() << " Retry..." << std::endl;
-    }
-    ::close(descriptor);
-    descriptor = -1;
     if (i >= retries) {
       out << s_connect << " on host : " << local << " connect to " << host << " with port " << port
           << ". Max trials done. Can't connect." << std::endl;
+      reason = "cannot connect to " + where + " (connection refused)";
       return false;
     }
-    ::sleep(seconds);
+    if (!pause_ms(retry_wait_ms, lim)) {
+      reason = errno == ECANCELED ? "cancelled" : "timed out";
+      return false;
+    }
   }
 }
 
@@ -389,7 +433,7 @@ bool inet_socket::bind(const std::string& host, int port, unsigned int retries, 
     }
     out << s_bind << " on host : " << host << " with port " << port << " bind() : " << text << " : retry..."
         << std::endl;
-    ::sleep(seconds);
+    if (!pause_ms(seconds * 1000u, limits())) return false;
   }
   if (verbose) out << s_bind << " on host : " << host << " socket is bound on port " << port << "." << std::endl;
   sockaddr_in bound;

@@ -1,8 +1,12 @@
 #ifndef KOLM_DATA_INET_SOCKET_HPP
 #define KOLM_DATA_INET_SOCKET_HPP
 
-// A small blocking IPv4 TCP layer over BSD sockets: the HTTP and FTP clients
-// derive from inet_socket.
+// A small blocking TCP layer over BSD sockets: the HTTP and FTP clients
+// derive from inet_socket. Connections go to IPv6 and IPv4 addresses alike;
+// binding stays IPv4 (the FTP client's active mode). Every wait honours the
+// socket's bounds and its cancel descriptor.
+
+#include "data/transport.hpp"
 
 #include <chrono>
 #include <cstddef>
@@ -19,6 +23,8 @@ namespace net {
 // diagnostic lines after the name of the failed call.
 std::string serror();
 std::string herror();
+// the same for a getaddrinfo error code (gai_strerror's words)
+std::string gai_error(int code);
 
 // The local host name; false and an empty name when gethostname fails.
 bool host_name(std::ostream& out, std::string& name);
@@ -66,6 +72,16 @@ class base_socket {
   // passed each receive fails as a timed-out one does, however the peer
   // trickles its bytes. 0 removes the bound.
   void set_deadline_ms(unsigned int ms);
+  // the same bound as a point in time (the caller's whole exchange)
+  void set_deadline(bool has, std::chrono::steady_clock::time_point at) {
+    has_deadline = has;
+    deadline = at;
+  }
+  // A descriptor that, once readable, makes every wait fail at once with
+  // ECANCELED; -1 for none.
+  void set_cancel_fd(int fd) { cancel_fd = fd; }
+  // the bounds above, as the transports take them
+  io_limits limits() const;
 
  protected:
   // Waits until the descriptor is readable; false with errno set on time-out
@@ -88,6 +104,7 @@ class base_socket {
   unsigned int wait_ms;
   bool has_deadline;
   std::chrono::steady_clock::time_point deadline;
+  int cancel_fd;
 };
 
 class inet_socket : public base_socket {
@@ -102,6 +119,14 @@ class inet_socket : public base_socket {
   inet_socket(std::ostream& out, bool verbose) : base_socket(out, verbose) {}
 
   bool connect(const std::string& host, int port, unsigned int retries, unsigned int seconds);
+  // The same with the pause between rounds in ms. Every address of the host
+  // (IPv6 and IPv4) is tried in turn in each round; only a round in which
+  // every address refused is followed by a pause and another round. On
+  // failure, reason says why in plain words ("cannot connect to
+  // 127.0.0.1:8080 (connection refused)", "name lookup failed for ...",
+  // "timed out", "cancelled").
+  bool connect_ms(const std::string& host, int port, unsigned int retries, unsigned int retry_wait_ms,
+                  std::string& reason);
   bool bind(const std::string& host, int port, unsigned int retries, unsigned int seconds, bool reuse_addr);
   bool accept(int listening, bool blocking);
 };

@@ -214,7 +214,8 @@ TEST_F(with_nginx, verbose_trace_and_reconnection) {
   std::string text = out.str();
   for (const char* line : {
            "kolm::net::http::fetch : fetch \"/small.txt\" to be put in \"",
-           "kolm::net::http::fetch : send_command : \"GET /small.txt HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n\"\n",
+           "kolm::net::http::fetch : send_command : \"GET /small.txt HTTP/1.1\r\nHost: 127.0.0.1\r\nUser-Agent: "
+           "pagewatch/" PAGEWATCH_VERSION "\r\nConnection: close\r\n\r\n\"\n",
            "kolm::base_socket::get_data : found content-length 6\n",
            "kolm::http::get_data : begin document found.\n",
            "kolm::base_socket::get_data : finish.\n",
@@ -246,11 +247,11 @@ struct with_script : ::testing::Test {
   std::vector<std::string> requests;
 };
 
-TEST_F(with_script, the_request_is_exactly_a_get_with_a_host) {
+TEST_F(with_script, the_request_is_exactly_a_get_with_a_host_an_agent_and_close) {
   EXPECT_TRUE(fetch(script().read_request().send("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok")));
   ASSERT_EQ(requests.size(), 1u);
-  EXPECT_EQ(requests[0], "GET /a/b.png HTTP/1.1\r\nHost: example\r\n\r\n");
-  EXPECT_EQ(requests[0].size(), 40u);
+  EXPECT_EQ(requests[0], "GET /a/b.png HTTP/1.1\r\nHost: example\r\nUser-Agent: pagewatch/" PAGEWATCH_VERSION
+                         "\r\nConnection: close\r\n\r\n");
   EXPECT_EQ(read_file(local.file("doc")), "ok");
 }
 
@@ -258,7 +259,11 @@ TEST_F(with_script, answers_nginx_never_gives) {
   const std::string fetch_p = "kolm::net::http::fetch :";
   const std::string data_p = "kolm::base_socket::get_data :";
   const std::string failed = "kolm::net::http::get_answer : get_data failed.\n";
-  const std::string not_found = data_p + " finished but begin of document not found.\n" + failed;
+  const std::string too_long = data_p + " answer header larger than 4096 bytes.\n" + failed;
+  const std::string capped = fetch_p + " answer larger than 268435456 bytes.\n";
+  const std::string sscanf = data_p + " sscanf error.\n" + failed;
+  const std::string closed = data_p + " recv : returned 0.\n" + failed;
+  const std::string ok200 = "HTTP/1.1 200 OK\r\n";
   struct row {
     const char* name;
     script answer;
@@ -273,63 +278,130 @@ TEST_F(with_script, answers_nginx_never_gives) {
       {"empty document", script().read_request().send("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"), true, "", ""},
       {"more than announced", script().read_request().send("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhelloEXTRA"),
        true, "hello", ""},
-      {"HTTP/1.0", script().read_request().send("HTTP/1.0 200 OK\r\nContent-Length: 5\r\n\r\nhello"), false, "",
-       fetch_p + " first line \"HTTP/1.0 200 OK\" not treated.\n" + fetch_p + " full message :\nhello\n"},
-      {"lower-case length, then close",
-       script().read_request().send("HTTP/1.1 200 OK\r\ncontent-length: 5\r\n\r\nhello"), false, "",
-       data_p + " recv : returned 0.\n" + failed},
-      {"lower-case length, 4096 bytes",
-       script().read_request().send("HTTP/1.1 200 OK\r\ncontent-length: 5000\r\n\r\n" + std::string(5000, 'x')).stall(),
-       false, "", not_found},
+      {"HTTP/1.0", script().read_request().send("HTTP/1.0 200 OK\r\nContent-Length: 5\r\n\r\nhello"), true, "hello",
+       ""},
+      {"another reason phrase", script().read_request().send("HTTP/1.1 200 Fine\r\nContent-Length: 2\r\n\r\nok"), true,
+       "ok", ""},
+      {"no phrase at all", script().read_request().send("HTTP/1.0 200\r\nContent-Length: 2\r\n\r\nok"), true, "ok", ""},
+      {"bare line feeds", script().read_request().send("HTTP/1.1 200 OK\nContent-Length: 2\n\nok"), true, "ok", ""},
+      {"lower-case length", script().read_request().send("HTTP/1.1 200 OK\r\ncontent-length: 5\r\n\r\nhello").stall(),
+       true, "hello", ""},
+      {"length in a long body",
+       script().read_request().send("HTTP/1.1 200 OK\r\nCONTENT-LENGTH:5000\r\n\r\n" + std::string(5000, 'x')).stall(),
+       true, std::string(5000, 'x'), ""},
+      {"a field that only mentions the length",
+       script().read_request().send(ok200 + "X-Note: Content-Length: 5\r\nContent-Length: 10\r\n\r\n0123456789"), true,
+       "0123456789", ""},
+      {"equal duplicates", script().read_request().send(ok200 + "Content-Length: 2\r\nContent-Length: 2\r\n\r\nok"),
+       true, "ok", ""},
+      {"differing duplicates",
+       script().read_request().send(ok200 + "Content-Length: 5\r\nContent-Length: 20\r\n\r\nhello"), false, "", sscanf},
+      {"a list", script().read_request().send(ok200 + "Content-Length: 5, 20\r\n\r\nhello"), false, "", sscanf},
+      {"hexadecimal", script().read_request().send(ok200 + "Content-Length: 0x10\r\n\r\nhello"), false, "", sscanf},
+      {"blanks around the digits", script().read_request().send(ok200 + "Content-Length: \t 0005 \r\n\r\nhello"), true,
+       "hello", ""},
+      {"a tail after the digits", script().read_request().send(ok200 + "Content-Length: 0005; x\r\n\r\nhello"), false,
+       "", sscanf},
+      {"a plus", script().read_request().send(ok200 + "Content-Length: +5\r\n\r\nhello"), false, "", sscanf},
+      {"-1", script().read_request().send(ok200 + "Content-Length: -1\r\n\r\n"), false, "", sscanf},
+      {"empty", script().read_request().send(ok200 + "Content-Length:\r\n\r\n"), false, "", sscanf},
+      {"far past 2^64", script().read_request().send(ok200 + "Content-Length: 100000000000000000000005\r\n\r\nhello"),
+       false, "", sscanf},
+      {"2^64", script().read_request().send(ok200 + "Content-Length: 18446744073709551616\r\n\r\nhello"), false, "",
+       sscanf},
+      {"past the size cap",
+       script().read_request().send(ok200 + "Content-Length: 4294967296\r\n\r\n" + std::string(1000, 'z')), false, "",
+       capped},
+      {"no length: the close ends the body", script().read_request().send(ok200 + "Server: x\r\n\r\nall of it").close(),
+       true, "all of it", ""},
+      {"no length, nothing", script().read_request().send(ok200 + "\r\n").close(), true, "", ""},
+      {"chunked", script().read_request().send(ok200 + "Transfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n"),
+       true, "hello", ""},
+      {"chunked with extensions and trailers",
+       script().read_request().send_bytewise(ok200 +
+                                             "Transfer-Encoding: Chunked\r\n\r\n3;a=b\r\nabc\r\nA ; x\r\n0123456789\r\n"
+                                             "0;last\r\nX-Sum: 1\r\nX-More: 2\r\n\r\n"),
+       true, "abc0123456789", ""},
+      {"chunked wins over a length",
+       script().read_request().send(ok200 +
+                                    "Content-Length: 99\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nok\r\n0\r\n\r\n"),
+       true, "ok", ""},
+      {"chunked, bad size",
+       script().read_request().send(ok200 + "Transfer-Encoding: chunked\r\n\r\nzz\r\nhello\r\n0\r\n\r\n"), false, "",
+       data_p + " bad chunked framing : bad chunk size.\n" + failed},
+      {"chunked, a size past 15 hex digits",
+       script().read_request().send(ok200 + "Transfer-Encoding: chunked\r\n\r\n1000000000000000\r\nx"), false, "",
+       data_p + " bad chunked framing : chunk size too large.\n" + failed},
+      {"chunked, longer than its size",
+       script().read_request().send(ok200 + "Transfer-Encoding: chunked\r\n\r\n2\r\nhello\r\n0\r\n\r\n"), false, "",
+       data_p + " bad chunked framing : chunk longer than its size.\n" + failed},
+      {"chunked, short", script().read_request().send(ok200 + "Transfer-Encoding: chunked\r\n\r\n10\r\nhello").close(),
+       false, "", closed},
+      {"chunked, no last chunk",
+       script().read_request().send(ok200 + "Transfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n").close(), false, "",
+       closed},
+      {"another transfer coding",
+       script().read_request().send(ok200 + "Transfer-Encoding: gzip, chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n"), false,
+       "", data_p + " transfer coding gzip, chunked not supported.\n" + failed},
+      {"an interim answer first",
+       script().read_request().send("HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"),
+       true, "ok", ""},
       {"header past 4096 bytes",
-       script().read_request().send("HTTP/1.1 200 OK\r\nX-Pad: " + std::string(5000, 'p') +
-                                    "\r\nContent-Length: 5\r\n\r\nhello"),
-       false, "", not_found},
+       script().read_request().send(ok200 + "X-Pad: " + std::string(5000, 'p') + "\r\nContent-Length: 5\r\n\r\nhello"),
+       false, "", too_long},
       {"no blank line within 4096 bytes",
-       script().read_request().send("HTTP/1.1 200 OK\r\nContent-Length: 5\r\nX-Pad: " + std::string(5000, 'p')), false,
-       "", not_found},
+       script().read_request().send(ok200 + "Content-Length: 5\r\nX-Pad: " + std::string(5000, 'p')), false, "",
+       too_long},
       {"fewer than announced, then close",
-       script().read_request().send("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n" + std::string(60, 'y')), false, "",
-       data_p + " recv : returned 0.\n" + failed},
-      {"a huge length, then close",
-       script().read_request().send("HTTP/1.1 200 OK\r\nContent-Length: 4294967295\r\n\r\n" + std::string(100000, 'z')),
-       false, "", data_p + " recv : returned 0.\n" + failed},
-      {"a stall", script().read_request().send("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nabc").stall(), false, "",
+       script().read_request().send(ok200 + "Content-Length: 100\r\n\r\n" + std::string(60, 'y')), false, "", closed},
+      {"a stall", script().read_request().send(ok200 + "Content-Length: 100\r\n\r\nabc").stall(), false, "",
        data_p + " recv :  error : 110 : Connection timed out.\n" + failed},
       {"a stall before any byte", script().read_request().stall(), false, "",
        data_p + " recv :  error : 110 : Connection timed out.\n" + failed},
-      {"a bad length", script().read_request().send("HTTP/1.1 200 OK\r\nContent-Length: abc\r\n\r\n"), false, "",
-       data_p + " sscanf error.\n" + failed},
-      // lengths that do not fit 32 bits or carry a sign are no length at all
-      {"2^32", script().read_request().send("HTTP/1.1 200 OK\r\nContent-Length: 4294967296\r\n\r\n"), false, "",
-       data_p + " sscanf error.\n" + failed},
-      {"2^32 + 5", script().read_request().send("HTTP/1.1 200 OK\r\nContent-Length: 4294967301\r\n\r\nhello"), false,
-       "", data_p + " sscanf error.\n" + failed},
-      {"far past 2^64",
-       script().read_request().send("HTTP/1.1 200 OK\r\nContent-Length: 100000000000000000000005\r\n\r\nhello"), false,
-       "", data_p + " sscanf error.\n" + failed},
-      {"-1", script().read_request().send("HTTP/1.1 200 OK\r\nContent-Length: -1\r\n\r\n"), false, "",
-       data_p + " sscanf error.\n" + failed},
-      {"-0", script().read_request().send("HTTP/1.1 200 OK\r\nContent-Length: -0\r\n\r\n"), false, "",
-       data_p + " sscanf error.\n" + failed},
-      {"a blank, then a minus", script().read_request().send("HTTP/1.1 200 OK\r\nContent-Length:  -5\r\n\r\nhello"),
-       false, "", data_p + " sscanf error.\n" + failed},
-      {"a plus, as %u reads it", script().read_request().send("HTTP/1.1 200 OK\r\nContent-Length: +5\r\n\r\nhello"),
-       true, "hello", ""},
-      {"blanks, leading zeros and a tail",
-       script().read_request().send("HTTP/1.1 200 OK\r\nContent-Length: \t 0005; x\r\n\r\nhello"), true, "hello", ""},
       {"301",
-       script().read_request().send("HTTP/1.1 301 Moved Permanently\r\nLocation: /c\r\nContent-Length: 5\r\n\r\nmoved"),
+       script().read_request().send("HTTP/1.1 301 Moved Permanently\r\nLocation: /c\r\nContent-Type: text/plain\r\n"
+                                    "Content-Length: 5\r\n\r\nmoved"),
        false, "",
        fetch_p + " received a 301 message. Document \"/a/b.png\" moved.\n" + fetch_p + " full message :\nmoved\n"},
-      {"404", script().read_request().send("HTTP/1.1 404 Not Found\r\nContent-Length: 4\r\n\r\ngone"), false, "",
+      {"404 in text",
+       script().read_request().send("HTTP/1.1 404 Not Found\r\nContent-Type: text/html; charset=utf-8\r\n"
+                                    "Content-Length: 4\r\n\r\ngone"),
+       false, "",
        fetch_p + " received a 404 message. Document \"/a/b.png\" not found.\n" + fetch_p + " full message :\ngone\n"},
+      {"404 of another phrase, in JSON",
+       script().read_request().send("HTTP/1.0 404 Nope\r\nContent-Type: application/problem+json\r\n\r\n{}").close(),
+       false, "",
+       fetch_p + " received a 404 message. Document \"/a/b.png\" not found.\n" + fetch_p + " full message :\n{}\n"},
+      {"404 of bytes: the body is not shown",
+       script().read_request().send("HTTP/1.1 404 Not Found\r\nContent-Type: image/png\r\nContent-Length: 4\r\n\r\n"
+                                    "\x89PNG"),
+       false, "",
+       fetch_p + " received a 404 message. Document \"/a/b.png\" not found.\n" + fetch_p + " full message :\n"},
+      {"404 without a type: not shown",
+       script().read_request().send("HTTP/1.1 404 Not Found\r\nContent-Length: 4\r\n\r\ngone"), false, "",
+       fetch_p + " received a 404 message. Document \"/a/b.png\" not found.\n" + fetch_p + " full message :\n"},
+      {"500, a long text shows its first 512 bytes, control bytes masked",
+       script()
+           .read_request()
+           .send("HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/plain\r\n\r\n\x1b[2J" +
+                 std::string(1000, 'e'))
+           .close(),
+       false, "",
+       fetch_p + " first line \"HTTP/1.1 500 Internal Server Error\" not treated.\n" + fetch_p +
+           " full message :\n?[2J" + std::string(508, 'e') + "\n"},
       {"400 with a NUL in its body",
-       script().read_request().send(std::string("HTTP/1.1 400 Bad Request\r\nContent-Length: 5\r\n\r\nbad") +
-                                    std::string(1, '\0') + "x"),
+       script().read_request().send(
+           std::string("HTTP/1.1 400 Bad Request\r\nContent-Type: text/plain\r\nContent-Length: "
+                       "5\r\n\r\nbad") +
+           std::string(1, '\0') + "x"),
        false, "",
        fetch_p + " received a 400 message. \"/a/b.png\" is a bad request.\n" + fetch_p + " full message :\nbad\n"},
-      {"closed at once", script().read_request().close(), false, "", data_p + " recv : returned 0.\n" + failed},
+      {"304 without a conditional request",
+       script().read_request().send("HTTP/1.1 304 Not Modified\r\nContent-Length: 0\r\n\r\n"), false, "",
+       fetch_p + " first line \"HTTP/1.1 304 Not Modified\" not treated.\n" + fetch_p + " full message :\n"},
+      {"not HTTP", script().read_request().send("SSH-2.0-OpenSSH\r\n\r\n").close(), false, "",
+       fetch_p + " first line \"SSH-2.0-OpenSSH\" not treated.\n" + fetch_p + " full message :\n"},
+      {"closed at once", script().read_request().close(), false, "", closed},
   };
   for (const row& r : rows) {
     out.str("");
