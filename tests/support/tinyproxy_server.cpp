@@ -1,0 +1,72 @@
+#include "tinyproxy_server.hpp"
+
+#include <fstream>
+#include <unistd.h>
+
+namespace pw::test {
+
+tinyproxy_server::tinyproxy_server(unsigned short port, const std::vector<unsigned short>& connect_ports)
+    : m_port(port) {
+  m_running = start(connect_ports);
+  if (!m_running) m_process.stop();
+}
+
+tinyproxy_server::~tinyproxy_server() = default;
+
+std::string tinyproxy_server::url() const { return "http://127.0.0.1:" + std::to_string(m_port); }
+
+std::string tinyproxy_server::log() const { return m_process.read("tinyproxy.log"); }
+
+bool tinyproxy_server::start(const std::vector<unsigned short>& connect_ports) {
+  const char* program = find_program({"/usr/bin/tinyproxy", "/usr/sbin/tinyproxy", "/usr/local/bin/tinyproxy"});
+  if (!program) {
+    m_error = "tinyproxy is not installed";
+    return false;
+  }
+  if (!m_process.make_folder("tinyproxy")) {
+    m_error = "mkdtemp failed";
+    return false;
+  }
+  const std::string conf_path = m_process.file("tinyproxy.conf");
+  std::ofstream conf(conf_path);
+  conf << "Port " << m_port << "\n"
+       << "Listen 127.0.0.1\n"
+       << "Allow 127.0.0.1\n"
+       << "Timeout 30\n"
+       << "MaxClients 32\n"
+       << "LogLevel Info\n"
+       << "LogFile \"" << m_process.file("tinyproxy.log") << "\"\n"
+       << "PidFile \"" << m_process.file("tinyproxy.pid") << "\"\n"
+       // no Via header naming this machine
+       << "DisableViaHeader Yes\n";
+  // without a ConnectPort line every port could be reached by CONNECT
+  if (connect_ports.empty()) conf << "ConnectPort 0\n";
+  for (unsigned short p : connect_ports) conf << "ConnectPort " << p << "\n";
+  conf.close();
+  if (!conf) {
+    m_error = "cannot write the configuration";
+    return false;
+  }
+  // -d: in the foreground, so that the stop reaches it
+  if (!m_process.spawn(program, {"tinyproxy", "-d", "-c", conf_path})) {
+    m_error = "fork failed";
+    return false;
+  }
+  const unsigned short port = m_port;
+  switch (m_process.wait_ready([port] {
+    int fd = connect_loopback(port);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+  })) {
+    case server_process::wait_result::ready: return true;
+    case server_process::wait_result::ended:
+      m_error = "tinyproxy ended at start: " + m_process.read("stderr.log") + log();
+      return false;
+    case server_process::wait_result::timed_out: break;
+  }
+  m_error = "tinyproxy did not answer on its port in time: " + log();
+  return false;
+}
+
+}
