@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <list>
 #include <map>
@@ -167,8 +168,15 @@ int check_limits(const io_limits& limits, std::chrono::steady_clock::time_point*
 // the servers reached through each, for resumption. Both are shared by every
 // fetching thread under one mutex.
 
+struct bundle {
+  std::string file;
+  std::once_flag once;
+};
+
 struct context {
   SSL_CTX* ctx = nullptr;
+  // read by the context's store: lives as long
+  bundle system_bundle;
   // "host port" -> the last session of that server
   std::map<std::string, SSL_SESSION*> sessions;
   ~context() {
@@ -206,6 +214,59 @@ std::string queued_error() {
   return last ? error_text(last) : std::string();
 }
 
+// The bundle file of the system's certificates is read whole (some 140
+// certificates, tens of ms), so only on the first issuer that neither the
+// extra certificates nor the hashed folder hold: a private CA's chain, or
+// a public one the folder holds, never needs it.
+int bundle_by_subject(X509_LOOKUP* lookup, X509_LOOKUP_TYPE type, const X509_NAME* name, X509_OBJECT* ret) {
+  auto* b = static_cast<bundle*>(X509_LOOKUP_get_method_data(lookup));
+  if (!b || type != X509_LU_X509) return 0;
+  std::call_once(b->once, [&] {
+    ERR_set_mark();
+    X509_load_cert_file(lookup, b->file.c_str(), X509_FILETYPE_PEM);
+    ERR_pop_to_mark();
+  });
+  X509_STORE* store = X509_LOOKUP_get_store(lookup);
+  int found = 0;
+  if (X509_STORE_lock(store)) {
+    X509_OBJECT* o = X509_OBJECT_retrieve_by_subject(X509_STORE_get0_objects(store), type, name);
+    X509* cert = o ? X509_OBJECT_get0_X509(o) : nullptr;
+    // the store keeps its reference; the caller takes one of its own
+    if (cert && X509_OBJECT_set1_X509(ret, cert)) {
+      X509_free(cert);
+      found = 1;
+    }
+    X509_STORE_unlock(store);
+  }
+  return found;
+}
+
+X509_LOOKUP_METHOD* bundle_method() {
+  static X509_LOOKUP_METHOD* method = [] {
+    X509_LOOKUP_METHOD* m = X509_LOOKUP_meth_new("pagewatch bundle on demand");
+    if (m) X509_LOOKUP_meth_set_get_by_subject(m, bundle_by_subject);
+    return m;
+  }();
+  return method;
+}
+
+// The system's trusted certificates where the library's defaults (or the
+// environment's SSL_CERT_DIR and SSL_CERT_FILE) name them: the hashed
+// folder, looked up per issuer, then the bundle file on demand.
+bool load_system_store(context& c) {
+  X509_STORE* store = SSL_CTX_get_cert_store(c.ctx);
+  const char* dir = std::getenv(X509_get_default_cert_dir_env());
+  X509_LOOKUP* by_dir = X509_STORE_add_lookup(store, X509_LOOKUP_hash_dir());
+  if (!by_dir || X509_LOOKUP_add_dir(by_dir, dir ? dir : X509_get_default_cert_dir(), X509_FILETYPE_PEM) != 1)
+    return false;
+  const char* file = std::getenv(X509_get_default_cert_file_env());
+  c.system_bundle.file = file ? file : X509_get_default_cert_file();
+  X509_LOOKUP* by_file = bundle_method() ? X509_STORE_add_lookup(store, bundle_method()) : nullptr;
+  if (!by_file) return false;
+  X509_LOOKUP_set_method_data(by_file, &c.system_bundle);
+  return true;
+}
+
 std::shared_ptr<context> make_context(const std::string& ca_pem, std::string& reason) {
   ERR_clear_error();
   auto c = std::make_shared<context>();
@@ -223,7 +284,7 @@ std::shared_ptr<context> make_context(const std::string& ca_pem, std::string& re
   // sessions are kept here, per server, not in OpenSSL's own cache
   SSL_CTX_set_session_cache_mode(c->ctx, SSL_SESS_CACHE_CLIENT | SSL_SESS_CACHE_NO_INTERNAL_STORE);
   SSL_CTX_sess_set_new_cb(c->ctx, new_session);
-  if (SSL_CTX_set_default_verify_paths(c->ctx) != 1) {
+  if (!load_system_store(*c)) {
     reason = "cannot load the system's certificates: " + queued_error();
     return nullptr;
   }

@@ -126,8 +126,8 @@ TEST_F(with_https, takes_the_login_from_an_auth_file) {
 
 TEST_F(with_https, a_wrong_login_fails) {
   serve(authority().good());
-  const std::string wrong = "https://" + std::string(user) + ":" + password + "x@localhost:" +
-                            std::to_string(tls_port) + "/private/s.png";
+  const std::string wrong =
+      "https://" + std::string(user) + ":" + password + "x@localhost:" + std::to_string(tls_port) + "/private/s.png";
   fetch_result result;
   EXPECT_FALSE(fetch(request(wrong), result));
   EXPECT_EQ(result.status, 401);

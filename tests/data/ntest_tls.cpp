@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <netinet/in.h>
@@ -143,6 +144,15 @@ struct with_tls_server : ::testing::Test {
                               "location = /reused { return 200 \"reused=$ssl_session_reused\\n\"; }\n";
     server.reset(new pw::test::nginx_server(root.path(), plain_port, extra));
     ASSERT_TRUE(server->running()) << server->error();
+    // the helper waits for the plain port; nginx opens the others just after
+    for (const char* address : {"127.0.0.1", "::1"}) {
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      int fd;
+      while ((fd = connect_to(address, tls_port)) < 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::yield();
+      ASSERT_GE(fd, 0) << address << " does not answer";
+      ::close(fd);
+    }
   }
 
   // connects, makes the session and GETs path; the reason of a failure
@@ -307,6 +317,30 @@ TEST_F(with_tls_server, carries_a_large_body_intact) {
   const std::size_t start = answer.find("\r\n\r\n");
   ASSERT_NE(start, std::string::npos);
   EXPECT_TRUE(answer.compare(start + 4, std::string::npos, body) == 0) << answer.size();
+}
+
+// the system's store where the environment names it: a bundle file, read
+// only when an issuer is missing, and a hashed folder
+TEST_F(with_tls_server, trusts_the_system_store) {
+  serve(authority().good());
+  pw::test::temp_dir empty;
+  std::string answer;
+  ::setenv("SSL_CERT_DIR", empty.path().c_str(), 1);
+  ::setenv("SSL_CERT_FILE", authority().ca_file().c_str(), 1);
+  EXPECT_EQ(fetch("127.0.0.1", "localhost", false, "/x.txt", answer), "");
+  EXPECT_TRUE(pw::test::contains(answer, "over tls\n")) << answer;
+}
+
+TEST_F(with_tls_server, trusts_a_hashed_system_folder) {
+  serve(authority().good());
+  pw::test::temp_dir hashed;
+  ASSERT_EQ(::symlink(authority().ca_file().c_str(), hashed.file("ca.pem").c_str()), 0);
+  ASSERT_EQ(std::system(("openssl rehash " + hashed.path() + " >/dev/null 2>&1").c_str()), 0);
+  std::string answer;
+  ::setenv("SSL_CERT_DIR", hashed.path().c_str(), 1);
+  ::setenv("SSL_CERT_FILE", "/nonexistent/bundle.pem", 1);
+  EXPECT_EQ(fetch("127.0.0.1", "localhost", false, "/x.txt", answer), "");
+  EXPECT_TRUE(pw::test::contains(answer, "over tls\n")) << answer;
 }
 
 TEST_F(with_tls_server, a_bad_ca_bundle_is_refused) {

@@ -36,7 +36,8 @@ bool tinyproxy_server::start(const std::vector<unsigned short>& connect_ports) {
        << "MaxClients 32\n"
        << "LogLevel Info\n"
        << "LogFile \"" << m_process.file("tinyproxy.log") << "\"\n"
-       << "PidFile \"" << m_process.file("tinyproxy.pid") << "\"\n"
+       << "PidFile \"" << m_process.file("tinyproxy.pid")
+       << "\"\n"
        // no Via header naming this machine
        << "DisableViaHeader Yes\n";
   // without a ConnectPort line every port could be reached by CONNECT
