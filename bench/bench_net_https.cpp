@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -320,10 +321,11 @@ void BM_https_304_vs_curl(benchmark::State& state) {
   }
 }
 
+// the scheduler's own count, not getrusage's tick-split figures
 double thread_cpu_ms() {
-  rusage u;
-  ::getrusage(RUSAGE_THREAD, &u);
-  return cpu_ms(u);
+  timespec t;
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
 // the CPU of a 304 refresh of the PNG against a full fetch and decode, in
@@ -337,7 +339,7 @@ void BM_png_304_vs_full_refresh(benchmark::State& state) {
   }
   tarn::net::install_tls();
   const std::string local = s.local("refresh.png");
-  const int turns = 20;
+  const int turns = 30;
   auto full = [&]() -> bool {
     std::ostringstream out;
     kolm::net::fetch_result result;
@@ -381,6 +383,7 @@ void BM_png_304_vs_full_refresh(benchmark::State& state) {
     state.counters["refresh_304_cpu_ms"] = sum[0] / turns;
     state.counters["full_refresh_cpu_ms"] = sum[1] / turns;
     state.counters["cpu_ratio_percent"] = 100.0 * sum[0] / sum[1];
+    state.counters["median_ratio_percent"] = 100.0 * median(cpu[0]) / median(cpu[1]);
     struct stat st;
     if (::stat(s.document("s.png").c_str(), &st) == 0) state.counters["png_KiB"] = st.st_size / 1024.0;
   }
