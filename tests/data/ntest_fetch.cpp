@@ -27,14 +27,14 @@
 
 namespace {
 
+using kolm::net::fetch_request;
+using kolm::net::fetch_result;
 using pw::test::contains;
 using pw::test::exists;
 using pw::test::read_file;
 using pw::test::script;
 using pw::test::scripted_server;
 using pw::test::write_file;
-using kolm::net::fetch_request;
-using kolm::net::fetch_result;
 typedef fetch_result::failure failure;
 
 std::vector<std::string> entries(const std::string& dir) {
@@ -142,28 +142,29 @@ struct with_nginx : ::testing::Test {
     const std::string hash = run_output({"openssl", "passwd", "-apr1", s_password});
     ASSERT_EQ(hash.rfind("$apr1$", 0), 0u) << hash;
     write_file(root.file("htpasswd"), std::string(s_user) + ":" + hash + "\n");
-    std::string extra = "    listen [::1]:8080;\n"
-                        "    absolute_redirect off;\n"
-                        "    location /private/ { auth_basic \"status\"; auth_basic_user_file " +
-                        root.file("htpasswd") +
-                        "; }\n"
-                        "    location = /r1 { return 301 /r2; }\n"
-                        "    location = /r2 { return 302 r3; }\n"
-                        "    location = /r3 { return 303 http://localhost:8080/r4; }\n"
-                        "    location = /r4 { return 307 //127.0.0.1:8080/r5; }\n"
-                        "    location = /r5 { return 308 /small.txt; }\n"
-                        "    location = /r0 { return 301 /r1; }\n"
-                        "    location = /loop { return 302 /loop; }\n"
-                        "    location = /to-private { return 302 /private/p.txt; }\n"
-                        "    location = /broken { return 302 \"http://[::1/x\"; }\n";
+    std::string extra =
+        "    listen [::1]:8080;\n"
+        "    absolute_redirect off;\n"
+        "    location /private/ { auth_basic \"status\"; auth_basic_user_file " +
+        root.file("htpasswd") +
+        "; }\n"
+        "    location = /r1 { return 301 /r2; }\n"
+        "    location = /r2 { return 302 r3; }\n"
+        "    location = /r3 { return 303 http://localhost:8080/r4; }\n"
+        "    location = /r4 { return 307 //127.0.0.1:8080/r5; }\n"
+        "    location = /r5 { return 308 /small.txt; }\n"
+        "    location = /r0 { return 301 /r1; }\n"
+        "    location = /loop { return 302 /loop; }\n"
+        "    location = /to-private { return 302 /private/p.txt; }\n"
+        "    location = /broken { return 302 \"http://[::1/x\"; }\n";
     server.reset(new pw::test::nginx_server(root.path(), 8080, extra));
     ASSERT_TRUE(server->running()) << server->error();
   }
 };
 
 TEST_F(with_nginx, ports_addresses_and_names) {
-  for (const char* url : {"http://127.0.0.1:8080/small.txt", "http://[::1]:8080/small.txt",
-                          "http://localhost:8080/small.txt"}) {
+  for (const char* url :
+       {"http://127.0.0.1:8080/small.txt", "http://[::1]:8080/small.txt", "http://localhost:8080/small.txt"}) {
     fetch_result r;
     std::string file = local.file("s.txt");
     ::unlink(file.c_str());
@@ -237,7 +238,8 @@ TEST_F(with_nginx, an_unchanged_document_is_a_304_that_writes_nothing) {
 
 TEST_F(with_nginx, basic_authentication_from_the_url_or_the_auth_file) {
   const std::string url = "http://127.0.0.1:8080/private/p.txt";
-  const std::string with_user = std::string("http://") + s_user + ":" + s_password_escaped + "@127.0.0.1:8080/private/p.txt";
+  const std::string with_user =
+      std::string("http://") + s_user + ":" + s_password_escaped + "@127.0.0.1:8080/private/p.txt";
   pw::test::temp_dir secrets{"fetch-secrets"};
   write_file(secrets.file("good"), std::string(s_user) + ":" + s_password + "\n");
   write_file(secrets.file("wrong"), std::string(s_user) + ":nope\n");
@@ -261,7 +263,8 @@ TEST_F(with_nginx, basic_authentication_from_the_url_or_the_auth_file) {
       {"in the URL", with_user, "", true, failure::none, "", false},
       {"in the auth file", url, secrets.file("good"), true, failure::none, "", false},
       {"the URL wins", with_user, secrets.file("wrong"), true, failure::none, "", false},
-      {"a wrong password", url, secrets.file("wrong"), false, failure::fetch, "server answered 401 Unauthorized", false},
+      {"a wrong password", url, secrets.file("wrong"), false, failure::fetch, "server answered 401 Unauthorized",
+       false},
       {"an auth file others may read", url, secrets.file("open"), true, failure::none, "", true},
       {"an auth file of neither form", url, secrets.file("junk"), false, failure::start,
        "the auth file " + secrets.file("junk") + " holds neither user:password nor Bearer TOKEN", false},
@@ -284,8 +287,8 @@ TEST_F(with_nginx, basic_authentication_from_the_url_or_the_auth_file) {
       }
       EXPECT_EQ(contains(o.str(), "may be read by group or others"), r.open_line) << r.name << o.str();
       // no secret in any output, verbose traces included
-      for (const std::string& secret : {std::string(s_password), std::string(s_password_escaped),
-                                        std::string("d2F0Y2hlcjpzM2NyOnRAcHc=")}) {
+      for (const std::string& secret :
+           {std::string(s_password), std::string(s_password_escaped), std::string("d2F0Y2hlcjpzM2NyOnRAcHc=")}) {
         EXPECT_FALSE(contains(o.str(), secret)) << r.name << o.str();
         EXPECT_FALSE(contains(got.reason, secret)) << r.name;
         EXPECT_FALSE(contains(got.shown_url, secret)) << r.name;
@@ -331,22 +334,22 @@ TEST_F(with_nginx, redirect_chains) {
 TEST_F(with_nginx, credentials_follow_a_redirect_on_the_same_host_and_port_only) {
   // same host and port: the login goes on
   fetch_result got;
-  std::string to_private =
-      std::string("http://") + s_user + ":" + s_password_escaped + "@127.0.0.1:8080/to-private";
+  std::string to_private = std::string("http://") + s_user + ":" + s_password_escaped + "@127.0.0.1:8080/to-private";
   ASSERT_TRUE(kolm::net::fetch_url(out, false, quick(to_private, local.file("p")), got)) << got.reason;
   // another port: it does not
   scripted_server other({script().read_request().send("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok")});
-  scripted_server hop({script().read_request().send("HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:" +
-                                                    std::to_string(other.port()) + "/there\r\n\r\n")});
-  fetch_request q = quick(std::string("http://") + s_user + ":" + s_password_escaped + "@127.0.0.1:" +
-                              std::to_string(hop.port()) + "/here",
-                          local.file("o"));
+  scripted_server hop({script().read_request().send(
+      "HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:" + std::to_string(other.port()) + "/there\r\n\r\n")});
+  fetch_request q = quick(
+      std::string("http://") + s_user + ":" + s_password_escaped + "@127.0.0.1:" + std::to_string(hop.port()) + "/here",
+      local.file("o"));
   ASSERT_TRUE(kolm::net::fetch_url(out, false, q, got)) << got.reason;
   ASSERT_TRUE(other.wait_done());
   EXPECT_TRUE(contains(hop.requests()[0], "\r\nAuthorization: Basic ")) << hop.requests()[0];
   EXPECT_FALSE(contains(other.requests()[0], "Authorization")) << other.requests()[0];
-  EXPECT_EQ(other.requests()[0].rfind("GET /there HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(other.port()) + "\r\n", 0),
-            0u)
+  EXPECT_EQ(
+      other.requests()[0].rfind("GET /there HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(other.port()) + "\r\n", 0),
+      0u)
       << other.requests()[0];
 }
 
@@ -448,10 +451,11 @@ TEST_F(with_script, the_request_carries_exactly_its_fields) {
   q.last_modified = "Sun, 27 Dec 2026 06:00:00 GMT";
   fetch_result got;
   ASSERT_TRUE(kolm::net::fetch_url(out, false, q, got)) << got.reason;
-  EXPECT_EQ(server.requests()[0], "GET /a/b.png?x=1 HTTP/1.1\r\nHost: 127.0.0.1:" + port +
-                                      "\r\nUser-Agent: pagewatch/" PAGEWATCH_VERSION
-                                      "\r\nConnection: close\r\nAuthorization: Basic bWU6cHc=\r\n"
-                                      "If-None-Match: \"abc\"\r\nIf-Modified-Since: Sun, 27 Dec 2026 06:00:00 GMT\r\n\r\n");
+  EXPECT_EQ(server.requests()[0],
+            "GET /a/b.png?x=1 HTTP/1.1\r\nHost: 127.0.0.1:" + port +
+                "\r\nUser-Agent: pagewatch/" PAGEWATCH_VERSION
+                "\r\nConnection: close\r\nAuthorization: Basic bWU6cHc=\r\n"
+                "If-None-Match: \"abc\"\r\nIf-Modified-Since: Sun, 27 Dec 2026 06:00:00 GMT\r\n\r\n");
   EXPECT_EQ(got.shown_url, "http://me@127.0.0.1:" + port + "/a/b.png?x=1");
 }
 
@@ -485,21 +489,22 @@ TEST_F(with_script, framings_and_failures_as_the_refresh_sees_them) {
       {"chunked, short", script().read_request().send(ok + "Transfer-Encoding: chunked\r\n\r\n9\r\nabc").close(), false,
        "", "connection closed before the answer was complete"},
       {"chunked past the cap",
-       script().read_request().send(ok + "Transfer-Encoding: chunked\r\n\r\n400\r\n" + std::string(1024, 'c') + "\r\n0\r\n\r\n"),
+       script().read_request().send(ok + "Transfer-Encoding: chunked\r\n\r\n400\r\n" + std::string(1024, 'c') +
+                                    "\r\n0\r\n\r\n"),
        false, "", "answer larger than 1000 bytes"},
       {"close-framed past the cap", script().read_request().send(ok + "\r\n" + std::string(2000, 'c')).close(), false,
        "", "answer larger than 1000 bytes"},
       {"lying length", script().read_request().send(ok + "Content-Length: 50\r\n\r\nshort").close(), false, "",
        "connection closed before the answer was complete"},
-      {"duplicate lengths", script().read_request().send(ok + "Content-Length: 1\r\nContent-Length: 2\r\n\r\nab"), false,
-       "", "differing Content-Length fields"},
+      {"duplicate lengths", script().read_request().send(ok + "Content-Length: 1\r\nContent-Length: 2\r\n\r\nab"),
+       false, "", "differing Content-Length fields"},
       {"huge header", script().read_request().send(ok + "X: " + std::string(8000, 'h') + "\r\n\r\n"), false, "",
        "answer header larger than 4096 bytes"},
       {"stalled", script().read_request().send(ok + "Content-Length: 9\r\n\r\nabc").stall(), false, "", "timed out"},
       {"redirect without a Location", script().read_request().send("HTTP/1.1 302 Found\r\nContent-Length: 0\r\n\r\n"),
        false, "", "server answered 302 Found"},
-      {"500", script().read_request().send("HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\n\r\n"), false, "",
-       "server answered 500 Internal Server Error"},
+      {"500", script().read_request().send("HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\n\r\n"), false,
+       "", "server answered 500 Internal Server Error"},
   };
   for (const row& r : rows) {
     scripted_server server({r.answer});
@@ -689,10 +694,11 @@ TEST_F(with_script, a_proxy_gets_the_absolute_form_and_its_own_credentials) {
   fetch_request q = quick("http://me:pw@status.example:8081/img.png", local.file("doc"));
   fetch_result got;
   ASSERT_TRUE(kolm::net::fetch_url(out, false, q, got)) << got.reason;
-  EXPECT_EQ(proxy.requests()[0], "GET http://status.example:8081/img.png HTTP/1.1\r\nHost: status.example:8081\r\n"
-                                 "User-Agent: pagewatch/" PAGEWATCH_VERSION
-                                 "\r\nConnection: close\r\nAuthorization: Basic bWU6cHc=\r\n"
-                                 "Proxy-Authorization: Basic cHU6cHA=\r\n\r\n");
+  EXPECT_EQ(proxy.requests()[0],
+            "GET http://status.example:8081/img.png HTTP/1.1\r\nHost: status.example:8081\r\n"
+            "User-Agent: pagewatch/" PAGEWATCH_VERSION
+            "\r\nConnection: close\r\nAuthorization: Basic bWU6cHc=\r\n"
+            "Proxy-Authorization: Basic cHU6cHA=\r\n\r\n");
 }
 
 TEST_F(with_script, https_goes_through_a_connect_tunnel) {

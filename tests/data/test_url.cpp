@@ -34,7 +34,8 @@ TEST(url, a_table_of_urls) {
       {"http://us%40er:p%3Aa%25ss@host/x", true, "http", "us@er", "p:a%ss", "host", false, 80, "/x", "host"},
       {"http://a:b@c@host/x", true, "http", "a", "b@c", "host", false, 80, "/x", "host"},
       {"http://host/x%20y#frag", true, "http", "", "", "host", false, 80, "/x%20y", "host"},
-      {"http://Host.Example-1.org/x", true, "http", "", "", "Host.Example-1.org", false, 80, "/x", "Host.Example-1.org"},
+      {"http://Host.Example-1.org/x", true, "http", "", "", "Host.Example-1.org", false, 80, "/x",
+       "Host.Example-1.org"},
       // refusals
       {"http://host", false, "", "", "", "", false, 0, "", "no \"/\" after the host"},
       {"http://host?x=/y", false, "", "", "", "", false, 0, "", "no \"/\" after the host"},
@@ -128,7 +129,8 @@ TEST(proxy, no_proxy_rule) {
       {"::1", "::1", true},
       {"*.example.org", "www.example.org", false},
   };
-  for (const row& r : rows) EXPECT_EQ(kolm::net::no_proxy_matches(r.list, r.host), r.match) << r.list << " / " << r.host;
+  for (const row& r : rows)
+    EXPECT_EQ(kolm::net::no_proxy_matches(r.list, r.host), r.match) << r.list << " / " << r.host;
 }
 
 TEST(proxy, base64_of_credentials) {
