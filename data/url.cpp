@@ -187,5 +187,28 @@ std::string url_without_password(const std::string& text) {
   return text.substr(0, colon) + text.substr(at);
 }
 
+bool resolve_reference(const url& from, const std::string& location, url& to, std::string& reason) {
+  std::string text;
+  if (location.compare(0, 7, "http://") == 0 || location.compare(0, 8, "https://") == 0) {
+    text = location;
+  } else if (location.compare(0, 2, "//") == 0) {
+    text = from.scheme + ":" + location;
+  } else if (!location.empty() && location[0] == '/') {
+    text = from.scheme + "://" + from.authority() + location;
+  } else if (!location.empty() && location[0] == '?') {
+    text = from.scheme + "://" + from.authority() + from.path.substr(0, from.path.find('?')) + location;
+  } else {
+    std::string dir = from.path.substr(0, from.path.find('?'));
+    dir = dir.substr(0, dir.rfind('/') + 1);
+    text = from.scheme + "://" + from.authority() + dir + location;
+  }
+  if (!parse_url(text, to, reason)) return false;
+  // credentials come from the request, never from a server's Location
+  to.has_user = to.has_password = false;
+  to.user.clear();
+  to.password.clear();
+  return true;
+}
+
 }  // namespace net
 }  // namespace kolm

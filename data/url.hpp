@@ -36,6 +36,11 @@ struct url {
 // False with reason in plain words ("no \"/\" after the host", ...).
 bool parse_url(const std::string& text, url& u, std::string& reason);
 
+// A redirect's Location, absolute ("https://..."), scheme-relative
+// ("//host/..."), absolute-path, query-only or relative to from's folder;
+// the result carries no user information.
+bool resolve_reference(const url& from, const std::string& location, url& to, std::string& reason);
+
 // The text with the password of its user information taken out, for
 // lines and warnings; works on text that does not parse too.
 std::string url_without_password(const std::string& text);

@@ -35,30 +35,6 @@ std::string trim(const std::string& s) {
 
 bool same_origin(const url& a, const url& b) { return lower(a.host) == lower(b.host) && a.port == b.port; }
 
-// Location, absolute or relative to the URL it came from
-bool resolve_location(const url& from, const std::string& location, url& to, std::string& reason) {
-  std::string text;
-  if (location.compare(0, 7, "http://") == 0 || location.compare(0, 8, "https://") == 0) {
-    text = location;
-  } else if (location.compare(0, 2, "//") == 0) {
-    text = from.scheme + ":" + location;
-  } else if (!location.empty() && location[0] == '/') {
-    text = from.scheme + "://" + from.authority() + location;
-  } else if (!location.empty() && location[0] == '?') {
-    text = from.scheme + "://" + from.authority() + from.path.substr(0, from.path.find('?')) + location;
-  } else {
-    std::string dir = from.path.substr(0, from.path.find('?'));
-    dir = dir.substr(0, dir.rfind('/') + 1);
-    text = from.scheme + "://" + from.authority() + dir + location;
-  }
-  if (!parse_url(text, to, reason)) return false;
-  // credentials come from the request, never from a server's Location
-  to.has_user = to.has_password = false;
-  to.user.clear();
-  to.password.clear();
-  return true;
-}
-
 // The Authorization value from the auth file: "user:password" (Basic) or
 // "Bearer TOKEN" on its first line.
 bool read_auth_file(std::ostream& out, const std::string& path, std::string& value, std::string& reason) {
@@ -216,7 +192,7 @@ bool fetch_url(std::ostream& out, bool verbose, const fetch_request& request, fe
         return fail(fetch_result::failure::fetch, "more than " + std::to_string(s_max_hops) + " redirects");
       }
       url next;
-      if (!resolve_location(current, got.location, next, why)) {
+      if (!resolve_reference(current, got.location, next, why)) {
         out << "kolm::net::http::fetch :"
             << " redirect to " << sout(url_without_password(got.location)) << " : " << why << "." << std::endl;
         return fail(fetch_result::failure::fetch, "bad redirect Location (" + why + ")");

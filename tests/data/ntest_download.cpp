@@ -10,6 +10,7 @@
 #include "support/files.hpp"
 #include "support/nginx_server.hpp"
 #include "support/scripted_ftp.hpp"
+#include "support/scripted_server.hpp"
 #include "support/temp_dir.hpp"
 #include "support/vsftpd_server.hpp"
 
@@ -374,6 +375,44 @@ TEST(ftp_file, refusals_are_silent_and_remove_the_local_file) {
     EXPECT_EQ(out.str(), "") << url;
     EXPECT_FALSE(exists(path)) << url;
   }
+}
+
+// ------------------------------------------------------------ total bounds
+
+TEST(http_file, takes_ports_and_a_total_bound_ends_a_dribbling_server) {
+  std::string endless = "HTTP/1.1 200 OK\r\nContent-Length: 100000000\r\n\r\n";
+  for (int i = 0; i < 2000; i++) endless += std::string(1000, 'd');
+  pw::test::scripted_server server(
+      {pw::test::script().read_request().send("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"),
+       pw::test::script().read_request().send_bytewise(endless)});
+  pw::test::temp_dir local;
+  std::ostringstream out;
+  const std::string url = "http://127.0.0.1:" + std::to_string(server.port()) + "/x";
+  EXPECT_TRUE(kolm::web::http_file(out, url, local.file("a"), false)) << out.str();
+  EXPECT_EQ(read_file(local.file("a")), "ok");
+  EXPECT_FALSE(kolm::web::http_file(out, url, local.file("b"), false, 300));
+  EXPECT_FALSE(exists(local.file("b")));
+  EXPECT_TRUE(contains(out.str(), " recv :  error : 110 : Connection timed out.\n")) << out.str();
+}
+
+TEST(http_file, https_goes_the_same_road) {
+  pw::test::scripted_server server({pw::test::script().read_request()});
+  pw::test::temp_dir local;
+  std::ostringstream out;
+  // this build registers no TLS transport: the fetch says so
+  EXPECT_FALSE(
+      kolm::web::http_file(out, "https://127.0.0.1:" + std::to_string(server.port()) + "/x", local.file("a"), false));
+  EXPECT_TRUE(contains(out.str(), "no TLS support")) << out.str();
+}
+
+TEST(ftp_file, a_total_bound_ends_a_stalled_server) {
+  scripted_ftp server({ftp_script().send("220-hel").stall()}, 21);
+  ASSERT_EQ(server.port(), 21);
+  pw::test::temp_dir local;
+  std::ostringstream out;
+  EXPECT_FALSE(kolm::web::ftp_file(out, "ftp://127.0.0.1/pub/f", local.file("f"), false, 300));
+  EXPECT_TRUE(contains(out.str(), "error : 110 : Connection timed out.")) << out.str();
+  EXPECT_FALSE(exists(local.file("f")));
 }
 
 // ---------------------------------------------------------------- def_func

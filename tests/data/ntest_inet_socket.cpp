@@ -14,7 +14,9 @@
 #include <net/if.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sched.h>
 #include <sstream>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -486,6 +488,117 @@ TEST(inet_socket, host_name_is_the_system_one) {
   char buf[512];
   ASSERT_EQ(::gethostname(buf, sizeof(buf)), 0);
   EXPECT_EQ(name, std::string(buf));
+}
+
+}  // namespace
+
+namespace {
+
+// A listening socket of our own on an ephemeral port of [::1].
+struct listener6 {
+  listener6() {
+    fd = ::socket(AF_INET6, SOCK_STREAM, 0);
+    sockaddr_in6 a{};
+    a.sin6_family = AF_INET6;
+    a.sin6_addr = in6addr_loopback;
+    socklen_t len = sizeof(a);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0 && ::listen(fd, 4) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+      port = ntohs(a.sin6_port);
+  }
+  ~listener6() { ::close(fd); }
+  int fd = -1;
+  unsigned short port = 0;
+};
+
+int family_of(int fd) {
+  sockaddr_storage s{};
+  socklen_t len = sizeof(s);
+  if (::getpeername(fd, reinterpret_cast<sockaddr*>(&s), &len) != 0) return -1;
+  return s.ss_family;
+}
+
+TEST(inet_socket, connects_to_ipv6_addresses) {
+  listener6 l;
+  ASSERT_NE(l.port, 0);
+  std::ostringstream out;
+  kolm::net::inet_socket s(out, false);
+  ASSERT_TRUE(s.connect("::1", l.port, 0, 0)) << out.str();
+  EXPECT_EQ(family_of(s.descriptor), AF_INET6);
+  EXPECT_EQ(out.str(), "");
+}
+
+// A name with an IPv6 and an IPv4 address, from an /etc/hosts of this
+// test's own mount namespace.
+bool dual_stack_name(const pw::test::temp_dir& dir) {
+  if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
+  if (!dir.write("hosts", "::1 dual.test\n127.0.0.1 dual.test\n127.0.0.1 localhost\n")) return false;
+  return ::mount(dir.file("hosts").c_str(), "/etc/hosts", nullptr, MS_BIND, nullptr) == 0;
+}
+
+TEST(inet_socket, every_address_of_a_name_is_tried_in_each_round) {
+  pw::test::temp_dir dir;
+  if (!dual_stack_name(dir)) GTEST_SKIP() << "no private mount namespace here";
+  {
+    // [::1] refuses, 127.0.0.1 takes it: no pause, one round
+    scripted_server server({script().stall()});
+    std::ostringstream out;
+    kolm::net::inet_socket s(out, true);
+    std::string reason;
+    ASSERT_TRUE(s.connect_ms("dual.test", server.port(), 3, 600000, reason)) << out.str();
+    EXPECT_EQ(family_of(s.descriptor), AF_INET);
+    EXPECT_EQ(count_of(out.str(), " Retry...\n"), 1) << out.str();
+  }
+  {
+    // both refuse: rounds of two attempts each, then the last line
+    std::ostringstream out;
+    kolm::net::inet_socket s(out, true);
+    std::string reason;
+    EXPECT_FALSE(s.connect_ms("dual.test", 1, 2, 0, reason));
+    EXPECT_EQ(count_of(out.str(), " Retry...\n"), 6) << out.str();
+    EXPECT_EQ(count_of(out.str(), "Max trials done. Can't connect.\n"), 1) << out.str();
+    EXPECT_EQ(reason, "cannot connect to dual.test:1 (connection refused)");
+  }
+}
+
+TEST(inet_socket, a_failed_lookup_gives_the_resolver_words) {
+  std::ostringstream out;
+  kolm::net::inet_socket s(out, false);
+  std::string reason;
+  EXPECT_FALSE(s.connect_ms("nohost.invalid", 80, 10, 600000, reason));
+  EXPECT_EQ(reason.rfind("name lookup failed for nohost.invalid (", 0), 0u) << reason;
+  EXPECT_EQ(out.str().rfind("kolm::net::inet_addr : for \"nohost.invalid\" gethostbyname() :  error : -", 0), 0u)
+      << out.str();
+}
+
+TEST(inet_socket, a_cancel_descriptor_ends_waits_at_once) {
+  int p[2];
+  ASSERT_EQ(::pipe(p), 0);
+  ASSERT_EQ(::write(p[1], "x", 1), 1);
+  {
+    // a stalled peer with no wait bound of its own
+    scripted_server server({script().stall()});
+    std::ostringstream out;
+    kolm::net::inet_socket s(out, false);
+    ASSERT_TRUE(s.connect("127.0.0.1", server.port(), 0, 0));
+    s.set_wait_ms(0);
+    s.set_cancel_fd(p[0]);
+    char* buffer = nullptr;
+    std::uint64_t count = 0;
+    EXPECT_FALSE(s.fetch_upto_char('\n', buffer, count, 16));
+    EXPECT_NE(out.str().find(" error : 125 : Operation canceled."), std::string::npos) << out.str();
+  }
+  {
+    // the pause between refused rounds
+    std::ostringstream out;
+    kolm::net::inet_socket s(out, false);
+    s.set_cancel_fd(p[0]);
+    std::string reason;
+    EXPECT_FALSE(s.connect_ms("127.0.0.1", 1, 10, 600000, reason));
+    EXPECT_EQ(reason, "cancelled");
+  }
+  ::close(p[0]);
+  ::close(p[1]);
 }
 
 }  // namespace
