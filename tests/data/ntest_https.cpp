@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
@@ -112,6 +113,19 @@ TEST_F(with_https, follows_redirects_to_a_login) {
   EXPECT_EQ(result.length, 300000u);
 }
 
+// the certificate holds both addresses
+TEST_F(with_https, reaches_servers_by_address) {
+  serve(authority().good());
+  for (const char* host : {"127.0.0.1", "[::1]"}) {
+    out.str("");
+    fetch_result result;
+    const std::string u = "https://" + std::string(host) + ":" + std::to_string(tls_port) + "/x.txt";
+    EXPECT_TRUE(fetch(request(u), result)) << u << ": " << result.reason << "\n" << out.str();
+    EXPECT_EQ(read_file(local.file("got")), "over tls\n") << u;
+    std::remove(local.file("got").c_str());
+  }
+}
+
 TEST_F(with_https, takes_the_login_from_an_auth_file) {
   serve(authority().good());
   const std::string auth = local.file("auth");
@@ -199,21 +213,25 @@ TEST_F(with_https, the_origin_is_verified_through_the_tunnel) {
 
 // ------------------------------------------------- verification failures
 
-enum class cert_kind { other_name, expired, unknown_ca, good_without_ca };
+enum class cert_kind { other_name, name_only, expired, unknown_ca, good_without_ca };
 
 struct failure_case {
   const char* name;
   cert_kind cert;
+  const char* host;
   const char* reason;
 };
 
 void PrintTo(const failure_case& c, std::ostream* os) { *os << c.name; }
 
 const failure_case failure_cases[] = {
-    {"another_name", cert_kind::other_name, "certificate verify failed: hostname mismatch"},
-    {"expired", cert_kind::expired, "certificate verify failed: certificate has expired"},
-    {"unknown_ca", cert_kind::unknown_ca, "certificate verify failed: unable to get local issuer certificate"},
-    {"no_ca_file", cert_kind::good_without_ca, "certificate verify failed: unable to get local issuer certificate"},
+    {"another_name", cert_kind::other_name, "localhost", "certificate verify failed: hostname mismatch"},
+    {"address_not_in_certificate", cert_kind::name_only, "127.0.0.1", "certificate verify failed: IP address mismatch"},
+    {"expired", cert_kind::expired, "localhost", "certificate verify failed: certificate has expired"},
+    {"unknown_ca", cert_kind::unknown_ca, "localhost",
+     "certificate verify failed: unable to get local issuer certificate"},
+    {"no_ca_file", cert_kind::good_without_ca, "localhost",
+     "certificate verify failed: unable to get local issuer certificate"},
 };
 
 struct https_failures : with_https, ::testing::WithParamInterface<failure_case> {};
@@ -221,6 +239,7 @@ struct https_failures : with_https, ::testing::WithParamInterface<failure_case> 
 const test_ca::pair& cert_of(cert_kind k) {
   switch (k) {
     case cert_kind::other_name: return authority().other_name();
+    case cert_kind::name_only: return authority().name_only();
     case cert_kind::expired: return authority().expired();
     case cert_kind::unknown_ca: return authority().unknown_ca();
     case cert_kind::good_without_ca: break;
@@ -232,7 +251,9 @@ TEST_P(https_failures, fail_at_the_start_with_the_reason) {
   const failure_case& c = GetParam();
   serve(cert_of(c.cert));
   fetch_result result;
-  EXPECT_FALSE(fetch(request(url("/start", true), c.cert != cert_kind::good_without_ca), result));
+  const std::string u =
+      "https://" + std::string(user) + ":" + password + "@" + c.host + ":" + std::to_string(tls_port) + "/start";
+  EXPECT_FALSE(fetch(request(u, c.cert != cert_kind::good_without_ca), result));
   EXPECT_EQ(result.failed, fetch_result::failure::start);
   EXPECT_TRUE(contains(result.reason, c.reason)) << result.reason;
   EXPECT_FALSE(exists(local.file("got")));
