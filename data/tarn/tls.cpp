@@ -18,7 +18,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <list>
@@ -38,12 +37,19 @@ using kolm::net::io_limits;
 // A socket BIO of our own: OpenSSL's writes with write(2), which raises
 // SIGPIPE on a peer that has gone; send(2) with MSG_NOSIGNAL cannot.
 
+// what the BIO works on: the descriptor, and whether the peer has closed
+// it (the TLS layer asks, to tell a cut answer from a socket error)
+struct socket_state {
+  int fd = -1;
+  bool eof = false;
+};
+
 int bio_write(BIO* bio, const char* bytes, int size) {
   BIO_clear_retry_flags(bio);
-  const int fd = static_cast<int>(reinterpret_cast<std::intptr_t>(BIO_get_data(bio)));
+  auto* state = static_cast<socket_state*>(BIO_get_data(bio));
   ssize_t n;
   do {
-    n = ::send(fd, bytes, static_cast<std::size_t>(size), MSG_NOSIGNAL);
+    n = ::send(state->fd, bytes, static_cast<std::size_t>(size), MSG_NOSIGNAL);
   } while (n < 0 && errno == EINTR);
   if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) BIO_set_retry_write(bio);
   return static_cast<int>(n);
@@ -51,20 +57,25 @@ int bio_write(BIO* bio, const char* bytes, int size) {
 
 int bio_read(BIO* bio, char* into, int size) {
   BIO_clear_retry_flags(bio);
-  const int fd = static_cast<int>(reinterpret_cast<std::intptr_t>(BIO_get_data(bio)));
+  auto* state = static_cast<socket_state*>(BIO_get_data(bio));
   ssize_t n;
   do {
-    n = ::recv(fd, into, static_cast<std::size_t>(size), 0);
+    n = ::recv(state->fd, into, static_cast<std::size_t>(size), 0);
   } while (n < 0 && errno == EINTR);
   if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) BIO_set_retry_read(bio);
+  if (n == 0) state->eof = true;
   return static_cast<int>(n);
 }
 
 int bio_puts(BIO* bio, const char* text) { return bio_write(bio, text, static_cast<int>(std::strlen(text))); }
 
-long bio_ctrl(BIO*, int command, long, void*) {
-  // the TLS layer flushes after each record; nothing is buffered here
-  return command == BIO_CTRL_FLUSH ? 1 : 0;
+long bio_ctrl(BIO* bio, int command, long, void*) {
+  switch (command) {
+    // the TLS layer flushes after each record; nothing is buffered here
+    case BIO_CTRL_FLUSH: return 1;
+    case BIO_CTRL_EOF: return static_cast<socket_state*>(BIO_get_data(bio))->eof ? 1 : 0;
+    default: return 0;
+  }
 }
 
 int bio_create(BIO* bio) {
@@ -380,7 +391,8 @@ class tls_transport : public kolm::net::transport {
       reason = "cannot make a TLS session: " + queued_error();
       return false;
     }
-    BIO_set_data(bio, reinterpret_cast<void*>(static_cast<std::intptr_t>(m_fd)));
+    m_socket.fd = m_fd;
+    BIO_set_data(bio, &m_socket);
     SSL_set_bio(m_ssl, bio, bio);
     SSL_set_ex_data(m_ssl, s_ex_index, this);
 
@@ -582,6 +594,8 @@ class tls_transport : public kolm::net::transport {
   int m_fd;
   std::string m_key;
   int m_flags = -1;
+  // before m_ssl, whose BIO reads it until the end
+  socket_state m_socket;
   SSL* m_ssl = nullptr;
   bool m_connected = false;
   bool m_broken = false;

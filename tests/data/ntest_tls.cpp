@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <openssl/ssl.h>
+
 #include <arpa/inet.h>
 #include <atomic>
 #include <cerrno>
@@ -410,6 +412,81 @@ TEST_F(with_tls_server, a_server_gone_gives_an_error_not_sigpipe) {
   EXPECT_EQ(n, -1);
   EXPECT_TRUE(errno == EPIPE || errno == ECONNRESET) << std::strerror(errno);
   EXPECT_NE(t->failure(), "");
+}
+
+// ------------------------------------------------- how the peer closes
+
+// A TLS server of a few lines in a thread: one connection, one answer, then
+// a close with or without the TLS close (close_notify) before it.
+class one_answer_server {
+ public:
+  one_answer_server(const test_ca::pair& cert, bool close_notify) {
+    m_listen = pw::test::listen_loopback(m_port);
+    m_thread = std::thread([this, cert, close_notify] { serve(cert, close_notify); });
+  }
+  ~one_answer_server() {
+    m_thread.join();
+    if (m_listen >= 0) ::close(m_listen);
+  }
+  unsigned short port() const { return m_port; }
+
+ private:
+  void serve(const test_ca::pair& cert, bool close_notify) {
+    const int fd = ::accept(m_listen, nullptr, nullptr);
+    if (fd < 0) return;
+    SSL_CTX* ctx = SSL_CTX_new(TLS_server_method());
+    if (ctx && SSL_CTX_use_certificate_file(ctx, cert.cert.c_str(), SSL_FILETYPE_PEM) == 1 &&
+        SSL_CTX_use_PrivateKey_file(ctx, cert.key.c_str(), SSL_FILETYPE_PEM) == 1) {
+      SSL* ssl = SSL_new(ctx);
+      SSL_set_fd(ssl, fd);
+      if (SSL_accept(ssl) == 1) {
+        std::string request;
+        char buffer[1024];
+        int n;
+        while (request.find("\r\n\r\n") == std::string::npos && (n = SSL_read(ssl, buffer, sizeof(buffer))) > 0)
+          request.append(buffer, static_cast<std::size_t>(n));
+        // framed by the close only
+        const std::string answer = "HTTP/1.0 200 OK\r\n\r\nthe whole body\n";
+        SSL_write(ssl, answer.data(), static_cast<int>(answer.size()));
+        if (close_notify) SSL_shutdown(ssl);
+      }
+      SSL_free(ssl);
+    }
+    SSL_CTX_free(ctx);
+    ::close(fd);
+  }
+
+  unsigned short m_port = 0;
+  int m_listen = -1;
+  std::thread m_thread;
+};
+
+// a body ended by the close is whole only with the TLS close: without it
+// the end may be an attacker's cut
+TEST_F(with_tls_server, a_close_without_the_tls_close_is_a_failure) {
+  for (bool close_notify : {true, false}) {
+    one_answer_server peer(authority().good(), close_notify);
+    ASSERT_NE(peer.port(), 0);
+    socket_fd s(pw::test::connect_loopback(peer.port()));
+    ASSERT_GE(s.fd, 0);
+    tls_request r;
+    r.fd = s.fd;
+    r.host = "localhost";
+    r.ca_pem = authority().ca_pem();
+    r.limits = bounded(10000);
+    std::string reason;
+    std::unique_ptr<transport> t = kolm::net::get_tls_factory()(r, reason);
+    ASSERT_NE(t, nullptr) << reason;
+    ASSERT_TRUE(send_all(*t, get("/", "localhost"), r.limits));
+    std::string answer;
+    const bool whole = receive_all(*t, answer, r.limits);
+    EXPECT_TRUE(pw::test::contains(answer, "the whole body\n")) << answer;
+    EXPECT_EQ(whole, close_notify) << t->failure();
+    if (!close_notify) {
+      EXPECT_EQ(errno, ECONNRESET);
+      EXPECT_TRUE(pw::test::contains(t->failure(), "unexpected eof")) << t->failure();
+    }
+  }
 }
 
 // ------------------------------------------------------- a silent peer
