@@ -1,9 +1,11 @@
 // One HTTP GET of a 64 MiB document from a local nginx into a file: our
-// client against curl on the same server and file, in pairs within one run
-// (the order alternating), each download checked against the document. Time,
-// CPU and peak memory are reported for both. Runs in a private network
-// namespace (nginx takes port 80 of its loopback).
-#include "data/http.hpp"
+// client (the refresh's whole road, fetch_url) against curl on the same
+// server and file, in pairs within one run (the order alternating), each
+// download checked against the document. Time, CPU and peak memory are
+// reported for both. Then 100 conditional fetches that nginx answers with
+// 304, ours and curl's interleaved, each checked to be a 304. Runs in a
+// private network namespace (nginx takes port 80 of its loopback).
+#include "data/url_fetch.hpp"
 
 // the test fixture's nginx and folder, compiled in here: benchmarks do not
 // link the test helpers
@@ -136,12 +138,11 @@ outcome run_fetch(site& s) {
   rusage u0;
   ::getrusage(RUSAGE_SELF, &u0);
   std::ostringstream out;
-  kolm::net::http client(out, false);
-  if (client.connect("127.0.0.1", 80, 0, 0)) {
-    client.host = "127.0.0.1";
-    o.ok = client.fetch("/big.bin", s.target());
-    client.close();
-  }
+  kolm::net::fetch_request request;
+  request.url = "http://127.0.0.1/big.bin";
+  request.local = s.target();
+  kolm::net::fetch_result result;
+  o.ok = kolm::net::fetch_url(out, false, request, result);
   rusage u1;
   ::getrusage(RUSAGE_SELF, &u1);
   const long peak = status_kb("VmHWM:");
@@ -220,6 +221,77 @@ void BM_fetch_vs_curl(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * rounds * 2 * kSize));
 }
 
+// curl with a validator; true when it saw a 304
+bool curl_304(const std::string& etag, const std::string& file) {
+  int p[2];
+  if (::pipe(p) != 0) return false;
+  const std::string header = "If-None-Match: " + etag;
+  pid_t pid = ::fork();
+  if (pid < 0) return false;
+  if (pid == 0) {
+    ::dup2(p[1], 1);
+    ::close(p[0]);
+    ::execlp("curl", "curl", "-s", "-o", file.c_str(), "-w", "%{http_code}", "-H", header.c_str(),
+             "http://127.0.0.1/big.bin", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(p[1]);
+  char code[16] = {0};
+  ssize_t n = ::read(p[0], code, sizeof(code) - 1);
+  ::close(p[0]);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+  }
+  return n == 3 && std::string(code) == "304" && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// 100 refreshes of an unchanged document, ours and curl's interleaved
+void BM_304_vs_curl(benchmark::State& state) {
+  site& s = the_site();
+  if (!s.ok) {
+    state.SkipWithError("no nginx on port 80 (run in a private network namespace)");
+    return;
+  }
+  std::ostringstream out;
+  kolm::net::fetch_request request;
+  request.url = "http://127.0.0.1/big.bin";
+  request.local = s.target();
+  kolm::net::fetch_result first;
+  if (!kolm::net::fetch_url(out, false, request, first) || first.etag.empty()) {
+    state.SkipWithError("no first fetch with an ETag");
+    return;
+  }
+  std::remove(s.target().c_str());
+  request.etag = first.etag;
+  const int rounds = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    std::vector<double> ms[2];
+    for (int round = 0; round < rounds; round++) {
+      for (int k = 0; k < 2; k++) {
+        const int which = (round + k) % 2;
+        auto t0 = std::chrono::steady_clock::now();
+        bool ok;
+        if (which == 0) {
+          kolm::net::fetch_result r;
+          ok =
+              kolm::net::fetch_url(out, false, request, r) && r.not_modified && ::access(s.target().c_str(), F_OK) != 0;
+        } else {
+          ok = curl_304(first.etag, s.target());
+        }
+        ms[which].push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        if (!ok) {
+          state.SkipWithError(which == 0 ? "fetch did not see a 304" : "curl did not see a 304");
+          return;
+        }
+      }
+    }
+    state.counters["fetch_median_ms"] = median(ms[0]);
+    state.counters["curl_median_ms"] = median(ms[1]);
+    state.counters["time_ratio"] = median(ms[0]) / median(ms[1]);
+  }
+}
+
 }  // namespace
 
+BENCHMARK(BM_304_vs_curl)->Arg(100)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_fetch_vs_curl)->Arg(7)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -116,6 +116,16 @@ ssize_t socket_transport::send_some(const char* bytes, std::size_t size, const i
 }
 
 ssize_t socket_transport::receive_some(char* into, std::size_t size, const io_limits& limits) {
+  // while bytes flow, take them without a poll first; the cancel is still
+  // looked at every few blocks, and on every wait
+  if ((++m_receives & 7) != 0 || !cancelled(limits)) {
+    ssize_t n = ::recv(m_fd, into, size, MSG_DONTWAIT);
+    if (n >= 0) return n;
+    if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) return -1;
+  } else {
+    errno = ECANCELED;
+    return -1;
+  }
   while (true) {
     if (wait_fd(m_fd, POLLIN, limits) < 0) return -1;
     ssize_t n = ::recv(m_fd, into, size, MSG_DONTWAIT);

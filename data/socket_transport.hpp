@@ -28,6 +28,7 @@ class socket_transport : public transport {
 
  private:
   int m_fd;
+  unsigned int m_receives = 0;
 };
 
 }  // namespace net

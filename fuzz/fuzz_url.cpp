@@ -17,8 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (u.host.empty() || u.port < 1 || u.port > 65535 || u.path.empty() || u.path[0] != '/') std::abort();
     if (u.scheme != "http" && u.scheme != "https") std::abort();
     // what is shown never carries the password
-    const std::string shown = kolm::net::url_without_password(text);
-    if (u.has_password && !u.password.empty() && shown.find(":" + u.password + "@") != std::string::npos) std::abort();
+    std::string shown = kolm::net::url_without_password(text);
+    shown = shown.substr(0, shown.find('/', shown.find("://") + 3));
+    const std::size_t at = shown.rfind('@');
+    const std::size_t colon = shown.find(':', shown.find("://") + 3);
+    if (u.has_password && at != std::string::npos && colon < at) std::abort();
     // what a proxy and the Host header get parses again to the same place
     kolm::net::url again;
     if (!kolm::net::parse_url(u.absolute(), again, reason)) std::abort();

@@ -5,6 +5,9 @@
 // server for what those never do.
 #include "data/url_fetch.hpp"
 
+#include "data/socket_transport.hpp"
+#include "data/transport.hpp"
+
 #include "support/files.hpp"
 #include "support/nginx_server.hpp"
 #include "support/scripted_server.hpp"
@@ -587,9 +590,7 @@ TEST_F(with_script, cancel_ends_the_retry_pause_and_the_connect) {
   EXPECT_EQ(got.reason, "cancelled");
 }
 
-TEST_F(with_script, refused_rounds_wait_only_when_every_address_refused) {
-  // a cancel after the first pause has begun: rounds run in order
-  cancel_pipe cancel;
+TEST_F(with_script, a_refused_connection_takes_eleven_rounds) {
   fetch_request q = quick("http://127.0.0.1:1/x", local.file("doc"));
   q.connect_retries = 10;
   q.retry_wait_ms = 50;
@@ -726,6 +727,113 @@ TEST_F(with_script, https_goes_through_a_connect_tunnel) {
     EXPECT_EQ(got.reason.substr(0, r.reason.size()), r.reason) << got.reason << o.str();
   }
   EXPECT_EQ(origin.accepted(), 2u);
+}
+
+// ------------------------------------------------ the https road's seam
+
+// What the road hands the TLS factory, seen through a pass-through session:
+// the certificate checks themselves belong to the TLS transport's tests;
+// these hold the road around it (names, CA bytes, tunnels, refusals).
+struct seen_tls {
+  int calls = 0;
+  std::string host;
+  std::string ca_pem;
+  bool fail = false;
+};
+seen_tls g_tls;
+
+std::unique_ptr<kolm::net::transport> pass_through(const kolm::net::tls_request& r, std::string& reason) {
+  g_tls.calls++;
+  g_tls.host = r.host;
+  g_tls.ca_pem = r.ca_pem;
+  if (g_tls.fail) {
+    reason = "certificate verify failed: self-signed certificate";
+    return nullptr;
+  }
+  return std::unique_ptr<kolm::net::transport>(new kolm::net::socket_transport(r.fd));
+}
+
+struct with_tls_seam : with_script {
+  void SetUp() override {
+    g_tls = seen_tls();
+    kolm::net::set_tls_factory(pass_through);
+  }
+  void TearDown() override { kolm::net::set_tls_factory(nullptr); }
+};
+
+TEST_F(with_tls_seam, the_session_gets_the_origin_name_and_the_ca_bytes) {
+  scripted_server server({script().read_request().send("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok")});
+  write_file(local.file("ca.pem"), "-----BEGIN CERTIFICATE-----\nMIIB\n-----END CERTIFICATE-----\n");
+  const std::string port = std::to_string(server.port());
+  fetch_request q = quick("https://localhost:" + port + "/s.png", local.file("doc"));
+  q.ca_file = local.file("ca.pem");
+  fetch_result got;
+  ASSERT_TRUE(kolm::net::fetch_url(out, false, q, got)) << got.reason << out.str();
+  EXPECT_EQ(read_file(local.file("doc")), "ok");
+  EXPECT_EQ(g_tls.calls, 1);
+  EXPECT_EQ(g_tls.host, "localhost");
+  EXPECT_EQ(g_tls.ca_pem, read_file(local.file("ca.pem")));
+  EXPECT_EQ(server.requests()[0].rfind("GET /s.png HTTP/1.1\r\nHost: localhost:" + port + "\r\n", 0), 0u)
+      << server.requests()[0];
+}
+
+TEST_F(with_tls_seam, failures_of_the_session_and_of_its_ca_file) {
+  scripted_server server({script().read_request(), script().read_request()});
+  const std::string url = "https://127.0.0.1:" + std::to_string(server.port()) + "/s.png";
+  ASSERT_EQ(::mkfifo(local.file("fifo").c_str(), 0600), 0);
+  {
+    fetch_request q = quick(url, local.file("doc"));
+    q.ca_file = local.file("fifo");
+    fetch_result got;
+    EXPECT_FALSE(kolm::net::fetch_url(out, false, q, got));
+    EXPECT_EQ(got.failed, failure::start);
+    EXPECT_EQ(got.reason, "cannot read the CA file " + local.file("fifo") + " (not a regular file)");
+    EXPECT_EQ(g_tls.calls, 0);
+  }
+  {
+    g_tls.fail = true;
+    std::ostringstream o;
+    fetch_result got;
+    EXPECT_FALSE(kolm::net::fetch_url(o, false, quick(url, local.file("doc")), got));
+    EXPECT_EQ(got.failed, failure::start);
+    EXPECT_EQ(got.reason, "certificate verify failed: self-signed certificate");
+    EXPECT_EQ(o.str(), "kolm::net::fetch_url : TLS with 127.0.0.1:" + std::to_string(server.port()) +
+                           " : certificate verify failed: self-signed certificate.\n");
+  }
+  EXPECT_FALSE(exists(local.file("doc")));
+}
+
+TEST_F(with_tls_seam, a_redirect_from_https_to_http_is_refused) {
+  scripted_server plain({script().read_request().send("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nno")});
+  scripted_server secure({script().read_request().send("HTTP/1.1 301 Moved Permanently\r\nLocation: http://127.0.0.1:" +
+                                                       std::to_string(plain.port()) + "/s.png\r\n\r\n")});
+  fetch_result got;
+  std::ostringstream o;
+  EXPECT_FALSE(kolm::net::fetch_url(
+      o, false, quick("https://127.0.0.1:" + std::to_string(secure.port()) + "/s.png", local.file("doc")), got));
+  EXPECT_EQ(got.failed, failure::fetch);
+  EXPECT_EQ(got.reason, "redirect from https to http refused");
+  EXPECT_EQ(plain.accepted(), 0u);
+  EXPECT_TRUE(contains(o.str(), " redirect from https to \"http://127.0.0.1:")) << o.str();
+  EXPECT_FALSE(exists(local.file("doc")));
+}
+
+TEST_F(with_tls_seam, https_through_tinyproxy_reaches_the_origin_in_a_tunnel) {
+  tinyproxy proxy(3130);
+  ASSERT_TRUE(proxy.running()) << proxy.error();
+  scripted_server origin({script().read_request().send("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok")});
+  env_guard a("https_proxy", "http://127.0.0.1:3130");
+  const std::string port = std::to_string(origin.port());
+  fetch_request q = quick("https://me:pw@127.0.0.1:" + port + "/s.png", local.file("doc"));
+  fetch_result got;
+  ASSERT_TRUE(kolm::net::fetch_url(out, false, q, got)) << got.reason << out.str() << proxy.log();
+  EXPECT_EQ(read_file(local.file("doc")), "ok");
+  EXPECT_EQ(g_tls.host, "127.0.0.1");
+  // what the origin got came through the tunnel untouched: origin form, our
+  // credentials, no mark of the proxy
+  EXPECT_EQ(origin.requests()[0], "GET /s.png HTTP/1.1\r\nHost: 127.0.0.1:" + port +
+                                      "\r\nUser-Agent: pagewatch/" PAGEWATCH_VERSION
+                                      "\r\nConnection: close\r\nAuthorization: Basic bWU6cHc=\r\n\r\n");
 }
 
 }  // namespace
