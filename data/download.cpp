@@ -10,11 +10,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <vector>
 
 extern char** environ;
@@ -43,6 +47,38 @@ bool begin(std::ostream& out, const char* who, const std::string& url, const std
   if (!split_url(url, scheme, host, path)) return false;
   if (verbose) out << who << " host " << sout(host) << " path " << sout(path) << std::endl;
   return true;
+}
+
+// Waits for the child within total_ms (0: without bound); one still running
+// then is killed (overdue) and reaped.
+pid_t wait_child(pid_t pid, int& status, unsigned int total_ms, bool& overdue) {
+  overdue = false;
+  pid_t r;
+  if (total_ms) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(total_ms);
+    const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    while (true) {
+      do {
+        r = ::waitpid(pid, &status, WNOHANG);
+      } while (r < 0 && errno == EINTR);
+      if (r != 0) break;
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+      if (left.count() <= 0) {
+        overdue = true;
+        ::kill(pid, SIGKILL);
+        break;
+      }
+      // readable once the child has ended; without a pidfd, look again soon
+      pollfd p{fd, POLLIN, 0};
+      ::poll(&p, fd >= 0 ? 1 : 0, fd >= 0 ? static_cast<int>(left.count()) : 10);
+    }
+    if (fd >= 0) ::close(fd);
+    if (!overdue) return r;
+  }
+  do {
+    r = ::waitpid(pid, &status, 0);
+  } while (r < 0 && errno == EINTR);
+  return r;
 }
 
 }  // namespace
@@ -108,6 +144,11 @@ bool ftp_file(std::ostream& out, const std::string& url, const std::string& loca
 }
 
 bool wget_file(std::ostream& out, const std::string& url, const std::string& local, bool verbose) {
+  return wget_file(out, url, local, verbose, default_total_ms());
+}
+
+bool wget_file(std::ostream& out, const std::string& url, const std::string& local, bool verbose,
+               unsigned int total_ms) {
   const char prefix[] = "kolm::wget_file :";
   std::vector<std::string> args;
   if (const char* env = std::getenv("KOLM_WGET")) {
@@ -155,10 +196,14 @@ bool wget_file(std::ostream& out, const std::string& url, const std::string& loc
     return false;
   }
   int status = 0;
-  pid_t r;
-  do {
-    r = ::waitpid(pid, &status, 0);
-  } while (r < 0 && errno == EINTR);
+  bool overdue = false;
+  pid_t r = wait_child(pid, status, total_ms, overdue);
+  if (overdue) {
+    out << prefix << " call ::system(" << sout(text) << ") took more than " << total_ms << " ms : stopped."
+        << std::endl;
+    std::remove(name.c_str());
+    return false;
+  }
   if (r != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     // a partial download is no download
     out << prefix << " call ::system(" << sout(text) << ") ended with ";

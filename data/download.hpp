@@ -25,6 +25,8 @@ bool ftp_file(std::ostream& out, const std::string& url, const std::string& loca
 bool ftp_file(std::ostream& out, const std::string& url, const std::string& local, bool verbose, unsigned int total_ms);
 // an empty local name takes the last part of the URL
 bool wget_file(std::ostream& out, const std::string& url, const std::string& local, bool verbose);
+bool wget_file(std::ostream& out, const std::string& url, const std::string& local, bool verbose,
+               unsigned int total_ms);
 
 }  // namespace web
 }  // namespace kolm

@@ -16,7 +16,9 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <memory>
 #include <new>
+#include <thread>
 #include <vector>
 
 namespace kolm {
@@ -35,8 +37,59 @@ struct address {
   socklen_t size;
 };
 
+// A lookup on a thread of its own, so that the caller's wait for it keeps
+// its deadline and its cancel: an abandoned lookup ends by itself and
+// frees what it found, whoever goes last.
+struct lookup {
+  std::string host, service;
+  addrinfo hints;
+  int result = 0;
+  int saved_errno = 0;
+  addrinfo* found = nullptr;
+  int done[2] = {-1, -1};  // written once the lookup has ended
+  ~lookup() {
+    if (found) ::freeaddrinfo(found);
+    if (done[0] >= 0) ::close(done[0]);
+    if (done[1] >= 0) ::close(done[1]);
+  }
+};
+
+// getaddrinfo within the limits: EAI_SYSTEM with errno ETIMEDOUT or
+// ECANCELED when the wait ended first
+int bounded_getaddrinfo(const std::string& host, const std::string& service, const addrinfo& hints, addrinfo** found,
+                        const io_limits& limits) {
+  *found = nullptr;
+  // numeric addresses need no lookup, and a caller without bounds waits
+  addrinfo numeric = hints;
+  numeric.ai_flags |= AI_NUMERICHOST;
+  int r = ::getaddrinfo(host.c_str(), service.c_str(), &numeric, found);
+  if (r != EAI_NONAME) return r;
+  if (limits.cancel_fd < 0 && !limits.has_deadline) return ::getaddrinfo(host.c_str(), service.c_str(), &hints, found);
+  auto job = std::make_shared<lookup>();
+  job->host = host;
+  job->service = service;
+  job->hints = hints;
+  if (::pipe2(job->done, O_CLOEXEC) != 0) return ::getaddrinfo(host.c_str(), service.c_str(), &hints, found);
+  try {
+    std::thread([job] {
+      job->result = ::getaddrinfo(job->host.c_str(), job->service.c_str(), &job->hints, &job->found);
+      job->saved_errno = errno;
+      (void)!::write(job->done[1], "x", 1);
+    }).detach();
+  } catch (...) {
+    return ::getaddrinfo(host.c_str(), service.c_str(), &hints, found);
+  }
+  io_limits l = limits;
+  l.wait_ms = 0;  // the lookup's own time is the deadline's
+  if (wait_fd(job->done[0], POLLIN, l) < 0) return EAI_SYSTEM;
+  *found = job->found;
+  job->found = nullptr;
+  errno = job->saved_errno;
+  return job->result;
+}
+
 bool resolve_all(std::ostream& out, const std::string& host, int port, int family, std::vector<address>& list,
-                 std::string& reason) {
+                 std::string& reason, const io_limits& limits) {
   list.clear();
   addrinfo hints;
   std::memset(&hints, 0, sizeof(hints));
@@ -44,7 +97,14 @@ bool resolve_all(std::ostream& out, const std::string& host, int port, int famil
   hints.ai_socktype = SOCK_STREAM;
   addrinfo* found = nullptr;
   const std::string service = std::to_string(port);
-  int r = ::getaddrinfo(host.c_str(), service.c_str(), &hints, &found);
+  int r = bounded_getaddrinfo(host, service, hints, &found, limits);
+  if (r == EAI_SYSTEM && (errno == ETIMEDOUT || errno == ECANCELED)) {
+    const bool cancel = errno == ECANCELED;
+    out << "kolm::net::inet_addr :"
+        << " for " << sout(host) << " gethostbyname() : " << serror() << std::endl;
+    reason = cancel ? "cancelled" : "timed out";
+    return false;
+  }
   if (r != 0) {
     std::string words = r == EAI_SYSTEM ? std::string(std::strerror(errno)) : std::string(::gai_strerror(r));
     out << "kolm::net::inet_addr :"
@@ -79,7 +139,7 @@ bool resolve_all(std::ostream& out, const std::string& host, int port, int famil
 bool resolve(std::ostream& out, const std::string& host, int port, sockaddr_in& addr) {
   std::vector<address> list;
   std::string reason;
-  if (!resolve_all(out, host, port, AF_INET, list, reason)) return false;
+  if (!resolve_all(out, host, port, AF_INET, list, reason, io_limits())) return false;
   std::memcpy(&addr, &list[0].storage, sizeof(addr));
   return true;
 }
@@ -336,8 +396,8 @@ bool inet_socket::connect_ms(const std::string& host, int port, unsigned int ret
   if (descriptor != -1) return true;
   std::string local = local_name(out);
   std::vector<address> list;
-  if (!resolve_all(out, host, port, AF_UNSPEC, list, reason)) return false;
   const io_limits lim = limits();
+  if (!resolve_all(out, host, port, AF_UNSPEC, list, reason, lim)) return false;
   const std::string where = host_port(host, static_cast<unsigned int>(port));
   for (unsigned int i = 0;; i++) {
     bool all_refused = true;

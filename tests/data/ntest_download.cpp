@@ -405,6 +405,17 @@ TEST(http_file, https_goes_the_same_road) {
   EXPECT_TRUE(contains(out.str(), "no TLS support")) << out.str();
 }
 
+TEST_F(fake_wget, a_total_bound_stops_a_program_that_hangs) {
+  write_file(tools.file("hang"), "#!/bin/sh\nprintf partial > \"$1\"\nexec sleep 600\n");
+  ::chmod(tools.file("hang").c_str(), 0755);
+  env_guard w("KOLM_WGET", tools.file("hang").c_str());
+  std::ostringstream out;
+  const std::string name = work.file("doc");
+  EXPECT_FALSE(kolm::web::wget_file(out, "http://h/doc", name, false, 300));
+  EXPECT_TRUE(contains(out.str(), ") took more than 300 ms : stopped.\n")) << out.str();
+  EXPECT_FALSE(exists(name));
+}
+
 TEST(ftp_file, a_total_bound_ends_a_stalled_server) {
   scripted_ftp server({ftp_script().send("220-hel").stall()}, 21);
   ASSERT_EQ(server.port(), 21);

@@ -590,6 +590,17 @@ TEST_F(with_script, cancel_ends_the_retry_pause_and_the_connect) {
   EXPECT_EQ(got.reason, "cancelled");
 }
 
+TEST_F(with_script, the_deadline_covers_the_pauses_between_rounds) {
+  fetch_request q = quick("http://127.0.0.1:1/x", local.file("doc"));
+  q.retry_wait_ms = 600000;
+  q.deadline_ms = 200;
+  fetch_result got;
+  EXPECT_FALSE(kolm::net::fetch_url(out, false, q, got));
+  EXPECT_EQ(got.failed, failure::start);
+  EXPECT_EQ(got.reason, "timed out");
+  EXPECT_FALSE(got.cancelled);
+}
+
 TEST_F(with_script, a_refused_connection_takes_eleven_rounds) {
   fetch_request q = quick("http://127.0.0.1:1/x", local.file("doc"));
   q.connect_retries = 10;

@@ -601,4 +601,56 @@ TEST(inet_socket, a_cancel_descriptor_ends_waits_at_once) {
   ::close(p[1]);
 }
 
+// A name server on 127.0.0.1:53 that takes queries and never answers, from
+// a resolv.conf of this test's own mount namespace.
+struct silent_name_server {
+  int fd = -1;
+  bool ok = false;
+  explicit silent_name_server(const pw::test::temp_dir& dir) {
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return;
+    if (!dir.write("resolv.conf", "nameserver 127.0.0.1\noptions timeout:3 attempts:1\n")) return;
+    if (!dir.write("hosts", "127.0.0.1 localhost\n")) return;
+    if (::mount(dir.file("resolv.conf").c_str(), "/etc/resolv.conf", nullptr, MS_BIND, nullptr) != 0) return;
+    if (::mount(dir.file("hosts").c_str(), "/etc/hosts", nullptr, MS_BIND, nullptr) != 0) return;
+    fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(53);
+    ok = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0;
+  }
+  ~silent_name_server() { ::close(fd); }
+  // true once a query has come
+  bool queried() {
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, 10000) > 0;
+  }
+};
+
+TEST(inet_socket, a_cancel_abandons_a_name_lookup_that_hangs) {
+  pw::test::temp_dir dir;
+  silent_name_server dns(dir);
+  if (!dns.ok) GTEST_SKIP() << "no private mount namespace or port 53 here";
+  int p[2];
+  ASSERT_EQ(::pipe(p), 0);
+  std::ostringstream out;
+  std::string reason;
+  bool ok = true;
+  std::thread t([&] {
+    kolm::net::inet_socket s(out, false);
+    s.set_cancel_fd(p[0]);
+    ok = s.connect_ms("status.example", 80, 10, 0, reason);
+  });
+  // the order of events: the query reaches the server, then the cancel
+  ASSERT_TRUE(dns.queried());
+  ASSERT_EQ(::write(p[1], "x", 1), 1);
+  t.join();
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(reason, "cancelled");
+  EXPECT_EQ(out.str(),
+            "kolm::net::inet_addr : for \"status.example\" gethostbyname() :  error : 125 : Operation canceled.\n");
+  ::close(p[0]);
+  ::close(p[1]);
+}
+
 }  // namespace
