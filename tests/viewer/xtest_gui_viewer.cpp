@@ -206,18 +206,16 @@ TEST_F(GuiViewerWindow, EscapeShowsAndHidesTheMenu) {
   EXPECT_FALSE(v.viewing);
 }
 
-TEST_F(GuiViewerWindow, WarningsStackAndAPressDismissesThem) {
+TEST_F(GuiViewerWindow, AWarningReplacesTheOneOnTopAndAPressDismissesIt) {
+  const std::size_t under = v.panel_stack.size();
   v.map_warn("first", true);
   v.map_warn("second", true);
+  ASSERT_EQ(v.panel_stack.size(), under + 1);
   v.win_render();
   // a one-item list in the middle of the menu area, salmon
   EXPECT_TRUE(pw::test::color_near(v.frame, list_x - 150, item_y(0), salmon));
   ASSERT_TRUE(click(list_x, item_y(0)));
-  ASSERT_EQ(v.panel_stack.size(), 2u);
-  v.win_render();
-  EXPECT_TRUE(pw::test::color_near(v.frame, list_x - 150, item_y(0), salmon));
-  ASSERT_TRUE(click(list_x, item_y(0)));
-  ASSERT_EQ(v.panel_stack.size(), 1u);
+  ASSERT_EQ(v.panel_stack.size(), under);
   v.win_render();
   EXPECT_TRUE(pw::test::color_near(v.frame, list_x - 150, item_y(0), orange))
       << pw::test::to_string(v.frame.at(list_x - 150, item_y(0)));
