@@ -246,16 +246,19 @@ void show_image(sg::plots_viewer& v, refresh_state& st, refresh_job& j) {
   v.send_sg(v.dynamic_sep, s_placement() + "=" + s_event());
 }
 
-// the result of a download, on the main thread
-void apply(sg::plots_viewer& v, refresh_state& st, refresh_job& j) {
+// the result of a download, on the main thread; true when a new image is
+// in the scene
+bool apply(sg::plots_viewer& v, refresh_state& st, refresh_job& j) {
   const std::string lines = j.out.str();
   if (!lines.empty()) v.out() << lines << std::flush;
-  if (j.cancelled) return;
+  if (j.cancelled) return false;
   if (!j.warning.empty()) {
     failed(v, st, j.warning, j.reason);
-    return;
+    return false;
   }
+  bool replaced = false;
   if (!j.same) {
+    replaced = true;
     show_image(v, st, j);
     st.etag = j.result.etag;
     st.last_modified = j.result.last_modified;
@@ -263,11 +266,11 @@ void apply(sg::plots_viewer& v, refresh_state& st, refresh_job& j) {
     st.length = j.result.length;
     st.body_hash = j.result.body_hash;
   } else if (!image_shown(v, st)) {
-    // a 304 for an image no longer shown: nothing to show, ask again in full
-    failed(v, st, "kolm::net::http::fetch failed", "nothing new to show");
-    return;
+    // a 304 for an image cleared meanwhile: the next period asks in full
+    return false;
   }
   succeeded(v, st);
+  return replaced;
 }
 
 // a PNG or JPEG signature
@@ -397,8 +400,9 @@ class result_work : public kolm::sg::cbk {
     if (st.job == job) {
       st.job.reset();
       visible before(v);
-      apply(v, st, *job);
-      return visible(v) != before ? 1 : 0;
+      bool replaced = apply(v, st, *job);
+      // an unchanged image with nothing else changed needs no frame
+      return replaced || visible(v) != before ? 1 : 0;
     }
     // abandoned: its result is not shown
     st.abandoned.erase(std::remove(st.abandoned.begin(), st.abandoned.end(), job), st.abandoned.end());
