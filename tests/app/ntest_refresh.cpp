@@ -518,6 +518,26 @@ TEST(RefreshStalled, NoSecondDownloadAndStopAbandonsAtOnce) {
   EXPECT_TRUE(names_in(tmp.path()).empty());
 }
 
+// The viewer going, as when the program ends, abandons the download under
+// way, waits for its worker and leaves no local file.
+TEST(RefreshStalled, TheViewerGoingEndsTheDownloadAndLeavesNoFile) {
+  pw::test::temp_dir tmp;
+  pw::test::manual_clock clock(1000000);
+  pw::test::scoped_refresh_clock scoped_clock(clock);
+  scoped_bounds bounds(1500);
+  stalling_server stall;
+  ASSERT_TRUE(stall.ok());
+  scoped_url url("http://127.0.0.1/pagewatch/orv1.png");
+  {
+    pagewatch_test_app a(tmp.path());
+    start_with(a, "1");
+    ASSERT_TRUE(tarn::cbk::orv1::busy(a));
+    ASSERT_TRUE(a.pump_until([&] { return stall.accepted() >= 1; }));
+    EXPECT_EQ(names_in(tmp.path()).size(), 1u);
+  }
+  EXPECT_TRUE(names_in(tmp.path()).empty());
+}
+
 // no server on port 80: eleven refused attempts, without their second apart
 TEST(RefreshWithoutServer, ARefusedConnectionWarnsStart) {
   pw::test::temp_dir tmp;

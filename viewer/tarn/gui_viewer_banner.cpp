@@ -23,13 +23,22 @@ kolm::sg::separator* placed_area(float x, float y, float w, float h, const kolm:
   return sep;
 }
 
+// One line across the window shows no more than this: a longer text (a URL
+// of thousands of characters) is cut, and would only cost glyphs to draw.
+const std::size_t s_banner_max = 200;
+
+std::string banner_label(const std::string& text) {
+  if (text.size() <= s_banner_max) return text;
+  return text.substr(0, s_banner_max - 3) + "...";
+}
+
 }  // namespace
 
 void gui_viewer::set_banner(const std::string& text, bool warning) {
   if (text == m_banner_text && warning == m_banner_warning) return;
   m_banner_text = text;
   m_banner_warning = warning;
-  banner.set_arconf(text);
+  banner.set_arconf(banner_label(text));
   banner.back_color = warning ? warn_back_color : warn_ok_color;
   banner_switch.which = text.empty() ? 1 : 0;
 }
@@ -53,7 +62,7 @@ void gui_viewer::create_banner(float W, float H, float bh, kolm::sg::separator& 
   banner.color = warn_front_color;
   banner.arm_color = m_banner_warning ? warn_back_color : warn_ok_color;
   banner.height_factor = 0.5f;
-  banner.set_arconf(m_banner_text);
+  banner.set_arconf(banner_label(m_banner_text));
   content.add(new kolm::sg::noderef(banner));
 }
 
