@@ -61,20 +61,24 @@ bool main::set_cursor_shape(cursor_shape shape) {
 
 namespace {
 
-// Waits on the X connection for at most us microseconds; returns at once
-// when an event is queued already.
-void wait_for_events(Display* display, int64_t us) {
+// Waits on the X connection and on the works posted from other threads
+// (wake_fd, -1 for none) for at most us microseconds, or without a bound
+// for a negative us; returns at once when an event is queued already.
+void wait_for_events(Display* display, int wake_fd, int64_t us) {
   if (XPending(display)) return;
-  pollfd p;
-  p.fd = ConnectionNumber(display);
-  p.events = POLLIN;
-  p.revents = 0;
+  pollfd p[2];
+  p[0].fd = ConnectionNumber(display);
+  p[0].events = POLLIN;
+  p[0].revents = 0;
+  p[1].fd = wake_fd;
+  p[1].events = POLLIN;
+  p[1].revents = 0;
   // rounded up: waking early only runs a pass that finds nothing due
-  int64_t ms = (us + 999) / 1000;
+  int64_t ms = us < 0 ? -1 : (us + 999) / 1000;
   if (ms > 1000000) ms = 1000000;
   int r;
   do {
-    r = ::poll(&p, 1, int(ms));
+    r = ::poll(p, wake_fd >= 0 ? 2 : 1, int(ms));
   } while (r < 0 && errno == EINTR);
 }
 
@@ -145,19 +149,19 @@ int run(int argc, char** argv, std::ostream& out) {
 
     while (true) {
       if (app.to_exit()) break;
+      // the refresh's worker hands its results over as posted works
+      app.take_posted();
       if (!app.works().empty()) {
         app.do_works();
         // a frame skipped as current is skipped only within the pass
         app.frame_is_current = false;
         if (app.to_exit()) break;
-        if (!XPending(display)) {
-          // no busy loop: sleep on the connection until the next work is due
-          int64_t us = app.time_to_next_pass();
-          if (us >= 0) {
-            if (us > 0) wait_for_events(display, us);
-            if (!XPending(display)) continue;
-          }
-        }
+      }
+      if (!XPending(display)) {
+        // no busy loop: sleep on the connection until the next work is due
+        int64_t us = app.works().empty() ? -1 : app.time_to_next_pass();
+        if (us != 0) wait_for_events(display, app.wake_fd(), us);
+        if (!XPending(display)) continue;
       }
       XEvent event;
       XNextEvent(display, &event);
