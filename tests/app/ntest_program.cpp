@@ -334,9 +334,10 @@ TEST_F(ProgramAndServer, AFailingServerShowsItsWarningEachPeriod) {
   ASSERT_TRUE(start({"-url=http://127.0.0.1/bad/orv1.png"})) << output();
   wait_pixel(350, 198, menu_orange);
   start_refresh("1");
-  // the banner across the top of the window
-  pw::test::pixels p = wait_pixel(350, 50, warn);
-  EXPECT_TRUE(near(p, 350, 50, warn));
+  // the banner across the top of the window (its left margin: the text
+  // is as long as the reason)
+  pw::test::pixels p = wait_pixel(5, 50, warn);
+  EXPECT_TRUE(near(p, 5, 50, warn));
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (requests("/bad/orv1.png") < 2 && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));

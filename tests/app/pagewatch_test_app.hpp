@@ -100,8 +100,11 @@ class pagewatch_test_app : public Pagewatch::main {
 // the status URL for the scope, then the default again
 class scoped_url {
  public:
-  explicit scoped_url(const std::string& url) { tarn::cbk::orv1::url() = url; }
-  ~scoped_url() { tarn::cbk::orv1::url() = tarn::cbk::orv1::default_url(); }
+  explicit scoped_url(const std::string& url) : m_before(tarn::cbk::orv1::url()) { tarn::cbk::orv1::url() = url; }
+  ~scoped_url() { tarn::cbk::orv1::url() = m_before; }
+
+ private:
+  std::string m_before;  // a nested one gives back the outer one's
 };
 
 // the refresh's clock for the scope, then the monotonic one again
