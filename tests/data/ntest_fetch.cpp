@@ -12,6 +12,7 @@
 #include "support/nginx_server.hpp"
 #include "support/scripted_server.hpp"
 #include "support/server_process.hpp"
+#include "support/tinyproxy_server.hpp"
 #include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -617,54 +618,10 @@ TEST_F(with_script, a_refused_connection_takes_eleven_rounds) {
 
 // -------------------------------------------------------------- tinyproxy
 
-// Debian's tinyproxy on a loopback port with a configuration of its own
-class tinyproxy {
- public:
-  explicit tinyproxy(unsigned short port) : m_port(port) {
-    const char* program = pw::test::find_program({"/usr/bin/tinyproxy", "/usr/sbin/tinyproxy"});
-    if (!program) {
-      m_error = "tinyproxy is not installed";
-      return;
-    }
-    if (!m_process.make_folder("tinyproxy")) {
-      m_error = "mkdtemp failed";
-      return;
-    }
-    std::ofstream conf(m_process.file("tinyproxy.conf"));
-    conf << "Port " << port << "\nListen 127.0.0.1\nTimeout 30\nMaxClients 8\n"
-         << "LogFile \"" << m_process.file("tinyproxy.log") << "\"\nLogLevel Info\n"
-         << "PidFile \"" << m_process.file("tinyproxy.pid") << "\"\nAllow 127.0.0.1\n";
-    if (::geteuid() == 0) conf << "User root\nGroup root\n";
-    conf.close();
-    if (!m_process.spawn(program, {"tinyproxy", "-d", "-c", m_process.file("tinyproxy.conf")})) {
-      m_error = "fork failed";
-      return;
-    }
-    auto r = m_process.wait_ready([port] {
-      int fd = pw::test::connect_loopback(port);
-      if (fd < 0) return false;
-      ::close(fd);
-      return true;
-    });
-    if (r == pw::test::server_process::wait_result::ready) {
-      m_running = true;
-    } else {
-      m_error = "tinyproxy did not start: " + m_process.read("stderr.log") + m_process.read("tinyproxy.log");
-    }
-  }
-  bool running() const { return m_running; }
-  const std::string& error() const { return m_error; }
-  std::string log() const { return m_process.read("tinyproxy.log"); }
-
- private:
-  unsigned short m_port;
-  pw::test::server_process m_process{false};
-  bool m_running = false;
-  std::string m_error;
-};
+using pw::test::tinyproxy_server;
 
 TEST_F(with_script, http_goes_through_the_proxy_that_http_proxy_names) {
-  tinyproxy proxy(3128);
+  tinyproxy_server proxy(3128, {}, tinyproxy_server::via::named);
   ASSERT_TRUE(proxy.running()) << proxy.error();
   struct row {
     const char* name;
@@ -714,9 +671,9 @@ TEST_F(with_script, a_proxy_gets_the_absolute_form_and_its_own_credentials) {
 }
 
 TEST_F(with_script, https_goes_through_a_connect_tunnel) {
-  tinyproxy proxy(3129);
-  ASSERT_TRUE(proxy.running()) << proxy.error();
   scripted_server origin({script().read_request(), script().read_request()});
+  tinyproxy_server proxy(3129, {static_cast<unsigned short>(origin.port())});
+  ASSERT_TRUE(proxy.running()) << proxy.error();
   struct row {
     const char* variable;
     std::string url;
@@ -830,9 +787,9 @@ TEST_F(with_tls_seam, a_redirect_from_https_to_http_is_refused) {
 }
 
 TEST_F(with_tls_seam, https_through_tinyproxy_reaches_the_origin_in_a_tunnel) {
-  tinyproxy proxy(3130);
-  ASSERT_TRUE(proxy.running()) << proxy.error();
   scripted_server origin({script().read_request().send("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok")});
+  tinyproxy_server proxy(3130, {static_cast<unsigned short>(origin.port())});
+  ASSERT_TRUE(proxy.running()) << proxy.error();
   env_guard a("https_proxy", "http://127.0.0.1:3130");
   const std::string port = std::to_string(origin.port());
   fetch_request q = quick("https://me:pw@127.0.0.1:" + port + "/s.png", local.file("doc"));

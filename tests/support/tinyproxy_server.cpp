@@ -5,9 +5,9 @@
 
 namespace pw::test {
 
-tinyproxy_server::tinyproxy_server(unsigned short port, const std::vector<unsigned short>& connect_ports)
+tinyproxy_server::tinyproxy_server(unsigned short port, const std::vector<unsigned short>& connect_ports, via mark)
     : m_port(port) {
-  m_running = start(connect_ports);
+  m_running = start(connect_ports, mark);
   if (!m_running) m_process.stop();
 }
 
@@ -17,7 +17,7 @@ std::string tinyproxy_server::url() const { return "http://127.0.0.1:" + std::to
 
 std::string tinyproxy_server::log() const { return m_process.read("tinyproxy.log"); }
 
-bool tinyproxy_server::start(const std::vector<unsigned short>& connect_ports) {
+bool tinyproxy_server::start(const std::vector<unsigned short>& connect_ports, via mark) {
   const char* program = find_program({"/usr/bin/tinyproxy", "/usr/sbin/tinyproxy", "/usr/local/bin/tinyproxy"});
   if (!program) {
     m_error = "tinyproxy is not installed";
@@ -36,10 +36,9 @@ bool tinyproxy_server::start(const std::vector<unsigned short>& connect_ports) {
        << "MaxClients 32\n"
        << "LogLevel Info\n"
        << "LogFile \"" << m_process.file("tinyproxy.log") << "\"\n"
-       << "PidFile \"" << m_process.file("tinyproxy.pid")
-       << "\"\n"
-       // no Via header naming this machine
-       << "DisableViaHeader Yes\n";
+       << "PidFile \"" << m_process.file("tinyproxy.pid") << "\"\n";
+  // the Via header names this machine: only where a test looks for it
+  if (mark == via::none) conf << "DisableViaHeader Yes\n";
   // without a ConnectPort line every port could be reached by CONNECT
   if (connect_ports.empty()) conf << "ConnectPort 0\n";
   for (unsigned short p : connect_ports) conf << "ConnectPort " << p << "\n";

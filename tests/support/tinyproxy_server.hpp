@@ -14,9 +14,12 @@ namespace pw::test {
 
 class tinyproxy_server {
  public:
+  // whether what it passes on carries a Via header naming it
+  enum class via { none, named };
   // connect_ports: the ports CONNECT may reach (empty: none but the
   // proxy's plain forwarding)
-  explicit tinyproxy_server(unsigned short port, const std::vector<unsigned short>& connect_ports = {});
+  explicit tinyproxy_server(unsigned short port, const std::vector<unsigned short>& connect_ports = {},
+                            via mark = via::none);
   ~tinyproxy_server();
   tinyproxy_server(const tinyproxy_server&) = delete;
   tinyproxy_server& operator=(const tinyproxy_server&) = delete;
@@ -32,7 +35,7 @@ class tinyproxy_server {
   std::string log() const;
 
  private:
-  bool start(const std::vector<unsigned short>& connect_ports);
+  bool start(const std::vector<unsigned short>& connect_ports, via mark);
 
   unsigned short m_port;
   server_process m_process{false};
