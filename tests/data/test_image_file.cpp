@@ -109,8 +109,8 @@ TEST_F(image_file, every_failure_empties_the_image_and_says_one_line) {
       {three, tarn::shown_image_max_pixels, "tarn::png::read : can't read first eight bytes."},
       {text, tarn::shown_image_max_pixels, "tarn::png::read : file " + text + " is not png."},
       {cut_jpeg, tarn::shown_image_max_pixels, "tarn::jpeg::read : problem reading " + cut_jpeg},
-      {huge_jpeg, UINT64_MAX, "tarn::jpeg::read : problem reading " + huge_jpeg},
-      {big_jpeg, tarn::shown_image_max_pixels, "tarn::jpeg::read : problem reading " + big_jpeg},
+      {huge_jpeg, UINT64_MAX, "tarn::jpeg::read : image too large (65500 x 65500)."},
+      {big_jpeg, tarn::shown_image_max_pixels, "tarn::jpeg::read : image too large (8193 x 8192)."},
       {huge_png, UINT64_MAX, "tarn::png::read : image too large (65500 x 65500)."},
       {big_png, tarn::shown_image_max_pixels, "tarn::png::read : image too large (8192 x 8193)."},
   };
