@@ -45,9 +45,7 @@ template <unsigned B>
 void unfilter(unsigned char f, const unsigned char* __restrict in, const unsigned char* __restrict prev,
               unsigned char* __restrict out, std::size_t n) {
   switch (f) {
-    case 0:
-      std::memcpy(out, in, n);
-      break;
+    case 0: std::memcpy(out, in, n); break;
     case 1:
       for (std::size_t i = 0; i < B && i < n; ++i) out[i] = in[i];
       for (std::size_t i = B; i < n; ++i) out[i] = static_cast<unsigned char>(in[i] + out[i - B]);
@@ -76,14 +74,10 @@ void unfilter(unsigned char f, const unsigned char* __restrict in, const unsigne
 void unfilter_row(unsigned channels, unsigned char f, const unsigned char* in, const unsigned char* prev,
                   unsigned char* out, std::size_t n) {
   switch (channels) {
-    case 1:
-      return unfilter<1>(f, in, prev, out, n);
-    case 2:
-      return unfilter<2>(f, in, prev, out, n);
-    case 3:
-      return unfilter<3>(f, in, prev, out, n);
-    default:
-      return unfilter<4>(f, in, prev, out, n);
+    case 1: return unfilter<1>(f, in, prev, out, n);
+    case 2: return unfilter<2>(f, in, prev, out, n);
+    case 3: return unfilter<3>(f, in, prev, out, n);
+    default: return unfilter<4>(f, in, prev, out, n);
   }
 }
 
@@ -114,24 +108,23 @@ bool decode(unsigned char* file, std::size_t size, std::uint64_t limit, kolm::im
   if (depth != 8 || ihdr[18] != 0 || ihdr[19] != 0 || ihdr[20] != 0) return false;
   unsigned channels = 0;
   switch (type) {
-    case 0:
-      channels = 1;
-      break;
-    case 2:
-      channels = 3;
-      break;
-    case 4:
-      channels = 2;
-      break;
-    case 6:
-      channels = 4;
-      break;
-    default:
-      return false;
+    case 0: channels = 1; break;
+    case 2: channels = 3; break;
+    case 4: channels = 2; break;
+    case 6: channels = 4; break;
+    default: return false;
   }
   if (std::uint64_t(w) * h > limit) return false;
   const std::size_t row = std::size_t(w) * channels;
   const std::size_t raw_size = std::size_t(h) * (row + 1);
+
+  // libpng's bound on one IDAT chunk: the rows and the most deflate adds
+  std::size_t idat_limit = raw_size;
+  {
+    const std::size_t factor = row + 1 < 32566 ? row + 1 : 32566;
+    idat_limit += 6 + 5 * (idat_limit / factor + 1);
+    if (idat_limit > max_length) idat_limit = max_length;
+  }
 
   // The chunks up to the end of the IDAT run, their data gathered in place
   // at the start of the first IDAT's data.
@@ -147,7 +140,7 @@ bool decode(unsigned char* file, std::size_t size, std::uint64_t limit, kolm::im
     if (!is_letter(name[0]) || !is_letter(name[1]) || !is_letter(name[2]) || !is_letter(name[3])) return false;
     if (libdeflate_crc32(0, name, std::size_t(length) + 4) != be32(file + pos + 8 + length)) return false;
     if (is_idat) {
-      if (length > raw_size) return false;
+      if (length > idat_limit) return false;
       if (!idat) idat = file + pos + 8;
       std::memmove(idat + idat_size, file + pos + 8, length);
       idat_size += length;
@@ -159,10 +152,11 @@ bool decode(unsigned char* file, std::size_t size, std::uint64_t limit, kolm::im
     pos += 12 + std::size_t(length);
   }
   if (!idat || idat_size < 2) return false;
-  // zlib header with the 32 KiB window a deflate stream may need at most,
-  // as zlib would hold libpng to a smaller one
-  if ((idat[0] & 0x0F) != 8 || (idat[0] >> 4) != 7 || (idat[1] & 0x20) || ((idat[0] << 8) | idat[1]) % 31 != 0)
+  // The zlib header. zlib holds libpng to the window it names, libdeflate
+  // knows none: a smaller window than the whole output is left to libpng.
+  if ((idat[0] & 0x0F) != 8 || (idat[0] >> 4) > 7 || (idat[1] & 0x20) || ((idat[0] << 8) | idat[1]) % 31 != 0)
     return false;
+  if ((idat[0] >> 4) < 7 && raw_size > (std::size_t(1) << ((idat[0] >> 4) + 8))) return false;
 
   const bool to_rgba = channels == 2;
   const unsigned out_bpp = to_rgba ? 4 : channels;
