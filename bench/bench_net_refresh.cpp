@@ -697,15 +697,23 @@ void BM_peak_rss_4096_program_vs_feh(benchmark::State& state) {
   long idle_hwm = 0;
   for (auto _ : state) {
     // both have fetched the image once when it is ok
-    side_by_side run(d, kLarge + int(state.range(0)), 99);
+    // the first image alone (period 99), or through refreshes (period 1)
+    const int period = int(state.range(1));
+    side_by_side run(d, kLarge + int(state.range(0)), period);
     if (!run.ok()) {
       state.SkipWithError(run.why().c_str());
       break;
     }
+    for (auto until = clock_type::now() + std::chrono::seconds(30); period == 1 && clock_type::now() < until;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      run.gets(run.log_start(), std::string::npos, program_gets, feh_gets);
+      if (program_gets >= 5 && feh_gets >= 5) break;
+    }
     // the peaks once neither has grown for 2 s: decoded and shown
     bool alive = run.read(last);
     auto still = clock_type::now(), deadline = still + std::chrono::seconds(30);
-    while (alive && clock_type::now() - still < std::chrono::seconds(2) && clock_type::now() < deadline) {
+    while (period != 1 && alive && clock_type::now() - still < std::chrono::seconds(2) &&
+           clock_type::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
       side_by_side::reading r;
       alive = run.read(r);
@@ -716,7 +724,7 @@ void BM_peak_rss_4096_program_vs_feh(benchmark::State& state) {
       state.SkipWithError("the program or feh ended");
       break;
     }
-    if (clock_type::now() - still < std::chrono::seconds(2)) {
+    if (period != 1 && clock_type::now() - still < std::chrono::seconds(2)) {
       state.SkipWithError("the peak memory still grew after 30 s");
       break;
     }
@@ -732,6 +740,13 @@ void BM_peak_rss_4096_program_vs_feh(benchmark::State& state) {
   state.counters["program_gets"] = program_gets;
   state.counters["feh_gets"] = feh_gets;
 }
-BENCHMARK(BM_peak_rss_4096_program_vs_feh)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_peak_rss_4096_program_vs_feh)
+    ->Args({0, 99})
+    ->Args({1, 99})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <csetjmp>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -165,12 +166,22 @@ bool read_open(std::ostream& out, FILE* file, std::uint64_t limit, kolm::img<uns
       const std::uint64_t h = (std::uint64_t(head[20]) << 24) | (head[21] << 16) | (head[22] << 8) | head[23];
       const std::uint64_t raw = w * h * 4;
       if (std::uint64_t(w) * h <= limit && (fsize <= (std::uint64_t(8) << 20) || fsize <= raw / 4)) {
-        std::vector<unsigned char> all;
-        all.resize(static_cast<std::size_t>(fsize));
+        // kept from one read to the next (up to a size), so that a refresh
+        // meets no fresh pages
+        thread_local std::unique_ptr<unsigned char[]> kept;
+        thread_local std::size_t kept_size = 0;
+        const std::size_t n = static_cast<std::size_t>(fsize);
+        if (n > kept_size) {
+          kept.reset(new (std::nothrow) unsigned char[n]);
+          kept_size = kept ? n : 0;
+        }
         std::rewind(file);
-        if (std::fread(all.data(), 1, all.size(), file) == all.size() &&
-            fast::decode(all.data(), all.size(), limit, image))
-          return true;
+        const bool done = kept && std::fread(kept.get(), 1, n, file) == n && fast::decode(kept.get(), n, limit, image);
+        if (kept_size > (std::size_t(16) << 20)) {
+          kept.reset();
+          kept_size = 0;
+        }
+        if (done) return true;
       }
     }
     // libpng reads on from the signature

@@ -2,6 +2,7 @@
 
 #include <libdeflate.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -61,10 +62,11 @@ void unfilter(unsigned char f, const unsigned char* __restrict in, const unsigne
     default:  // 4, Paeth
       for (std::size_t i = 0; i < B && i < n; ++i) out[i] = static_cast<unsigned char>(in[i] + prev[i]);
       for (std::size_t i = B; i < n; ++i) {
+        // without branches: on noisy pictures the choice is a coin toss
         const int a = out[i - B], b = prev[i], c = prev[i - B];
-        const int p = a + b - c;
-        const int pa = p > a ? p - a : a - p, pb = p > b ? p - b : b - p, pc = p > c ? p - c : c - p;
-        const int v = (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
+        const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+        const int bc = pb <= pc ? b : c;
+        const int v = ((pa <= pb) & (pa <= pc)) ? a : bc;
         out[i] = static_cast<unsigned char>(in[i] + v);
       }
       break;
