@@ -56,7 +56,8 @@ class image : public kolm::sg::node {
   // the back face, and the border that expand adds
   kolm::sg::sf_vec<kolm::colorf, float> back_color;
   // false: crop to the largest power-of-two size inside; true: enlarge to the
-  // next power-of-two size
+  // next power-of-two size, or keep the image's own size where the GL takes
+  // textures of any size
   kolm::sg::sf<bool> expand;
   // bytes of the texture image; 0 for none
   kolm::sg::sf<unsigned int> limit;
