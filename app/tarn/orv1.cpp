@@ -205,9 +205,8 @@ void show_image(sg::plots_viewer& v, refresh_state& st, refresh_job& j) {
   v.evd_set_display();
   v.params.plane_viewer = true;
 
-  v.dynamic_sep.clear();
+  sg::image* old = status_node(v);
   kolm::sg::separator* s = new kolm::sg::separator;
-  v.dynamic_sep.add(s);
   kolm::sg::color* c = new kolm::sg::color;
   c->rgb = kolm::colorf(1.0f, 1.0f, 1.0f);
   c->transparency = 0.0f;
@@ -216,7 +215,7 @@ void show_image(sg::plots_viewer& v, refresh_state& st, refresh_job& j) {
   s->add(new kolm::sg::matrix);
   s->add(new kolm::sg::event_dispatcher);
   sg::image* node = new sg::image;
-  node->img.value() = std::move(j.image);
+  node->img.value().transfer(j.image);
   node->img.touch();
   node->expand = true;
   node->height = 1.0f;
@@ -224,6 +223,15 @@ void show_image(sg::plots_viewer& v, refresh_state& st, refresh_job& j) {
 
   node->update_sg(out);
   node->reset_touched();
+  // in one step, no frame between: the new node updates the old one's
+  // texture in place when the size and format match, and the old pixels
+  // are kept for the next decode
+  if (old) {
+    node->take_texture(*old);
+    st.spare.transfer(old->img.value());
+  }
+  v.dynamic_sep.clear();
+  v.dynamic_sep.add(s);
 
   if (!keep_camera) {
     float H = node->height.value();
@@ -252,6 +260,8 @@ bool apply(sg::plots_viewer& v, refresh_state& st, refresh_job& j) {
   const std::string lines = j.out.str();
   if (!lines.empty()) v.out() << lines << std::flush;
   if (j.cancelled) return false;
+  // a buffer no new image took goes back for the next decode
+  if ((j.same || !j.warning.empty()) && j.image.capacity() > st.spare.capacity()) st.spare.transfer(j.image);
   if (!j.warning.empty()) {
     failed(v, st, j.warning, j.reason);
     return false;
@@ -308,7 +318,7 @@ void fetch_and_decode(refresh_job& j) {
   } else if (!is_image_file(local)) {
     j.warning = "file is not a png.";
     if (!j.result.content_type.empty()) j.reason = "the server sent " + j.result.content_type;
-  } else if (!read_image_file(j.out, local, shown_image_max_pixels, j.image)) {
+  } else if (!read_image_file_into(j.out, local, shown_image_max_pixels, j.image)) {
     j.warning = "can't read file";
   }
   std::remove(local.c_str());
@@ -372,6 +382,7 @@ std::shared_ptr<refresh_job> prepare(sg::plots_viewer& v, refresh_state& st) {
   r.max_bytes = s.max_bytes;
   r.deadline_ms = orv1::download_bound_ms();
   r.retry_wait_ms = orv1::retry_wait_ms();
+  j->image.transfer(st.spare);
   if (shown) {
     r.etag = st.etag;
     r.last_modified = st.last_modified;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/class_name.hpp"
+#include "core/img.hpp"
 #include "sg/cbk.hpp"
 #include "sg/timer.hpp"
 
@@ -64,6 +65,10 @@ class refresh_state {
   std::string warning, reason;  // of the failure the banner shows
   bool first_pending = false;   // the first image of a "start" is awaited
   unsigned int period_secs = 20;
+
+  // the pixels of the image shown before the current one: the next decode
+  // fills them again instead of faulting in a fresh buffer
+  kolm::img<unsigned char> spare;
 };
 
 class orv1 : public kolm::sg::acbk {

@@ -8,6 +8,7 @@
 // events, not times.
 
 #include <gtest/gtest.h>
+#include <sys/time.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -607,6 +608,33 @@ TEST(RefreshWithoutServer, ATricklingServerEndsWithinTheBound) {
   ::close(l);
   EXPECT_TRUE(starts_with(a.banner_warning(), "kolm::net::http::fetch failed")) << a.banner_text();
   EXPECT_TRUE(names_in(tmp.path()).empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Each decode fills the pixels of the image shown before the last one
+// again: a refresh of a steady size allocates no new image buffer.
+TEST_F(Refresh, ASameSizeImageIsDecodedIntoThePixelsOfTheOneBefore) {
+  scoped_url url("http://127.0.0.1/square/orv1.png");
+  pagewatch_test_app a(tmp.path());
+  std::vector<const unsigned char*> buffers;
+  for (int shade : {10, 20, 30}) {
+    ASSERT_TRUE(pw::test::write_plain_png(www.file("square/orv1.png"), 512, 512, shade, shade, shade));
+    // nginx's validators are the time in seconds and the size: another
+    // time for each, or it answers 304
+    const struct timeval times[2] = {{1000000 + shade, 0}, {1000000 + shade, 0}};
+    ASSERT_EQ(::utimes(www.file("square/orv1.png").c_str(), times), 0);
+    tarn::cbk::orv1::refresh(a);
+    ASSERT_NE(a.status_image(), nullptr) << shade;
+    const kolm::img<unsigned char>& shown = a.status_image()->img.value();
+    ASSERT_EQ(shown.width(), 512u);
+    EXPECT_EQ(shown.buffer()[0], shade);
+    buffers.push_back(shown.buffer());
+  }
+  EXPECT_NE(buffers[1], buffers[0]);
+  EXPECT_EQ(buffers[2], buffers[0]);
 }
 
 }  // namespace
