@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -271,6 +272,20 @@ TEST_F(style_files, deep_nesting_ends_in_a_message) {
   EXPECT_FALSE(load(deep));
   EXPECT_NE(out.str(), "");
   EXPECT_TRUE(db.named_styles.empty());
+}
+
+TEST_F(style_files, only_regular_files_are_read) {
+  // a FIFO without a writer used to block the load for ever
+  std::string fifo = dir.file("fifo.style");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::string folder = dir.file("folder.style");
+  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+  for (const std::string& p : {fifo, folder, std::string("/dev/zero")}) {
+    out.str("");
+    EXPECT_FALSE(tarn::xml::load_style_file(db, p)) << p;
+    EXPECT_EQ(out.str(), "parse_file : can't get signature of " + p + ": not a regular file.\n");
+    EXPECT_TRUE(db.named_styles.empty());
+  }
 }
 
 }  // namespace
