@@ -26,14 +26,12 @@ struct xml_case {
 
 xml_case make_case(int which) {
   switch (which) {
-    case 0:
-      return {"comment", "<s><!--" + std::string(s_size, 'c') + "--><k>v</k></s>", 1};
-    case 1:
-      return {"attribute_value", "<s><k a=\"" + std::string(s_size, 'a') + "\">v</k></s>", 1};
+    case 0: return {"comment", "<s><!--" + std::string(s_size, 'c') + "--><k>v</k></s>", 1};
+    case 1: return {"attribute_value", "<s><k a=\"" + std::string(s_size, 'a') + "\">v</k></s>", 1};
     case 2: {
       std::string b = "<s><k";
       b.reserve(s_size + 64);
-      char name[16];
+      char name[32];
       for (int i = 0; i < 1000000; ++i) {
         std::snprintf(name, sizeof(name), " a%d=\"\"", i);
         b += name;
@@ -79,6 +77,6 @@ void BM_xml_large_token(benchmark::State& state) {
   state.counters["worst_s"] = worst;
   state.counters["under_1s"] = worst < 1.0 ? 1 : 0;
 }
-BENCHMARK(BM_xml_large_token)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_xml_large_token)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

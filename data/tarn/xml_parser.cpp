@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace tarn {
 namespace xml {
@@ -223,7 +224,10 @@ void parser::start_element(void* user_data, const XML_Char* a_name, const XML_Ch
   }
 
   attribute_list list;
-  for (const XML_Char** a = a_atts; a && a[0] && a[1]; a += 2) list.push_back(attribute(a[0], a[1]));
+  std::size_t count = 0;
+  for (const XML_Char** a = a_atts; a && a[0] && a[1]; a += 2) ++count;
+  list.reserve(count);
+  for (const XML_Char** a = a_atts; a && a[0] && a[1]; a += 2) list.emplace_back(a[0], a[1]);
 
   if (is_tag) {
     if (p.current && p.current->depth > p.depth) {
@@ -266,7 +270,7 @@ void parser::start_element(void* user_data, const XML_Char* a_name, const XML_Ch
     p.abort = true;
     return;
   }
-  p.atts = list;
+  p.atts = std::move(list);
 }
 
 void parser::end_element(void* user_data, const XML_Char* a_name) {
@@ -291,7 +295,10 @@ void parser::end_element(void* user_data, const XML_Char* a_name) {
     }
     if (!go_on) p.abort = true;
   } else if (p.depth == p.current->depth + 1) {
-    p.current->add_element(a_name, p.atts, p.value);
+    // moved, not copied: the next element sets both afresh
+    p.current->add_element(a_name, std::move(p.atts), std::move(p.value));
+    p.atts.clear();
+    p.value.clear();
     p.depth--;
     return;
   } else {
