@@ -167,19 +167,16 @@ void BM_ten_thousand_mixed_refreshes(benchmark::State& state) {
     state.SkipWithError("no image");
     return;
   }
-  const std::string good = "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: " +
-                           std::to_string(image.size()) + "\r\nConnection: close\r\n\r\n" + image;
+  const std::string good =
+      "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: " + std::to_string(image.size()) +
+      "\r\nConnection: close\r\n\r\n" + image;
   // in turns: good, 500, cut in the middle of the body, good, 500
   answering_server server(std::size_t(total), [&](std::size_t i, std::size_t& cut) -> std::string {
     switch (i % 5) {
       case 1:
-      case 4:
-        return s_500;
-      case 2:
-        cut = good.size() - image.size() / 2;
-        return good;
-      default:
-        return good;
+      case 4: return s_500;
+      case 2: cut = good.size() - image.size() / 2; return good;
+      default: return good;
     }
   });
   if (!server.ok()) {
@@ -212,7 +209,8 @@ void BM_ten_thousand_mixed_refreshes(benchmark::State& state) {
     panels10000 = app.panel_stack.size();
   }
   if (server.played() != std::size_t(total)) {
-    state.SkipWithError(("the server played " + std::to_string(server.played()) + " answers, not " + std::to_string(total)).c_str());
+    state.SkipWithError(
+        ("the server played " + std::to_string(server.played()) + " answers, not " + std::to_string(total)).c_str());
     return;
   }
   // two answers in five are good: the other three must not show one
