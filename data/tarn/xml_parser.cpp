@@ -116,11 +116,13 @@ bool parser::parse_file(const std::string& path, XML_StartElementHandler start, 
       return false;
     }
     struct stat st;
-    if (::fstat(fd, &st) == 0 && static_cast<std::uint64_t>(st.st_size) > max_file_size()) {
-      ::close(fd);
-      return too_large();
+    if (::fstat(fd, &st) == 0) {
+      if (static_cast<std::uint64_t>(st.st_size) > max_file_size()) {
+        ::close(fd);
+        return too_large();
+      }
+      if (st.st_size > 0) content.reserve(static_cast<std::size_t>(st.st_size));
     }
-    if (st.st_size > 0) content.reserve(static_cast<std::size_t>(st.st_size));
     char block[65536];
     bool failed = false;
     while (true) {
