@@ -16,7 +16,8 @@ bool tmpname(const std::string& dir, const std::string& prefix, const std::strin
 
 // The same naming, but the file is created here, exclusively (mode 0600, a
 // symbolic link is never followed); a name already taken moves on to the next
-// counter. With fd the open descriptor is handed to the caller, who closes it;
+// counter; when all 1,000 are taken, a name with six random characters in
+// the counter's place (mkstemp's). With fd the open descriptor is handed to the caller, who closes it;
 // without, the file is closed and left empty.
 bool create_tmpfile(const std::string& dir, const std::string& prefix, const std::string& suffix, std::string& name,
                     int* fd = nullptr);

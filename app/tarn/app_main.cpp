@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/program.hpp"
+#include "core/regular_file.hpp"
 #include "style/style_ROOT_colormap.hpp"
 #include "style/style_colormap.hpp"
 #include "style/tarn/style_file.hpp"
@@ -26,10 +27,14 @@ std::vector<std::string>* main::exts() {
 }
 
 namespace {
+// A file to read: one that opens, or a name that is there but no regular
+// file, left to the reader, which refuses it with its line. Opened without
+// blocking: a FIFO under the name would otherwise stop the start-up.
 bool opens(const std::string& path) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  std::fclose(f);
+  std::string reason;
+  int fd = kolm::open_regular_file(path, reason);
+  if (fd < 0) return reason == "not a regular file";
+  ::close(fd);
   return true;
 }
 }  // namespace

@@ -1,8 +1,11 @@
 #include "app/tarn/opener.hpp"
 
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "app/tarn/plots_viewer.hpp"
+#include "core/regular_file.hpp"
 #include "core/strings.hpp"
 #include "data/tarn/image_file.hpp"
 #include "data/tarn/image_readers.hpp"
@@ -45,13 +48,20 @@ bool opener::open(unsigned int, const char*, const std::string& options, bool& d
 
 bool opener::open(const std::string& path, const std::string& options, bool& done) {
   done = false;
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) {
-    viewer->out() << s_open << " file " << kolm::sout(path) << " does not exist." << std::endl;
+  // a document named from outside opens only when it is a regular file,
+  // without blocking: a FIFO would hang the program
+  std::string reason;
+  int fd = kolm::open_regular_file(path, reason);
+  if (fd < 0) {
+    if (reason == "not a regular file") {
+      viewer->out() << s_open << " file " << kolm::sout(path) << " is not a regular file." << std::endl;
+    } else {
+      viewer->out() << s_open << " file " << kolm::sout(path) << " does not exist." << std::endl;
+    }
     viewer->map_warn_failed();
     return false;
   }
-  std::fclose(file);
+  ::close(fd);
   kolm::args a = split_options(options);
   if (!open_image_file<jpeg::reader>(path, a, done)) return false;
   if (done) return true;

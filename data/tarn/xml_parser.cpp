@@ -1,12 +1,18 @@
 #include "data/tarn/xml_parser.hpp"
 
 #include "core/path.hpp"
+#include "core/regular_file.hpp"
 #include "core/strings.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <sys/stat.h>
+#include <utility>
 
 namespace tarn {
 namespace xml {
@@ -88,53 +94,89 @@ bool parser::parse_file(const std::string& path, XML_StartElementHandler start, 
   if (verbose) out << prefix << " parse file " << kolm::sout(path) << "..." << std::endl;
   depth = 0;
 
-  bool uncompress = compressed;
-  if (compressed) {
-    if (verbose) out << prefix << " uncompress requested for file " << kolm::sout(path) << "." << std::endl;
-  } else {
-    unsigned char signature[4];
-    std::size_t got = 0;
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-      got = std::fread(signature, 1, sizeof(signature), f);
-      std::fclose(f);
-    }
-    if (got < sizeof(signature)) {
-      out << prefix << " can't get signature of " << path << "." << std::endl;
-      return false;
-    }
-    uncompress = signature[0] == 0x1f && signature[1] == 0x8b;  // gzip
-  }
   auto too_large = [&]() {
     out << prefix << " file " << kolm::sout(path) << " is larger than " << max_file_size() << " bytes." << std::endl;
     return false;
   };
-  struct stat st;
-  if (!uncompress && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-      static_cast<std::uint64_t>(st.st_size) > max_file_size()) {
-    return too_large();
+  // The whole document, read before expat sees any of it: expat given
+  // blocks scans an unfinished token again on each block, so one large
+  // comment or attribute would cost time quadratic in its size.
+  std::string content;
+  bool uncompress = compressed;
+  if (compressed) {
+    if (verbose) out << prefix << " uncompress requested for file " << kolm::sout(path) << "." << std::endl;
+  } else {
+    // only a regular file: a FIFO or a device would block or never end
+    std::string reason;
+    int fd = kolm::open_regular_file(path, reason);
+    if (fd < 0) {
+      out << prefix << " can't get signature of " << path;
+      if (reason == "not a regular file") out << ": " << reason;
+      out << "." << std::endl;
+      return false;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) == 0) {
+      if (static_cast<std::uint64_t>(st.st_size) > max_file_size()) {
+        ::close(fd);
+        return too_large();
+      }
+      if (st.st_size > 0) content.reserve(static_cast<std::size_t>(st.st_size));
+    }
+    char block[65536];
+    bool failed = false;
+    while (true) {
+      ssize_t n = ::read(fd, block, sizeof(block));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        failed = true;
+        break;
+      }
+      if (n == 0) break;
+      // a file may grow while it is read
+      if (content.size() + static_cast<std::size_t>(n) > max_file_size()) {
+        ::close(fd);
+        return too_large();
+      }
+      content.append(block, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    if (failed || content.size() < 4) {
+      out << prefix << " can't get signature of " << path << "." << std::endl;
+      return false;
+    }
+    uncompress = static_cast<unsigned char>(content[0]) == 0x1f && static_cast<unsigned char>(content[1]) == 0x8b;
   }
-  kolm::file::reader* reader = nullptr;
-  bool own_reader = false;
   if (uncompress) {
     if (!compressed_reader) {
       out << prefix << " no compressed reader given." << std::endl;
       return false;
     }
-    reader = compressed_reader;
-  } else {
-    reader = new kolm::FILE_reader();
-    own_reader = true;
-  }
-
-  auto release = [&]() {
+    kolm::file::reader* reader = compressed_reader;
+    if (!reader->open(path)) {
+      out << prefix << " can't open file " << path << std::endl;
+      reader->close();
+      return false;
+    }
+    content.clear();
+    char block[65536];
+    bool read = true;
+    while (true) {
+      unsigned int count = 0;
+      if (!reader->read(block, sizeof(block), count)) {
+        read = false;
+        break;
+      }
+      if (count == 0) break;
+      // a source may not tell its size, or never end
+      if (content.size() + count > max_file_size()) {
+        reader->close();
+        return too_large();
+      }
+      content.append(block, count);
+    }
     reader->close();
-    if (own_reader) delete reader;
-  };
-
-  if (!reader->open(path)) {
-    out << prefix << " can't open file " << path << std::endl;
-    release();
-    return false;
+    if (!read) return false;
   }
 
   abort = false;
@@ -142,7 +184,6 @@ bool parser::parse_file(const std::string& path, XML_StartElementHandler start, 
   XML_Parser expat = XML_ParserCreate(nullptr);
   if (!expat) {
     out << prefix << " can't create an expat parser." << std::endl;
-    release();
     return false;
   }
   XML_SetUserData(expat, user_data);
@@ -150,31 +191,15 @@ bool parser::parse_file(const std::string& path, XML_StartElementHandler start, 
   XML_SetCharacterDataHandler(expat, character_data_handler);
 
   bool result = false;
-  char block[8192];
-  std::uint64_t total = 0;  // a source may grow, or not tell its size
-  while (true) {
-    unsigned int count = 0;
-    if (!reader->read(block, sizeof(block), count)) break;
-    total += count;
-    if (total > max_file_size()) {
-      too_large();
-      break;
-    }
-    bool final = count < sizeof(block);
-    if (XML_Parse(expat, block, static_cast<int>(count), final ? 1 : 0) == XML_STATUS_ERROR) {
-      out << prefix << " in file " << kolm::sout(path) << " " << XML_ErrorString(XML_GetErrorCode(expat)) << " at line "
-          << XML_GetCurrentLineNumber(expat) << std::endl;
-      break;
-    }
-    if (abort) break;
-    if (final) {
-      if (verbose) out << prefix << " parse file " << kolm::sout(path) << " done." << std::endl;
-      result = true;
-      break;
-    }
+  // the size is at most max_file_size(), well within an int
+  if (XML_Parse(expat, content.data(), static_cast<int>(content.size()), 1) == XML_STATUS_ERROR) {
+    out << prefix << " in file " << kolm::sout(path) << " " << XML_ErrorString(XML_GetErrorCode(expat)) << " at line "
+        << XML_GetCurrentLineNumber(expat) << std::endl;
+  } else if (!abort) {
+    if (verbose) out << prefix << " parse file " << kolm::sout(path) << " done." << std::endl;
+    result = true;
   }
   XML_ParserFree(expat);
-  release();
   return result;
 }
 
@@ -201,7 +226,10 @@ void parser::start_element(void* user_data, const XML_Char* a_name, const XML_Ch
   }
 
   attribute_list list;
-  for (const XML_Char** a = a_atts; a && a[0] && a[1]; a += 2) list.push_back(attribute(a[0], a[1]));
+  std::size_t count = 0;
+  for (const XML_Char** a = a_atts; a && a[0] && a[1]; a += 2) ++count;
+  list.reserve(count);
+  for (const XML_Char** a = a_atts; a && a[0] && a[1]; a += 2) list.emplace_back(a[0], a[1]);
 
   if (is_tag) {
     if (p.current && p.current->depth > p.depth) {
@@ -244,7 +272,7 @@ void parser::start_element(void* user_data, const XML_Char* a_name, const XML_Ch
     p.abort = true;
     return;
   }
-  p.atts = list;
+  p.atts = std::move(list);
 }
 
 void parser::end_element(void* user_data, const XML_Char* a_name) {
@@ -269,7 +297,10 @@ void parser::end_element(void* user_data, const XML_Char* a_name) {
     }
     if (!go_on) p.abort = true;
   } else if (p.depth == p.current->depth + 1) {
-    p.current->add_element(a_name, p.atts, p.value);
+    // moved, not copied: the next element sets both afresh
+    p.current->add_element(a_name, std::move(p.atts), std::move(p.value));
+    p.atts.clear();
+    p.value.clear();
     p.depth--;
     return;
   } else {
@@ -313,9 +344,11 @@ parser::reference_result parser::solve_reference(tree& a_tree, bool compressed) 
       } else {
         std::string expanded = file;
         kolm::expand_vars(expanded);
-        FILE* f = std::fopen(expanded.c_str(), "rb");
-        if (!f) return reference_result::done;
-        std::fclose(f);
+        // a name that is there but no regular file is left to the load,
+        // which refuses it with its line
+        struct stat st;
+        if (::stat(expanded.c_str(), &st) != 0) return reference_result::done;
+        if (S_ISREG(st.st_mode) && ::access(expanded.c_str(), R_OK) != 0) return reference_result::done;
       }
     }
     if (a_tree.children.empty()) {

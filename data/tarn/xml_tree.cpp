@@ -26,6 +26,10 @@ void tree::add_element(const std::string& name, const attribute_list& atts, cons
   elements.push_back(new element(name, atts, value));
 }
 
+void tree::add_element(const std::string& name, attribute_list&& atts, std::string&& value) {
+  elements.push_back(new element(name, std::move(atts), std::move(value)));
+}
+
 void tree::clear() {
   attributes.clear();
   // out of the lists first, then deleted: nothing is deleted while it is

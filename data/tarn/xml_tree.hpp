@@ -24,6 +24,9 @@ class element {
  public:
   element(const std::string& a_name, const attribute_list& a_attributes, const std::string& a_value)
       : name(a_name), attributes(a_attributes), value(a_value) {}
+  // takes the attributes and the text over: an element may carry a million
+  element(const std::string& a_name, attribute_list&& a_attributes, std::string&& a_value)
+      : name(a_name), attributes(std::move(a_attributes)), value(std::move(a_value)) {}
   element(const element&) = default;
   element& operator=(const element&) = default;
 
@@ -53,6 +56,7 @@ class tree {
   // takes child out of the children without deleting it; false when absent
   bool remove_child(tree* child);
   void add_element(const std::string& name, const attribute_list& atts, const std::string& value);
+  void add_element(const std::string& name, attribute_list&& atts, std::string&& value);
   void clear();
   // with an empty element name, this tag's own attributes
   bool attribute_value(const std::string& element_name, const std::string& attribute_name, std::string& value) const;

@@ -28,6 +28,15 @@ const off_t s_max_size = 1024 * 1024;
 // copied others, so a small file could otherwise ask for billions of styles.
 const std::size_t s_max_styles = 10000;
 const std::size_t s_max_pairs = 1000000;
+// and the bytes of their names, keys and values: a copy of a style with a
+// long value, or with a long name, costs those bytes each time
+const std::size_t s_max_bytes = std::size_t(16) << 20;
+
+std::size_t pairs_bytes(const style_t& a_pairs) {
+  std::size_t n = 0;
+  for (const auto& p : a_pairs) n += p.first.size() + p.second.size();
+  return n;
+}
 
 // the first attribute of that name; false when missing or empty
 bool non_empty_attribute(const attribute_list& a_atts, const char* a_name, std::string& a_value) {
@@ -150,6 +159,7 @@ void load_plotter_style(kolm::xml::styles& a_styles, const tree& a_tree) {
   bool stored = false;
   std::size_t styles_count = 0;
   std::size_t pairs_count = 0;
+  std::size_t bytes_count = 0;
   bool counted = false;
   auto abandon = [&]() {
     if (stored) a_styles.add_style(name, copied);
@@ -174,13 +184,17 @@ void load_plotter_style(kolm::xml::styles& a_styles, const tree& a_tree) {
     if (source->empty()) continue;
     if (!counted) {
       styles_count = a_styles.named_styles.size();
-      for (const auto& s : a_styles.named_styles) pairs_count += s.second.size();
+      for (const auto& s : a_styles.named_styles) {
+        pairs_count += s.second.size();
+        bytes_count += s.first.size() + pairs_bytes(s.second);
+      }
       counted = true;
     }
     // the sub-styles are taken from the database before any copy is added;
     // of several of one copy name, the last one's pairs
     std::vector<kolm::xml::styles::named_style> subs;
     std::size_t sub_pairs = 0;
+    std::size_t sub_bytes = 0;
     if (is_plotter_style(*source)) {
       const std::string prefix = from + ".";
       std::unordered_map<std::string, std::size_t> index;
@@ -190,14 +204,17 @@ void load_plotter_style(kolm::xml::styles& a_styles, const tree& a_tree) {
         auto it = index.find(sub_name);
         if (it != index.end()) {
           sub_pairs -= subs[it->second].second.size();
+          sub_bytes -= pairs_bytes(subs[it->second].second);
           subs[it->second].second = s.second;
         } else {
           index[sub_name] = subs.size();
+          sub_bytes += sub_name.size();
           subs.push_back(kolm::xml::styles::named_style(sub_name, s.second));
         }
         sub_pairs += s.second.size();
+        sub_bytes += pairs_bytes(s.second);
         // a file that copies copies of copies grows without end
-        if (styles_count + subs.size() > s_max_styles) break;
+        if (styles_count + subs.size() > s_max_styles || bytes_count + sub_bytes > s_max_bytes) break;
       }
     }
     const std::size_t more_styles = subs.size() + (stored ? 0 : 1);
@@ -208,8 +225,16 @@ void load_plotter_style(kolm::xml::styles& a_styles, const tree& a_tree) {
       abandon();
       return;
     }
+    const std::size_t more_bytes = sub_bytes + pairs_bytes(*source) + (stored ? 0 : name.size());
+    if (bytes_count + more_bytes > s_max_bytes) {
+      a_styles.out << s_load_plotter_style << " <copy> : from " << kolm::sout(from) << " would pass " << s_max_bytes
+                   << " bytes." << std::endl;
+      abandon();
+      return;
+    }
     styles_count += more_styles;
     pairs_count += more_pairs;
+    bytes_count += more_bytes;
     copied.insert(copied.end(), source->begin(), source->end());
     if (!stored) {
       a_styles.add_style(name, copied);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <sstream>
 
@@ -173,6 +175,22 @@ TEST_F(AppMain, FtpSiteFilesWithoutALowerCaseFallback) {
   pw::test::write_file(data.file("Pagewatch.ftp"), ftps);
   test_app a(out, data.path(), res.path());
   EXPECT_EQ(a.ftp_sites.ftps.size(), 1u);
+}
+
+TEST_F(AppMain, StyleAndSiteFilesThatAreNoRegularFileAreRefused) {
+  // FIFOs without a writer used to block the start for ever
+  ASSERT_EQ(::mkfifo(res.file("Pagewatch.style").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo(res.file("Pagewatch.ftp").c_str(), 0600), 0);
+  ASSERT_EQ(::mkdir(data.file("Pagewatch.style").c_str(), 0700), 0);
+  pw::test::write_file(data.file("pagewatch.style"), s_style_gui_red);
+  test_app a(out, data.path(), res.path());
+  for (const std::string& p : {res.file("Pagewatch.style"), data.file("Pagewatch.style"), res.file("Pagewatch.ftp")}) {
+    EXPECT_NE(out.str().find("parse_file : can't get signature of " + p + ": not a regular file.\n"), std::string::npos)
+        << out.str();
+  }
+  // a name that is there takes the place of the lower-case one
+  EXPECT_NE(a.back_color, kolm::colorf(1, 0, 0));
+  EXPECT_TRUE(a.ftp_sites.ftps.empty());
 }
 
 }  // namespace

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <vector>
 
 #include "app/tarn/opener.hpp"
+#include "core/strings.hpp"
 #include "plots_test_viewer.hpp"
 #include "sg/color.hpp"
 #include "sg/event_dispatcher.hpp"
@@ -189,6 +192,33 @@ TEST_F(Opener, TheBufferFormReadsNothing) {
   EXPECT_TRUE(o.open(3u, "abc", "clear_scene", done));
   EXPECT_FALSE(done);
   EXPECT_TRUE(v.scene_selection.children().empty());
+}
+
+TEST_F(Opener, OnlyRegularFilesOpen) {
+  // a FIFO without a writer used to block the open for ever
+  std::string fifo = dir.file("fifo.png");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::string folder = dir.file("folder.png");
+  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+  struct row {
+    std::string path;
+    std::string line;
+  };
+  const row rows[] = {
+      {fifo, " is not a regular file.\n"},
+      {folder, " is not a regular file.\n"},
+      {"/dev/zero", " is not a regular file.\n"},
+      {dir.file("none.png"), " does not exist.\n"},
+  };
+  for (const row& r : rows) {
+    v.clear_messages();
+    bool done = true;
+    EXPECT_FALSE(o.open(r.path, "", done)) << r.path;
+    EXPECT_FALSE(done);
+    EXPECT_EQ(v.messages(), "tarn::opener::open : file " + kolm::sout(r.path) + r.line);
+    EXPECT_EQ(v.last_warning(), "failed");
+    EXPECT_TRUE(v.static_sep.children().empty());
+  }
 }
 
 }  // namespace

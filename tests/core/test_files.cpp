@@ -63,9 +63,52 @@ TEST(Tmpname, AllTaken) {
   std::string name = "stale";
   EXPECT_FALSE(kolm::tmpname(s.path() + "/", "t_", "", name));
   EXPECT_EQ(name, "");
-  name = "stale";
-  EXPECT_FALSE(kolm::create_tmpfile(s.path() + "/", "t_", "", name));
-  EXPECT_EQ(name, "");
+}
+
+// Whoever can write in the directory can plant all 1,000 counted names;
+// the file is then made under a random name instead of failing.
+TEST(CreateTmpfile, RandomNamesOnceAllCountedNamesAreTaken) {
+  struct row {
+    std::string prefix, suffix;
+    bool with_fd;
+  };
+  const row rows[] = {
+      {"pagewatch_", "_orv1.png", false},
+      {"pagewatch_", "_orv1.png", true},
+      {"t_", "", false},
+  };
+  for (const row& r : rows) {
+    pw::test::temp_dir s;
+    const std::string head = s.path() + "/" + r.prefix + pid() + "_";
+    char num[16];
+    for (int i = 0; i < 1000; ++i) {
+      std::snprintf(num, sizeof(num), "%03d", i);
+      ASSERT_TRUE(s.write(r.prefix + pid() + "_" + num + r.suffix, "planted"));
+    }
+    std::string a, b;
+    int fd = -1;
+    ASSERT_TRUE(kolm::create_tmpfile(s.path() + "/", r.prefix, r.suffix, a, r.with_fd ? &fd : nullptr)) << r.suffix;
+    ASSERT_TRUE(kolm::create_tmpfile(s.path() + "/", r.prefix, r.suffix, b));
+    EXPECT_NE(a, b);
+    for (const std::string& n : {a, b}) {
+      ASSERT_EQ(n.size(), head.size() + 6 + r.suffix.size()) << n;
+      EXPECT_EQ(n.compare(0, head.size(), head), 0) << n;
+      EXPECT_EQ(n.compare(n.size() - r.suffix.size(), r.suffix.size(), r.suffix), 0) << n;
+      struct stat st;
+      ASSERT_EQ(::lstat(n.c_str(), &st), 0);
+      EXPECT_TRUE(S_ISREG(st.st_mode));
+      EXPECT_EQ(st.st_mode & 0777, 0600u);
+      EXPECT_EQ(st.st_size, 0);  // a new file, not a planted one
+    }
+    if (r.with_fd) {
+      ASSERT_GE(fd, 0);
+      EXPECT_EQ(::write(fd, "abc", 3), 3);
+      EXPECT_EQ(::close(fd), 0);
+      struct stat st;
+      ASSERT_EQ(::stat(a.c_str(), &st), 0);
+      EXPECT_EQ(st.st_size, 3);
+    }
+  }
 }
 
 TEST(CreateTmpfile, ExclusiveAndPrivate) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -162,6 +164,21 @@ TEST(xml_ftp, add_ftp_compares_all_five_values) {
   EXPECT_EQ(list.ftps[1].active, false);
   EXPECT_EQ(list.ftps[2].pass, "P");
   EXPECT_EQ(list.ftps[3].host, "H");
+}
+
+TEST_F(xml_ftp_file, only_regular_files_are_read) {
+  // a FIFO without a writer used to block the load for ever
+  std::string fifo = dir.file("fifo.ftp");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::string folder = dir.file("folder.ftp");
+  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+  for (const std::string& p : {fifo, folder, std::string("/dev/zero")}) {
+    std::ostringstream out;
+    xml_ftp list;
+    EXPECT_FALSE(list.load_ftp_file(out, p)) << p;
+    EXPECT_EQ(out.str(), "parse_file : can't get signature of " + p + ": not a regular file.\n");
+    EXPECT_TRUE(list.ftps.empty());
+  }
 }
 
 }  // namespace

@@ -4,12 +4,35 @@
 #include "support/files.hpp"
 #include "support/temp_dir.hpp"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
+#include <vector>
+
+// Every call the reader makes to expat's XML_Parse, recorded here on its way
+// to the library's own.
+namespace {
+struct parse_call {
+  int length;
+  int final;
+};
+std::vector<parse_call>& parse_calls() {
+  static std::vector<parse_call> calls;
+  return calls;
+}
+}  // namespace
+
+extern "C" enum XML_Status XML_Parse(XML_Parser p, const char* s, int len, int isFinal) {
+  typedef enum XML_Status (*parse_t)(XML_Parser, const char*, int, int);
+  static parse_t next = reinterpret_cast<parse_t>(::dlsym(RTLD_NEXT, "XML_Parse"));
+  if (!next) std::abort();
+  parse_calls().push_back(parse_call{len, isFinal});
+  return next(p, s, len, isFinal);
+}
 
 namespace {
 
@@ -486,6 +509,67 @@ TEST_F(reader_fixture, files_past_the_size_limit_are_refused) {
   EXPECT_FALSE(parser.load_file(gz, false, true, true));
   EXPECT_EQ(parser.top_tree(), nullptr);
   EXPECT_EQ(o.str(), "parse_file : file \"" + gz + "\" is larger than " + limit + " bytes.\n");
+}
+
+// A large token costs one pass of expat, not one per block: the whole file
+// is given in one final call.
+TEST_F(reader_fixture, a_large_token_goes_to_expat_in_one_call) {
+  const std::string big(3 << 20, 'x');
+  struct row {
+    std::string what;
+    std::string bytes;
+  };
+  const row rows[] = {
+      {"comment", "<s><!--" + big + "--><k>v</k></s>"},
+      {"attribute value", "<s><k a=\"" + big + "\">v</k></s>"},
+      {"text", "<s><k>" + big + "</k></s>"},
+      {"small file", "<s><k>v</k></s>"},
+  };
+  for (const row& r : rows) {
+    std::string p = file("big.xml", r.bytes);
+    std::ostringstream o;
+    tarn::xml::parser parser(factory, o, false);
+    parser.tags = {"s"};
+    parse_calls().clear();
+    ASSERT_TRUE(parser.load_file(p, false, false, false)) << r.what << ": " << o.str();
+    ASSERT_EQ(parse_calls().size(), 1u) << r.what;
+    EXPECT_EQ(parse_calls()[0].length, static_cast<int>(r.bytes.size())) << r.what;
+    EXPECT_EQ(parse_calls()[0].final, 1) << r.what;
+    ASSERT_NE(parser.top_tree(), nullptr);
+    ASSERT_EQ(parser.top_tree()->elements.size(), 1u) << r.what;
+  }
+}
+
+// Names from outside that are no regular file are refused with the
+// reader's line, at once: a FIFO without a writer used to block the open
+// for ever, a directory or a device is no document.
+TEST_F(reader_fixture, only_regular_files_are_read) {
+  std::string fifo = dir.file("fifo.xml");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::string folder = dir.file("folder.xml");
+  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+  const std::string names[] = {fifo, folder, "/dev/null", "/dev/zero"};
+  for (const std::string& name : names) {
+    const std::string line = "parse_file : can't get signature of " + name + ": not a regular file.\n";
+    struct way {
+      std::string what;
+      std::string path;
+    };
+    // directly, as a reference, as an optional reference
+    const way ways[] = {
+        {"load", name},
+        {"reference", file("ref.xml", "<s><reference file=\"" + name + "\"/></s>")},
+        {"optional reference", file("opt.xml", "<s><reference file=\"" + name + "\" optional=\"yes\"/></s>")},
+    };
+    for (const way& w : ways) {
+      std::ostringstream o;
+      tarn::xml::parser parser(factory, o, false);
+      parser.tags = {"s", "reference"};
+      EXPECT_FALSE(parser.load_file(w.path, false, true, true)) << name << " " << w.what;
+      EXPECT_EQ(parser.top_tree(), nullptr);
+      EXPECT_EQ(o.str(), line) << w.what;
+    }
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -251,6 +252,38 @@ TEST_F(style_files, copies_of_copies_stop_at_a_bound) {
   EXPECT_NE(style("after"), nullptr);  // the rest of the file is read
 }
 
+// Copies of a long value, or of styles with a long name, cost their bytes
+// each time: a file well under the size limit asked for gigabytes.
+TEST_F(style_files, copies_stop_at_a_bound_on_bytes) {
+  const std::string big(100000, 'v');
+  const std::string long_name = "a" + std::string(4000, 'n');
+  std::string values = "<styles><style name=\"base\"><a>" + big + "</a></style><plotter_style name=\"P\">";
+  for (int i = 0; i < 5000; ++i) values += "<copy from=\"base\"/>";
+  values += "</plotter_style></styles>";
+  // a plotter style with a long name and a sub-style, copied into two
+  // names each round: the styles double, each with the long name
+  std::string names =
+      "<styles><plotter_style name=\"" + long_name + "\"><style name=\"x\"><k>1</k></style></plotter_style>";
+  for (int i = 0; i < 30; ++i)
+    for (const char* to : {".q", ".r"})
+      names += "<plotter_style name=\"" + long_name + to + "\"><copy from=\"" + long_name + "\"/></plotter_style>";
+  names += "</styles>";
+  for (const std::string* text : {&values, &names}) {
+    styles fresh{out};
+    out.str("");
+    pw::test::write_file(dir.file("b.style"), *text);
+    ASSERT_TRUE(tarn::xml::load_style_file(fresh, dir.file("b.style")));
+    EXPECT_NE(out.str().find(" would pass 16777216 bytes.\n"), std::string::npos) << out.str().substr(0, 300);
+    std::size_t bytes = 0;
+    for (const auto& st : fresh.named_styles) {
+      bytes += st.first.size();
+      for (const auto& p : st.second) bytes += p.first.size() + p.second.size();
+    }
+    // the bound, and what the plotter style's own store adds again
+    EXPECT_LE(bytes, std::size_t(3) * (16u << 20));
+  }
+}
+
 TEST_F(style_files, many_copies_of_one_style) {
   std::string text = "<styles><style name=\"base\"><a>1</a><b>2</b></style><plotter_style name=\"P\">";
   for (int i = 0; i < 5000; ++i) text += "<copy from=\"base\"/>";
@@ -271,6 +304,20 @@ TEST_F(style_files, deep_nesting_ends_in_a_message) {
   EXPECT_FALSE(load(deep));
   EXPECT_NE(out.str(), "");
   EXPECT_TRUE(db.named_styles.empty());
+}
+
+TEST_F(style_files, only_regular_files_are_read) {
+  // a FIFO without a writer used to block the load for ever
+  std::string fifo = dir.file("fifo.style");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::string folder = dir.file("folder.style");
+  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+  for (const std::string& p : {fifo, folder, std::string("/dev/zero")}) {
+    out.str("");
+    EXPECT_FALSE(tarn::xml::load_style_file(db, p)) << p;
+    EXPECT_EQ(out.str(), "parse_file : can't get signature of " + p + ": not a regular file.\n");
+    EXPECT_TRUE(db.named_styles.empty());
+  }
 }
 
 }  // namespace

@@ -251,13 +251,34 @@ TEST(GuiViewer, RenderWithoutSizeRebuildsButDrawsNothing) {
   EXPECT_TRUE(v.cursor_visible.touched());
 }
 
+// a node that counts its deletions, in a table that outlives it
+class counted_node : public kolm::sg::separator {
+ public:
+  explicit counted_node(std::vector<int>& a_deaths) : m_deaths(a_deaths), m_index(a_deaths.size()) {
+    a_deaths.push_back(0);
+  }
+  ~counted_node() override { m_deaths[m_index]++; }
+
+ private:
+  std::vector<int>& m_deaths;
+  std::size_t m_index;
+};
+
 TEST(GuiViewer, DestructionDeletesEveryPanelOnce) {
-  // the sanitizer finds a second delete or a leak
+  std::vector<int> deaths;
+  deaths.reserve(16);
   gui_test_viewer* v = new gui_test_viewer(0, 0);
+  // counted panels of our own under and over the viewer's warnings: the
+  // stack deletes what it holds, whatever its kind
+  v->panel_stack.push_back(new counted_node(deaths));
   for (int i = 0; i < 3; ++i) v->map_warn("w" + std::to_string(i), true);
-  v->panel_stack.push_back(new kolm::sg::separator);
+  for (int i = 0; i < 2; ++i) v->panel_stack.push_back(new counted_node(deaths));
   v->render();
+  ASSERT_EQ(deaths.size(), 3u);
+  EXPECT_EQ(deaths, std::vector<int>(3, 0));
   delete v;
+  // none leaked, none deleted twice (the sanitizer also sees the viewer's)
+  EXPECT_EQ(deaths, std::vector<int>(3, 1));
 }
 
 }  // namespace
