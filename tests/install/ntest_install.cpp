@@ -89,18 +89,19 @@ TEST_F(Installed, TheLayoutUnderAScratchPrefix) {
   EXPECT_EQ(::access(at("bin/pagewatch").c_str(), X_OK), 0);
   EXPECT_EQ(entries(at("share")), (std::vector<std::string>{"applications", "doc", "icons", "man", "pagewatch"}));
 
-  for (const char* f : {"share/pagewatch/forward.jpg", "share/pagewatch/close.jpg", "share/pagewatch/edit_clear.jpg",
-                        "share/pagewatch/edit_undo.jpg", "share/pagewatch/application_exit.jpg",
-                        "share/applications/pagewatch.desktop", "share/man/man1/pagewatch.1.gz",
-                        "share/doc/pagewatch/README.md", "share/doc/pagewatch/copyright",
-                        "share/doc/pagewatch/changelog.gz", "share/doc/pagewatch/examples/pagewatch.service"})
+  for (const char* f :
+       {"share/pagewatch/forward.jpg", "share/pagewatch/close.jpg", "share/pagewatch/edit_clear.jpg",
+        "share/pagewatch/edit_undo.jpg", "share/pagewatch/application_exit.jpg", "share/applications/pagewatch.desktop",
+        "share/man/man1/pagewatch.1.gz", "share/doc/pagewatch/README.md", "share/doc/pagewatch/copyright",
+        "share/doc/pagewatch/changelog.gz", "share/doc/pagewatch/examples/pagewatch.service"})
     EXPECT_TRUE(is_file(at(f))) << f;
   for (const char* gz : {"share/man/man1/pagewatch.1.gz", "share/doc/pagewatch/changelog.gz"}) {
     pw::test::bytes b = pw::test::read_bytes(at(gz));
     EXPECT_TRUE(b.size() > 2 && b[0] == 0x1f && b[1] == 0x8b) << gz;
   }
   for (unsigned size : {48u, 64u, 128u, 256u}) {
-    std::string icon = at("share/icons/hicolor/" + std::to_string(size) + "x" + std::to_string(size) + "/apps/pagewatch.png");
+    std::string icon =
+        at("share/icons/hicolor/" + std::to_string(size) + "x" + std::to_string(size) + "/apps/pagewatch.png");
     EXPECT_EQ(png_side(icon, false), size) << icon;
     EXPECT_EQ(png_side(icon, true), size) << icon;
   }

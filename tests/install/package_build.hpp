@@ -30,9 +30,9 @@ inline std::string package_build_dir() {
   return exists(dir + "/bin/pagewatch") ? dir : "";
 }
 
-#define PW_PACKAGE_BUILD_OR_SKIP(dir)                                                       \
-  const std::string dir = pw::test::package_build_dir();                                   \
-  if (HasFailure()) return;                                                                \
+#define PW_PACKAGE_BUILD_OR_SKIP(dir)                    \
+  const std::string dir = pw::test::package_build_dir(); \
+  if (HasFailure()) return;                              \
   if (dir.empty()) GTEST_SKIP() << "no package build: ./make.sh package makes build/package"
 
 // A command run to its end (no shell): exit code (-1 killed or too slow) and
