@@ -120,7 +120,7 @@ TEST_F(Installed, TheLayoutUnderAScratchPrefix) {
 
 TEST_F(Installed, WithoutItsResourcesTheProgramNamesThePlacesTriedAndEndsWithOne) {
   PW_PACKAGE_BUILD_OR_SKIP(build);
-  std::string configured = cache_value(build, "PAGEWATCH_DATA_DIR");
+  std::string configured = cache_value(build, "PAGEWATCH_DATA_DIR_USED");
   ASSERT_FALSE(configured.empty());
   if (is_dir(configured)) GTEST_SKIP() << configured << " exists on this machine";
   ASSERT_TRUE(install(build));
