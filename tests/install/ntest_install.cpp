@@ -126,10 +126,24 @@ TEST_F(Installed, WithoutItsResourcesTheProgramNamesThePlacesTriedAndEndsWithOne
   ASSERT_TRUE(install(build));
   ASSERT_EQ(::rename(at("share/pagewatch").c_str(), at("share/pagewatch.off").c_str()), 0);
   pw::test::temp_dir home("home");
-  pw::test::command_result r = pw::test::run_command({at("bin/pagewatch")}, {"HOME=" + home.path(), "DISPLAY=:9999"});
-  EXPECT_EQ(r.code, 1);
-  EXPECT_EQ(r.output, "main : can't find the resource directory (tried " + prefix + "/bin/../res, " + prefix +
-                          "/bin/../share/pagewatch, " + configured + ").\n");
+  // started by its path, and by its bare name through PATH (as a desktop
+  // entry starts it)
+  struct start {
+    std::string argv0;
+    std::vector<std::string> env;
+  } starts[] = {
+      {at("bin/pagewatch"), {}},
+      {"pagewatch", {"PATH=/nowhere:" + at("bin") + ":/usr/bin:/bin"}},
+  };
+  for (const start& s : starts) {
+    std::vector<std::string> env{"HOME=" + home.path(), "DISPLAY=:9999"};
+    env.insert(env.end(), s.env.begin(), s.env.end());
+    pw::test::command_result r = pw::test::run_command({s.argv0}, env, 120000, at("bin/pagewatch"));
+    EXPECT_EQ(r.code, 1) << s.argv0;
+    EXPECT_EQ(r.output, "main : can't find the resource directory (tried " + prefix + "/bin/../res, " + prefix +
+                            "/bin/../share/pagewatch, " + configured + ").\n")
+        << s.argv0;
+  }
 }
 
 // A style file of the installed resource folder paints the scene's screen

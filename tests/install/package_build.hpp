@@ -36,16 +36,17 @@ inline std::string package_build_dir() {
   if (dir.empty()) GTEST_SKIP() << "no package build: ./make.sh package makes build/package"
 
 // A command run to its end (no shell): exit code (-1 killed or too slow) and
-// what it wrote to standard output and error.
+// what it wrote to standard output and error. The program is path, else
+// argv[0].
 struct command_result {
   int code = -1;
   std::string output;
 };
 inline command_result run_command(const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
-                                  int timeout_ms = 120000) {
+                                  int timeout_ms = 120000, const std::string& path = "") {
   command_result r;
   server_process p(true);
-  if (!p.make_folder("command") || !p.spawn(argv[0], argv, env)) return r;
+  if (!p.make_folder("command") || !p.spawn(path.empty() ? argv[0] : path, argv, env)) return r;
   r.code = p.wait_exit(timeout_ms);
   if (r.code == -1) p.stop();
   r.output = p.read("stderr.log");
