@@ -4,6 +4,7 @@
 #   ./make.sh test            install what is missing, build with sanitizers, run every test
 #   ./make.sh bench           install what is missing, build optimised, run the benchmarks
 #   ./make.sh build           build the program only
+#   ./make.sh package         build the Debian package (build/package/pagewatch_<version>_amd64.deb)
 set -euo pipefail
 top=$(cd "$(dirname "$0")" && pwd)
 cd "$top"
@@ -24,6 +25,22 @@ with_display() {
   "$top/tests/support/xvfb-fixture" stop "$d/x"
   rm -rf "$d"
   return $rc
+}
+
+# A Release build for /usr with Debian's hardening flags, and its .deb.
+package() {
+  local flags
+  flags=$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)
+  (
+    eval "$flags"
+    # CMake takes CFLAGS, CXXFLAGS and LDFLAGS, but not CPPFLAGS
+    export CFLAGS="$CPPFLAGS $CFLAGS" CXXFLAGS="$CPPFLAGS $CXXFLAGS"
+    configure build/package -DCMAKE_BUILD_TYPE=Release -DPAGEWATCH_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr
+  )
+  cmake --build build/package -j "$jobs"
+  rm -f build/package/pagewatch_*.deb
+  (cd build/package && cpack -G DEB >/dev/null)
+  ls "$top"/build/package/pagewatch_*.deb
 }
 
 cmd=${1:-run}
@@ -47,8 +64,15 @@ run|build)
   echo "No DISPLAY: running pagewatch on a private Xvfb."
   with_display tools/demo-shot "${launch[@]}" "$@"
   ;;
+package)
+  bash scripts/install-deps.sh
+  package
+  ;;
 test)
   bash scripts/install-deps.sh
+  # the install and package tests take this build and its .deb
+  package
+  export PAGEWATCH_PACKAGE_BUILD_DIR=$top/build/package
   configure build/test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1" \
     -DPAGEWATCH_SANITIZE=ON -DPAGEWATCH_WERROR=ON -DPAGEWATCH_TESTS=ON -DPAGEWATCH_BENCH=ON
   # the benchmarks are built here too (not run), so that they keep building
@@ -75,5 +99,5 @@ bench)
     fi
   done
   ;;
-*) echo "usage: $0 run|test|bench|build" >&2; exit 2 ;;
+*) echo "usage: $0 run|test|bench|build|package" >&2; exit 2 ;;
 esac

@@ -1,5 +1,6 @@
 #include "core/program.hpp"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -45,6 +46,25 @@ bool program_path(const std::string& argv0, std::string& out) {
   if (!::getcwd(cwd, sizeof(cwd))) return false;
   out = std::string(cwd) + "/" + dir;
   return true;
+}
+
+bool find_res_dir(const std::string& exe_dir, const std::string& configured, std::string& dir,
+                  std::vector<std::string>& tried) {
+  dir.clear();
+  tried.clear();
+  if (!exe_dir.empty()) {
+    tried.push_back(exe_dir + "/../res");
+    tried.push_back(exe_dir + "/../share/pagewatch");
+  }
+  if (!configured.empty()) tried.push_back(configured);
+  for (const auto& d : tried) {
+    struct stat st;
+    if (::stat(d.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+      dir = d;
+      return true;
+    }
+  }
+  return false;
 }
 
 bool env_append(const std::string& name, const std::string& value, const std::string& sep) {

@@ -60,7 +60,7 @@ main::main(std::ostream& a_out, const std::string& a_data_dir, const std::string
   kolm::env_append("TARN_FONT_PATH", a_data_dir, ":");
 
   app_name = "Pagewatch";
-  app_version = "1.0.0";
+  app_version = PAGEWATCH_VERSION;
 
   web_cache.dir = a_tmp_dir;
 

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/tarn/orv1.hpp"
 #include "core/args.hpp"
@@ -100,7 +101,13 @@ int run(int argc, char** argv, std::ostream& out) {
     return 1;
   }
   std::string doc_dir = home + "/" + "Documents" + "/" + "Pagewatch";
-  std::string res_dir = exe_dir.empty() ? std::string() : exe_dir + "/../res";
+  std::string res_dir;
+  std::vector<std::string> tried;
+  if (!kolm::find_res_dir(exe_dir, PAGEWATCH_DATA_DIR, res_dir, tried)) {
+    out << "main : can't find the resource directory (tried " << kolm::to_string(tried, ", ", false) << ")."
+        << std::endl;
+    return 1;
+  }
   std::string tmp_dir = "/tmp";
 
   unsigned int ww = 0, wh = 0;

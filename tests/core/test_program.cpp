@@ -1,11 +1,13 @@
 #include "core/program.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "support/temp_dir.hpp"
 
@@ -144,6 +146,48 @@ TEST(EnvAppend, BadNames) {
   EXPECT_FALSE(kolm::env_append("", "/b", ":"));
   EXPECT_FALSE(kolm::env_append("KOLM_A=B", "/b", ":"));
   EXPECT_EQ(std::getenv("KOLM_A"), nullptr);
+}
+
+// The build tree's res/ first, then an installed prefix's share/pagewatch,
+// then the configured directory; only directories count. Names relative to a
+// private tree with p/bin as the executable's directory.
+TEST(FindResDir, FirstDirectoryInOrder) {
+  struct res_case {
+    const char* what;
+    std::vector<std::string> dirs, files;
+    std::string found;
+  };
+  const res_case cases[] = {
+      {"all three: the build tree's", {"p/res", "p/share/pagewatch", "conf"}, {}, "p/bin/../res"},
+      {"an installed prefix", {"p/share/pagewatch", "conf"}, {}, "p/bin/../share/pagewatch"},
+      {"only the configured one", {"conf"}, {}, "conf"},
+      {"files of those names are not directories", {"conf"}, {"p/res", "p/share/pagewatch"}, "conf"},
+      {"none", {}, {}, ""},
+  };
+  for (const auto& c : cases) {
+    pw::test::temp_dir t;
+    ASSERT_TRUE(t.mkdir("p") && t.mkdir("p/bin") && t.mkdir("p/share"));
+    for (const auto& d : c.dirs) ASSERT_TRUE(t.mkdir(d)) << d;
+    for (const auto& f : c.files) ASSERT_TRUE(t.write(f, "x")) << f;
+    const std::string bin = t.file("p/bin"), conf = t.file("conf");
+    std::string dir = "stale";
+    std::vector<std::string> tried{"stale"};
+    EXPECT_EQ(kolm::find_res_dir(bin, conf, dir, tried), !c.found.empty()) << c.what;
+    EXPECT_EQ(dir, c.found.empty() ? "" : t.file(c.found)) << c.what;
+    EXPECT_EQ(tried, (std::vector<std::string>{bin + "/../res", bin + "/../share/pagewatch", conf})) << c.what;
+  }
+}
+
+TEST(FindResDir, WithoutAnExecutableDirectoryOnlyTheConfiguredOne) {
+  pw::test::temp_dir t;
+  std::string dir;
+  std::vector<std::string> tried;
+  EXPECT_TRUE(kolm::find_res_dir("", t.path(), dir, tried));
+  EXPECT_EQ(dir, t.path());
+  EXPECT_EQ(tried, std::vector<std::string>{t.path()});
+  EXPECT_FALSE(kolm::find_res_dir("", "", dir, tried));
+  EXPECT_EQ(dir, "");
+  EXPECT_TRUE(tried.empty());
 }
 
 }  // namespace
