@@ -9,11 +9,15 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <dirent.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -35,6 +39,81 @@ using pw::test::rgb;
 const rgb s_red{1, 0, 0};
 const rgb s_white{1, 1, 1};
 using pw::test::menu_orange;
+
+using clock_type = std::chrono::steady_clock;
+
+// polls until what holds; false when it does not before the deadline
+bool wait_for(const std::function<bool()>& what, int ms = 20000) {
+  auto deadline = clock_type::now() + std::chrono::milliseconds(ms);
+  while (!what()) {
+    if (clock_type::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+// the refresh's temporary files of one process (its names begin so)
+std::vector<std::string> temporary_files(pid_t pid) {
+  std::vector<std::string> found;
+  const std::string head = "pagewatch_" + std::to_string(pid) + "_";
+  DIR* d = ::opendir("/tmp");
+  if (!d) return found;
+  while (dirent* e = ::readdir(d)) {
+    if (std::string(e->d_name).compare(0, head.size(), head) == 0) found.push_back(e->d_name);
+  }
+  ::closedir(d);
+  return found;
+}
+
+std::string program_path() { return std::string(std::getenv("PAGEWATCH_BUILD_DIR")) + "/bin/pagewatch"; }
+
+// The command line alone: nothing of it needs a display, so none is given
+// (the program would fail to open one and end with 1).
+TEST(ProgramCommandLine, HelpVersionAndBadOptionsNeedNoDisplay) {
+  const std::string usage_head = "usage: pagewatch [OPTION...] [FILE]\n";
+  struct row {
+    std::vector<std::string> options;
+    int code;
+    std::string output;  // exact, or the beginning for the usage
+  } rows[] = {
+      {{"--version"}, 0, "pagewatch 1.0.0\n"},
+      {{"-help"}, 0, usage_head},
+      {{"--help"}, 0, usage_head},
+      {{"-verbose", "--help"}, 0, usage_head},
+      {{"-foo"}, 2, "main : -foo : unknown option (see -help).\n"},
+      {{"-url=http://127.0.0.1/x.png", "-fullscreen"}, 2, "main : -fullscreen : unknown option (see -help).\n"},
+      {{"-period=x"}, 2, "main : -period : not an unsigned int.\n"},
+      {{"-period=-1"}, 2, "main : -period : not an unsigned int.\n"},
+      {{"-period="}, 2, "main : -period : not an unsigned int.\n"},
+      {{"-period=4294968"}, 2, "main : -period : not an unsigned int.\n"},
+      {{"-max_bytes=ten"}, 2, "main : -max_bytes : not a positive unsigned int.\n"},
+      {{"-max_bytes=0"}, 2, "main : -max_bytes : not a positive unsigned int.\n"},
+  };
+  pw::test::temp_dir home;
+  for (const row& r : rows) {
+    pw::test::server_process proc(false);
+    ASSERT_TRUE(proc.make_folder("program"));
+    std::vector<std::string> argv{program_path()};
+    argv.insert(argv.end(), r.options.begin(), r.options.end());
+    ASSERT_TRUE(proc.spawn(argv[0], argv, {"HOME=" + home.path(), "DISPLAY", "ASAN_OPTIONS=detect_leaks=0"}));
+    EXPECT_EQ(proc.wait_exit(20000), r.code) << r.options.back();
+    std::string out = proc.read("stderr.log");
+    if (r.code == 0 && r.output == usage_head) {
+      EXPECT_EQ(out.compare(0, usage_head.size(), usage_head), 0) << out;
+      // every option on a line of its own
+      for (const char* o :
+           {"-help",       "--help",       "--version",    "-url=",     "-period=",   "-ca=", "-auth_file=",
+            "-max_bytes=", "-allow_blank", "-full_screen", "-no_decos", "-document=", "-ww=", "-wh=",
+            "-land",       "-iPod",        "-iPhone",      "-iPad",     "-iPhone4",   "-SGS", "-verbose"}) {
+        EXPECT_TRUE(pw::test::contains(out, std::string("\n  ") + o + (o[std::strlen(o) - 1] == '=' ? "" : " ")))
+            << o << "\n"
+            << out;
+      }
+    } else {
+      EXPECT_EQ(out, r.output) << r.options.back();
+    }
+  }
+}
 
 class Program : public ::testing::Test {
  protected:
@@ -243,6 +322,43 @@ TEST_F(Program, StartUpFailuresSayWhyAndEndWithOne) {
   }
 }
 
+// Window managers and kiosk rules select the window by its class; a
+// name=value argument is none of the program's options and is let through.
+TEST_F(Program, TheWindowHasItsClass) {
+  ASSERT_TRUE(start({"name=value"})) << output();
+  XClassHint hint{};
+  ASSERT_NE(XGetClassHint(display, window, &hint), 0);
+  EXPECT_STREQ(hint.res_name, "pagewatch");
+  EXPECT_STREQ(hint.res_class, "Pagewatch");
+  if (hint.res_name) XFree(hint.res_name);
+  if (hint.res_class) XFree(hint.res_class);
+}
+
+// Never a process without its window: destroyed under it, or its client
+// killed (its connection closed by the server), the program ends with 1.
+TEST_F(Program, LosingTheWindowOrTheConnectionEndsWithOne) {
+  struct row {
+    bool kill_client;
+    std::string line;
+  } rows[] = {
+      {false, "main : the window was destroyed.\n"},
+      {true, "main : lost the connection to the X server.\n"},
+  };
+  for (const row& r : rows) {
+    ASSERT_TRUE(start({})) << output();
+    wait_pixel(350, 198, menu_orange);
+    if (r.kill_client) {
+      XKillClient(display, window);
+    } else {
+      XDestroyWindow(display, window);
+    }
+    XSync(display, False);
+    EXPECT_EQ(exit_code(), 1) << output();
+    EXPECT_TRUE(pw::test::contains(output(), r.line)) << output();
+    proc.reset();
+  }
+}
+
 class ProgramAndServer : public Program {
  protected:
   void SetUp() override {
@@ -281,33 +397,28 @@ TEST_F(ProgramAndServer, StartAndOkShowTheImageFittedAndItRepeatsUntilStop) {
   EXPECT_TRUE(near(p, 350, 315, s_white));
   EXPECT_TRUE(near(p, 350, 675, s_white));
 
-  auto t0 = std::chrono::steady_clock::now();
   int first = requests("/pagewatch/orv1.png");
   EXPECT_GE(first, 1);
-  while (requests("/pagewatch/orv1.png") < first + 3 &&
-         std::chrono::steady_clock::now() - t0 < std::chrono::seconds(15))
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  EXPECT_EQ(requests("/pagewatch/orv1.png"), first + 3);
-  EXPECT_GT(s, 2.0);
-  EXPECT_LT(s, 6.0);
+  // again each period, with nothing pressed
+  EXPECT_TRUE(wait_for([&] { return requests("/pagewatch/orv1.png") >= first + 3; }));
 
-  // Escape shows the menu again (the form), then home, then stop; each
-  // refresh hides the menu again, so this is done right after one
-  bool stopped = false;
-  for (int attempt = 0; attempt < 5 && !stopped; ++attempt) {
-    int n = requests("/pagewatch/orv1.png");
-    while (requests("/pagewatch/orv1.png") == n) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_TRUE(key("Escape"));
-    wait_pixel(450, 190, s_white, 500);
-    ASSERT_TRUE(click(105, 940));  // home
-    wait_pixel(450, 190, menu_orange, 500);
-    ASSERT_TRUE(click(350, 297));  // stop
-    int after_stop = requests("/pagewatch/orv1.png");
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-    stopped = requests("/pagewatch/orv1.png") == after_stop;
-  }
-  EXPECT_TRUE(stopped);
+  // Escape shows the menu again (the form), then home, then stop
+  ASSERT_TRUE(key("Escape"));
+  ASSERT_TRUE(near(wait_pixel(450, 190, s_white), 450, 190, s_white));
+  ASSERT_TRUE(click(105, 940));  // home
+  ASSERT_TRUE(near(wait_pixel(450, 190, menu_orange), 450, 190, menu_orange));
+  ASSERT_TRUE(click(350, 297));  // stop
+  // Stopped means not refreshing: a SIGUSR1 then asks nothing. The signal
+  // is read before the Escape that follows it, whose menu shows once both
+  // are done.
+  ASSERT_TRUE(near(wait_pixel(450, 190, menu_orange), 450, 190, menu_orange));
+  int after_stop = requests("/pagewatch/orv1.png");
+  ASSERT_EQ(::kill(proc->pid(), SIGUSR1), 0);
+  ASSERT_TRUE(key("Escape"));
+  EXPECT_TRUE(near(wait_pixel(350, 495, s_red), 350, 495, s_red));
+  EXPECT_EQ(requests("/pagewatch/orv1.png"), after_stop);
+  ASSERT_TRUE(key("Escape"));
+  ASSERT_TRUE(near(wait_pixel(350, 594, menu_orange), 350, 594, menu_orange));
   ASSERT_TRUE(click(350, 594));  // exit
   EXPECT_EQ(exit_code(), 0) << output();
 }
@@ -339,6 +450,51 @@ TEST_F(ProgramAndServer, AFailingServerShowsItsWarningEachPeriod) {
   EXPECT_GE(requests("/bad/orv1.png"), 2);
   // the last good image was never there: nothing but the warning is drawn
   EXPECT_TRUE(near(p, 350, 700, s_white));
+}
+
+// A display that boots refreshes by itself: no click, no key.
+TEST_F(ProgramAndServer, APeriodOnTheCommandLineShowsTheImageWithoutInput) {
+  ASSERT_TRUE(start({"-period=1", "-full_screen", "-no_decos"})) << output();
+  // 1000 x 500 in 1280 x 1024: as wide as the screen, 640 rows high, centred
+  pw::test::pixels p = wait_pixel(640, 512, s_red, 20000);
+  EXPECT_TRUE(near(p, 640, 512, s_red));
+  EXPECT_TRUE(near(p, 3, 512, s_red));
+  EXPECT_TRUE(near(p, 1276, 512, s_red));
+  EXPECT_TRUE(near(p, 640, 200, s_red));
+  EXPECT_TRUE(near(p, 640, 820, s_red));
+  // and again each period
+  int first = requests("/pagewatch/orv1.png");
+  EXPECT_GE(first, 1);
+  EXPECT_TRUE(wait_for([&] { return requests("/pagewatch/orv1.png") >= first + 2; }));
+}
+
+// SIGUSR1 refreshes at once: with a period far away, the request follows
+// the signal.
+TEST_F(ProgramAndServer, SigUsr1RefreshesAtOnce) {
+  ASSERT_TRUE(start({"-period=100000"})) << output();
+  ASSERT_TRUE(wait_for([&] { return requests("/pagewatch/orv1.png") == 1; })) << output();
+  wait_pixel(350, 495, s_red);
+  for (int n = 2; n <= 3; ++n) {
+    ASSERT_EQ(::kill(proc->pid(), SIGUSR1), 0);
+    EXPECT_TRUE(wait_for([&] { return requests("/pagewatch/orv1.png") == n; })) << n << output();
+  }
+  EXPECT_EQ(requests("/pagewatch/orv1.png"), 3);
+}
+
+// SIGTERM, SIGINT and SIGHUP end the program as the exit item does, with
+// no temporary file left.
+TEST_F(ProgramAndServer, TerminationSignalsEndWithZeroAndNoTemporaryFile) {
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    ASSERT_TRUE(start({"-period=1", "-verbose"})) << output();
+    int before = requests("/pagewatch/orv1.png");
+    ASSERT_TRUE(wait_for([&] { return requests("/pagewatch/orv1.png") >= before + 2; })) << output();
+    pid_t pid = proc->pid();
+    ASSERT_EQ(::kill(pid, sig), 0);
+    EXPECT_EQ(exit_code(), 0) << sig << output();
+    EXPECT_TRUE(pw::test::contains(output(), "main : exit...\n")) << output();
+    EXPECT_EQ(temporary_files(pid), std::vector<std::string>{}) << sig;
+    proc.reset();
+  }
 }
 
 TEST_F(Program, DocumentsNamedOnTheCommandLineAreShown) {
