@@ -117,7 +117,7 @@ const option_line s_options[] = {
     {"-help", "", "this text, then exit"},
     {"--help", "", "this text, then exit"},
     {"--version", "", "the version, then exit"},
-    {"-url", "URL", "the status image (default http://127.0.0.1/pagewatch/orv1.png)"},
+    {"-url", "URL", "the status image (default "},
     {"-period", "SECS", "refresh every SECS seconds from the start, without a click (0: 20)"},
     {"-ca", "FILE", "more trusted certificates for https (PEM)"},
     {"-auth_file", "FILE", "the server's credentials: \"user:password\" or \"Bearer TOKEN\""},
@@ -172,7 +172,9 @@ std::string usage() {
       left.resize(22, ' ');
     else
       left += ' ';
-    s << left << o.what << "\n";
+    s << left << o.what;
+    if (std::string(o.name) == "-url") s << tarn::cbk::orv1::default_url() << ")";
+    s << "\n";
   }
   s << "  FILE                a document to show at the start\n";
   s << "Signals: SIGUSR1 refreshes at once; SIGTERM, SIGINT and SIGHUP end the program.\n";
@@ -391,6 +393,7 @@ int run(int argc, char** argv, std::ostream& out) {
     }
 
     clock_type::time_point last_motion = clock_type::now();
+    clock_type::time_point last_reset = last_motion - std::chrono::seconds(1);
     const int x_fd = ConnectionNumber(display);
     bool quit = false;
 
@@ -412,15 +415,24 @@ int run(int argc, char** argv, std::ostream& out) {
       }
       if (quit) break;
 
-      // what the refresh's worker has posted; a refresh under way holds
-      // the screen saver off, as a video player does
-      if (app.take_posted() && !opts.allow_blank && tarn::cbk::orv1::running(app)) XResetScreenSaver(display);
-
-      if (!app.works().empty()) {
+      // what the refresh's worker has posted
+      bool posted = app.take_posted();
+      bool worked = !app.works().empty();
+      if (worked) {
         app.do_works();
         // a frame skipped as current is skipped only within the pass
         app.frame_is_current = false;
         if (app.to_exit() || s_window_lost) break;
+      }
+      // While refreshing, each refresh holds the screen saver and DPMS off,
+      // as a video player does. The passes that run the refresh (its timer's,
+      // its results') do it, at most twice a second, so that idle stays idle.
+      if ((posted || worked) && !opts.allow_blank) {
+        clock_type::time_point now = clock_type::now();
+        if (now - last_reset >= std::chrono::milliseconds(500) && tarn::cbk::orv1::running(app)) {
+          XResetScreenSaver(display);
+          last_reset = now;
+        }
       }
 
       if (XPending(display)) {

@@ -9,6 +9,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
+#include <X11/extensions/scrnsaver.h>
 #include <dirent.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -359,6 +361,28 @@ TEST_F(Program, LosingTheWindowOrTheConnectionEndsWithOne) {
   }
 }
 
+// In full screen a still pointer goes after a while and comes back with the
+// next motion; the cursor read back is the one the server shows.
+TEST_F(Program, InFullScreenAStillPointerHidesAndMotionBringsItBack) {
+  int event_base = 0, error_base = 0;
+  ASSERT_TRUE(XFixesQueryExtension(display, &event_base, &error_base));
+  auto blank = [this] {
+    XFixesCursorImage* c = XFixesGetCursorImage(display);
+    if (!c) return false;
+    bool clear = true;
+    for (int i = 0; i < c->width * c->height; ++i) clear = clear && (c->pixels[i] >> 24) == 0;
+    XFree(c);
+    return clear;
+  };
+  ASSERT_TRUE(start({"-full_screen"})) << output();
+  ASSERT_EQ(pw::test::run_program({"xdotool", "mousemove", "--window", std::to_string(window), "100", "100"}), 0);
+  EXPECT_TRUE(wait_for(blank));
+  ASSERT_EQ(pw::test::run_program({"xdotool", "mousemove", "--window", std::to_string(window), "300", "300"}), 0);
+  EXPECT_TRUE(wait_for([&] { return !blank(); }));
+  // and hides again
+  EXPECT_TRUE(wait_for(blank));
+}
+
 class ProgramAndServer : public Program {
  protected:
   void SetUp() override {
@@ -466,6 +490,43 @@ TEST_F(ProgramAndServer, APeriodOnTheCommandLineShowsTheImageWithoutInput) {
   int first = requests("/pagewatch/orv1.png");
   EXPECT_GE(first, 1);
   EXPECT_TRUE(wait_for([&] { return requests("/pagewatch/orv1.png") >= first + 2; }));
+}
+
+// While refreshing, each refresh holds the screen saver off; -allow_blank
+// leaves it to come. The saver's time-out is 2 s and the period 1 s.
+TEST_F(ProgramAndServer, RefreshingHoldsTheScreenSaverOffUnlessAllowed) {
+  int event_base = 0, error_base = 0;
+  ASSERT_TRUE(XScreenSaverQueryExtension(display, &event_base, &error_base));
+  XSetScreenSaver(display, 2, 0, DontPreferBlanking, AllowExposures);
+  XSync(display, False);
+  XScreenSaverInfo* info = XScreenSaverAllocInfo();
+  ASSERT_NE(info, nullptr);
+  auto saver_on = [&] {
+    XScreenSaverQueryInfo(display, DefaultRootWindow(display), info);
+    return info->state == ScreenSaverOn;
+  };
+  for (bool allow : {false, true}) {
+    std::vector<std::string> options{"-period=1"};
+    if (allow) options.push_back("-allow_blank");
+    ASSERT_TRUE(start(options)) << output();
+    XResetScreenSaver(display);
+    XSync(display, False);
+    int first = requests("/pagewatch/orv1.png");
+    if (allow) {
+      EXPECT_TRUE(wait_for(saver_on));
+    } else {
+      // 5 periods, more than twice the time-out, with the saver off at each
+      bool ever_on = false;
+      for (int n = first + 1; n <= first + 5; ++n) {
+        ASSERT_TRUE(wait_for([&] { return requests("/pagewatch/orv1.png") >= n; }));
+        ever_on = ever_on || saver_on();
+      }
+      EXPECT_FALSE(ever_on);
+    }
+    proc->stop();
+    proc.reset();
+  }
+  XFree(info);
 }
 
 // SIGUSR1 refreshes at once: with a period far away, the request follows
