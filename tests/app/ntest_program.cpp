@@ -469,10 +469,11 @@ TEST_F(ProgramAndServer, AFailingServerShowsItsWarningEachPeriod) {
   ASSERT_TRUE(start({"-url=http://127.0.0.1/bad/orv1.png"})) << output();
   wait_pixel(350, 198, menu_orange);
   start_refresh("1");
-  pw::test::pixels p = wait_pixel(350, 198, warn);
-  EXPECT_TRUE(near(p, 350, 198, warn));
-  EXPECT_GE(requests("/bad/orv1.png"), 2);
-  // the last good image was never there: nothing but the warning is drawn
+  // the banner across the top of the window
+  pw::test::pixels p = wait_pixel(350, 50, warn);
+  EXPECT_TRUE(near(p, 350, 50, warn));
+  EXPECT_TRUE(wait_for([&] { return requests("/bad/orv1.png") >= 2; }));
+  // the last good image was never there: nothing but the banner is drawn
   EXPECT_TRUE(near(p, 350, 700, s_white));
 }
 
