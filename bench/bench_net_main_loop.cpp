@@ -170,13 +170,16 @@ void BM_expose_during_stalled_download(benchmark::State& state) {
                                CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
   std::vector<double> ms;
   int missed = 0;
-  const int px = 350, py = 450;  // inside the cover, in the program's window
+  // inside the cover, read from the screen (the program's window is at 0, 0),
+  // where the cover's colour stays until the program draws there
+  const int px = 350, py = 450;
+  const Window root = DefaultRootWindow(d);
   for (auto _ : state) {
     for (int trial = 0; trial < 100; ++trial) {
       XMapRaised(d, cover);
       XSync(d, False);
       auto until = clock_type::now() + std::chrono::seconds(2);
-      while (!magenta_at(d, p.window, px, py) && clock_type::now() < until) {
+      while (!magenta_at(d, root, px, py) && clock_type::now() < until) {
       }
       auto t0 = clock_type::now();
       XUnmapWindow(d, cover);
@@ -184,7 +187,7 @@ void BM_expose_during_stalled_download(benchmark::State& state) {
       until = t0 + std::chrono::seconds(2);
       bool redrawn = false;
       while (clock_type::now() < until) {
-        if (!magenta_at(d, p.window, px, py)) {
+        if (!magenta_at(d, root, px, py)) {
           redrawn = true;
           break;
         }
