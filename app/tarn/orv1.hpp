@@ -4,6 +4,14 @@
 // The status-image refresh: the home menu's "start" and "stop" items and
 // the period form's Ok (codes 0, 1 and 2), one download-and-show of the
 // status image, and the timer that repeats it every period.
+//
+// A download runs on a worker thread of its own (name lookup, connect,
+// retries, receive, decode) and hands its result to the main loop as a
+// posted work: the window keeps drawing and answering whatever the server
+// does. GL, the scene and the texture stay on the main thread. A failure
+// leaves the last good image and goes to the viewer's banner with the
+// image's age; three failed periods in a row, or three periods without a
+// good image, mark the image stale.
 
 #include <cstdint>
 #include <memory>

@@ -334,6 +334,30 @@ TEST_F(Refresh, TheTimerRefreshesAtItsPeriodUntilStop) {
   EXPECT_TRUE(names_in(tmp.path()).empty());
 }
 
+// What SIGUSR1 asks for: a download at once while refreshing is on, none
+// while one is under way or after "stop".
+TEST_F(Refresh, RefreshNowDownloadsAtOnceOnlyWhileOn) {
+  scoped_url url("http://127.0.0.1/square/orv1.png");
+  pagewatch_test_app a(tmp.path());
+  tarn::cbk::orv1::refresh_now(a);
+  EXPECT_FALSE(tarn::cbk::orv1::busy(a));
+  tarn::cbk::orv1::start(a, 0);
+  EXPECT_EQ(a.timer_periods(), std::vector<unsigned int>{20000});
+  const tarn::cbk::refresh_job* first = a.status_refresh->job.get();
+  ASSERT_NE(first, nullptr);
+  tarn::cbk::orv1::refresh_now(a);
+  EXPECT_EQ(a.status_refresh->job.get(), first);
+  ASSERT_TRUE(a.wait_refresh());
+  tarn::cbk::orv1::refresh_now(a);
+  EXPECT_TRUE(tarn::cbk::orv1::busy(a));
+  ASSERT_TRUE(a.wait_refresh());
+  ASSERT_TRUE(logged(a, "/square/orv1.png", 2));
+  tarn::cbk::orv1::stop(a);
+  EXPECT_FALSE(tarn::cbk::orv1::running(a));
+  tarn::cbk::orv1::refresh_now(a);
+  EXPECT_FALSE(tarn::cbk::orv1::busy(a));
+}
+
 // Three failed periods in a row mark the image stale; the banner stays and
 // says how old the image is; the next good image takes both away. The panel
 // stack never grows.
