@@ -33,6 +33,7 @@
 #include <thread>
 #include <vector>
 
+#include "data/tarn/png.hpp"
 #include "data/url_fetch.hpp"
 #include "support/files.hpp"
 #include "support/plain_images.hpp"
@@ -850,6 +851,40 @@ TEST_F(ProgramAndServer, APanSurvivesASameSizeRefresh) {
   int n = requests("/pagewatch/orv1.png");
   ASSERT_TRUE(wait_for([&] { return requests("/pagewatch/orv1.png") >= n + 2; }));
   EXPECT_EQ(signature(pw::test::pixels::from_window(display, window)), panned);
+}
+
+// Alpha as it means: an RGBA status image over the window's background,
+// within 2/255 of the composite. Thirds: clear, half-covering blue, opaque
+// green.
+TEST_F(ProgramAndServer, AnRgbaImageIsCompositedOverTheBackground) {
+  const unsigned int w = 999, h = 500;
+  std::vector<unsigned char> px(std::size_t(w) * h * 4);
+  for (unsigned int y = 0; y < h; ++y)
+    for (unsigned int x = 0; x < w; ++x) {
+      unsigned char* q = &px[(std::size_t(y) * w + x) * 4];
+      const unsigned int third = x / 333;
+      const unsigned char v[3][4] = {{0, 0, 255, 0}, {0, 0, 255, 128}, {0, 255, 0, 255}};
+      std::memcpy(q, v[third], 4);
+    }
+  ASSERT_EQ(::mkdir(www.file("rgba").c_str(), 0755), 0);
+  FILE* f = std::fopen(www.file("rgba/orv1.png").c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  bool written = tarn::png::write_file(f, px.data(), w, h, 4);
+  ASSERT_EQ(std::fclose(f), 0);
+  ASSERT_TRUE(written);
+
+  ASSERT_TRUE(start({"-period=100000", "-url=http://127.0.0.1/rgba/orv1.png"})) << output();
+  const rgb green{0, 1, 0};
+  ASSERT_TRUE(near(wait_pixel(583, 495, green, 30000), 583, 495, green)) << output();
+  pw::test::pixels p = pw::test::pixels::from_window(display, window);
+  // the background is what lies outside the image
+  rgb back = p.at(350, pw::test::flip_y(p.height(), 100));
+  const float a = 128.0f / 255.0f;
+  const rgb half{a * 0 + (1 - a) * back.r, a * 0 + (1 - a) * back.g, a * 1 + (1 - a) * back.b};
+  const float tol = 2.0f / 255.0f;
+  EXPECT_TRUE(pw::test::color_near(p, 117, pw::test::flip_y(p.height(), 495), back, tol));
+  EXPECT_TRUE(pw::test::color_near(p, 350, pw::test::flip_y(p.height(), 495), half, tol));
+  EXPECT_TRUE(pw::test::color_near(p, 583, pw::test::flip_y(p.height(), 495), green, tol));
 }
 
 }  // namespace
