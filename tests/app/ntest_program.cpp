@@ -763,6 +763,22 @@ TEST_F(ProgramAndServer, AStalledServerNeverStopsTheWindow) {
   if (!abandons) GTEST_SKIP() << "the download layer does not abandon a download yet: stop's close unchecked";
 }
 
+// SIGTERM while the server holds the download: the program ends with 0 and
+// leaves no temporary file.
+TEST_F(ProgramAndServer, SigTermDuringAHeldDownloadEndsCleanly) {
+  bool abandons = download_layer_abandons(home.file("probe.png"));
+  server.reset();
+  misbehaving_server bad(misbehaving_server::dribbling);
+  ASSERT_TRUE(bad.ok());
+  ASSERT_TRUE(start({"-period=1"})) << output();
+  ASSERT_TRUE(wait_for([&] { return bad.accepted() >= 1; })) << output();
+  pid_t pid = proc->pid();
+  ASSERT_EQ(::kill(pid, SIGTERM), 0);
+  // a download layer that cannot abandon holds the end until its bound
+  EXPECT_EQ(exit_code(abandons ? 20000 : 60000), 0) << output();
+  EXPECT_EQ(temporary_files(pid), std::vector<std::string>{});
+}
+
 // A failed refresh keeps the last good image on screen under the banner;
 // three failed periods mark it stale (dimmed, framed); the next good image
 // clears both.
