@@ -287,8 +287,21 @@ void BM_program_thousand_failed_refreshes(benchmark::State& state) {
     }
     const pid_t pid = p.pid();
     const std::string status = "/proc/" + std::to_string(pid) + "/status";
+    // a signal that lands while the last failure is still being shown is
+    // one the program may drop (a refresh is under way): sent again
+    auto signalled_refresh = [&](std::size_t n) {
+      auto deadline = clock_type::now() + std::chrono::seconds(20);
+      while (clock_type::now() < deadline && alive()) {
+        if (::kill(pid, SIGUSR1) != 0) return false;
+        auto again = clock_type::now() + std::chrono::milliseconds(200);
+        while (server.played() < n && clock_type::now() < again && alive())
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (server.played() >= n) return true;
+      }
+      return false;
+    };
     for (done = 0; done < total; ++done) {
-      if (::kill(pid, SIGUSR1) != 0 || !wait_played(done + 2)) {
+      if (!signalled_refresh(done + 2)) {
         why = alive() ? "a SIGUSR1 brought no refresh in 20 s" : "the program ended on SIGUSR1: it does not handle it";
         break;
       }
