@@ -6,7 +6,9 @@
 // "ratio", and first checks that both give the same pixels (the reads bottom
 // row first). The *_reused runs decode into a buffer that is already there,
 // to show what the fresh 48 MB of memory itself costs (the kernel zeroes
-// every page on first touch).
+// every page on first touch). The *_into runs read as the status-image
+// refresh does, into an image kept from the read before; *_libpng_path runs
+// the PNG reader's libpng way alone, beside the faster way it tries first.
 
 #include "core/img.hpp"
 #include "data/tarn/image_file.hpp"
@@ -177,6 +179,23 @@ kolm::img<unsigned char> image_file_read(const std::string& path) {
   return image;
 }
 
+kolm::img<unsigned char> png_libpng_path(const std::string& path) {
+  std::ostringstream out;
+  kolm::img<unsigned char> image;
+  if (!tarn::png::read_libpng(out, path, tarn::png::max_pixels, image) || image.width() != kSide) std::abort();
+  return image;
+}
+
+// read into the image kept from the read before; the result only views it
+kolm::img<unsigned char> image_file_into(const std::string& path) {
+  static kolm::img<unsigned char> kept;
+  std::ostringstream out;
+  if (!tarn::read_image_file_into(out, path, tarn::shown_image_max_pixels, kept) || kept.width() != kSide ||
+      kept.height() != kSide || kept.bpp() != 3)
+    std::abort();
+  return kolm::img<unsigned char>(kept.width(), kept.height(), kept.bpp(), kept.buffer(), false);
+}
+
 // the floor's rows (top first) are the read's (bottom first) turned over
 bool same_pixels(const unsigned char* floor, const unsigned char* read) {
   const size_t row = size_t(kSide) * 3;
@@ -254,6 +273,9 @@ void paired(benchmark::State& state, const std::string& path, Floor floor, Read 
 void BM_png_floor_reused(benchmark::State& s) { floor_loop(s, files().png, png_floor, true); }
 void BM_png_read_vs_floor(benchmark::State& s) { paired(s, files().png, png_floor, png_read); }
 void BM_png_image_file_vs_floor(benchmark::State& s) { paired(s, files().png, png_floor, image_file_read); }
+void BM_png_libpng_path_vs_floor(benchmark::State& s) { paired(s, files().png, png_floor, png_libpng_path); }
+void BM_png_image_file_into_vs_floor(benchmark::State& s) { paired(s, files().png, png_floor, image_file_into); }
+void BM_jpeg_image_file_into_vs_floor(benchmark::State& s) { paired(s, files().jpg, jpeg_floor, image_file_into); }
 void BM_jpeg_floor_reused(benchmark::State& s) { floor_loop(s, files().jpg, jpeg_floor, true); }
 void BM_jpeg_read_vs_floor(benchmark::State& s) { paired(s, files().jpg, jpeg_floor, jpeg_read); }
 void BM_jpeg_image_file_vs_floor(benchmark::State& s) { paired(s, files().jpg, jpeg_floor, image_file_read); }
@@ -262,7 +284,10 @@ void BM_jpeg_image_file_vs_floor(benchmark::State& s) { paired(s, files().jpg, j
 
 BENCHMARK(BM_png_read_vs_floor)->Unit(benchmark::kMillisecond)->Iterations(21);
 BENCHMARK(BM_png_image_file_vs_floor)->Unit(benchmark::kMillisecond)->Iterations(21);
+BENCHMARK(BM_png_libpng_path_vs_floor)->Unit(benchmark::kMillisecond)->Iterations(21);
+BENCHMARK(BM_png_image_file_into_vs_floor)->Unit(benchmark::kMillisecond)->Iterations(21);
 BENCHMARK(BM_png_floor_reused)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_jpeg_read_vs_floor)->Unit(benchmark::kMillisecond)->Iterations(21);
 BENCHMARK(BM_jpeg_image_file_vs_floor)->Unit(benchmark::kMillisecond)->Iterations(21);
+BENCHMARK(BM_jpeg_image_file_into_vs_floor)->Unit(benchmark::kMillisecond)->Iterations(21);
 BENCHMARK(BM_jpeg_floor_reused)->Unit(benchmark::kMillisecond)->MinTime(2);

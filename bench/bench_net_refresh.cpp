@@ -1,5 +1,7 @@
 // The status-image refresh against a local nginx on 127.0.0.1:80 of a private
-// network namespace, for a 1000 x 500 and a 4096 x 4096 RGB image. Each
+// network namespace, for RGB images of 1000 x 500, 1920 x 1080 and 4096 x 4096
+// pixels, each smooth (a status image) and noisy (random bytes: the worst
+// case for zlib). Each
 // comparison runs both sides in the same run, interleaved, and checks what
 // both produced:
 // - refresh vs bare: every iteration times one refresh with its first frame
@@ -7,6 +9,10 @@
 //   bare download plus bare libpng decode of the same file, in turns first;
 //   the scene must then hold one image of the file's size with its texture,
 //   and the bare decode a buffer of w x h x 3;
+// - the calls the refresh makes to reuse its buffers, against the same bare
+//   anchor: download, decode into the buffer kept from two refreshes ago, a
+//   new node that takes the old node's texture over, the frame; pixels
+//   checked against the bare decode;
 // - 1,000 refreshes in-process: resident memory and open descriptors after
 //   the first 100 and after all of them;
 // - the program itself against feh --reload (a peer image viewer), both
@@ -38,6 +44,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -48,9 +55,16 @@
 
 #include "app/tarn/orv1.hpp"
 #include "app/tarn/pagewatch.hpp"
+#include <png.h>
+
+#include <random>
+
 #include "data/http.hpp"
+#include "data/tarn/image_file.hpp"
 #include "data/tarn/png.hpp"
+#include "sg/color.hpp"
 #include "sg/group.hpp"
+#include "sg/tarn/viewer.hpp"
 #include "widgets/tarn/image.hpp"
 
 namespace {
@@ -58,15 +72,27 @@ namespace {
 using clock_type = std::chrono::steady_clock;
 
 const unsigned WW = 700, WH = 990;
-// the two images' sides, by the benchmarks' size argument
-const unsigned IW[2] = {1000, 4096}, IH[2] = {500, 4096};
+// the images by the benchmarks' argument: sides, and noisy or smooth
+const int kCases = 6;
+const unsigned IW[kCases] = {1000, 1000, 1920, 1920, 4096, 4096};
+const unsigned IH[kCases] = {500, 500, 1080, 1080, 4096, 4096};
+bool noisy(int c) { return c & 1; }
+const int kLarge = 4;  // the smooth 4096 x 4096
 
-bool write_png(const std::string& path, unsigned int w, unsigned int h) {
+bool write_png(const std::string& path, unsigned int w, unsigned int h, bool noise) {
   std::vector<unsigned char> px(std::size_t(w) * h * 3);
-  // a smooth picture with some texture, as status images are
+  std::mt19937 rng(1);
+  // a smooth picture with some texture, as status images are, or noise
   for (unsigned int y = 0; y < h; ++y)
     for (unsigned int x = 0; x < w; ++x) {
       unsigned char* p = &px[(std::size_t(y) * w + x) * 3];
+      if (noise) {
+        const std::uint32_t r = rng();
+        p[0] = (unsigned char)r;
+        p[1] = (unsigned char)(r >> 8);
+        p[2] = (unsigned char)(r >> 16);
+        continue;
+      }
       p[0] = (unsigned char)(x * 255 / w);
       p[1] = (unsigned char)(y * 255 / h);
       p[2] = (unsigned char)(((x / 16) ^ (y / 16)) & 1 ? 200 : 40);
@@ -80,17 +106,21 @@ bool write_png(const std::string& path, unsigned int w, unsigned int h) {
 // feh fetches its own copy of the same bytes, so that the log tells whose
 // GET each line is
 std::string image_path(int size, bool feh = false) {
-  return std::string(size ? "/l" : "/s") + (feh ? "2" : "") + "/orv1.png";
+  return "/c" + std::to_string(size) + (feh ? "f" : "") + "/orv1.png";
 }
 std::string url_of(int size, bool feh = false) { return "http://127.0.0.1" + image_path(size, feh); }
 
 struct site {
   site() : www("bench-www"), logs("bench-log") {
-    for (const char* d : {"s", "s2", "l", "l2"}) ::mkdir(www.file(d).c_str(), 0755);
-    ok = write_png(www.file("s/orv1.png"), IW[0], IH[0]) && write_png(www.file("l/orv1.png"), IW[1], IH[1]);
-    std::error_code ec;
-    ok = ok && std::filesystem::copy_file(www.file("s/orv1.png"), www.file("s2/orv1.png"), ec) &&
-         std::filesystem::copy_file(www.file("l/orv1.png"), www.file("l2/orv1.png"), ec);
+    ok = true;
+    for (int c = 0; c < kCases && ok; ++c) {
+      const std::string dir = "c" + std::to_string(c);
+      ::mkdir(www.file(dir).c_str(), 0755);
+      ::mkdir(www.file(dir + "f").c_str(), 0755);
+      std::error_code ec;
+      ok = write_png(www.file(dir + "/orv1.png"), IW[c], IH[c], noisy(c)) &&
+           std::filesystem::copy_file(www.file(dir + "/orv1.png"), www.file(dir + "f/orv1.png"), ec);
+    }
     server.reset(new pw::test::nginx_server(www.path(), 80, "    access_log " + log_path() + ";"));
     ok = ok && server->running();
   }
@@ -160,9 +190,43 @@ const tarn::sg::image* scene_image(window_app& app) {
 
 std::string sides(unsigned w, unsigned h) { return std::to_string(w) + "x" + std::to_string(h); }
 
-// one download and decode with nothing around them; why tells what went wrong
+// libpng with nothing around it: rows bottom first, no transformation
+unsigned char* bare_libpng(const std::string& path, unsigned& w, unsigned& h, unsigned& bpp) {
+  w = h = bpp = 0;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return nullptr;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  unsigned char* volatile buf = nullptr;
+  png_bytep* volatile rows = nullptr;
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    delete[] buf;
+    delete[] rows;
+    std::fclose(f);
+    return nullptr;
+  }
+  png_init_io(png, f);
+  png_read_info(png, info);
+  const png_uint_32 pw = png_get_image_width(png, info), ph = png_get_image_height(png, info);
+  const std::size_t row = png_get_rowbytes(png, info);
+  buf = new unsigned char[row * ph];
+  rows = new png_bytep[ph];
+  for (png_uint_32 i = 0; i < ph; ++i) rows[i] = buf + (ph - 1 - i) * row;
+  png_read_image(png, rows);
+  png_destroy_read_struct(&png, &info, nullptr);
+  delete[] rows;
+  std::fclose(f);
+  w = pw;
+  h = ph;
+  bpp = static_cast<unsigned>(row / pw);
+  return buf;
+}
+
+// one download and decode with nothing around them; why tells what went
+// wrong; kept (when given) receives the pixels
 bool bare_download_and_decode(const std::string& path, const std::string& local, unsigned w, unsigned h,
-                              std::string& why) {
+                              std::string& why, std::vector<unsigned char>* kept = nullptr) {
   std::ostringstream out;
   kolm::net::http c(out, false);
   if (!c.connect("127.0.0.1", 80, 0, 0)) {
@@ -175,9 +239,10 @@ bool bare_download_and_decode(const std::string& path, const std::string& local,
     return false;
   }
   unsigned int rw = 0, rh = 0, bpp = 0;
-  unsigned char* b = tarn::png::read(out, local, rw, rh, bpp);
+  unsigned char* b = bare_libpng(local, rw, rh, bpp);
   benchmark::DoNotOptimize(b);
   const bool got = b != nullptr;
+  if (kept) kept->assign(b, b + std::size_t(rw) * rh * bpp);
   delete[] b;
   std::remove(local.c_str());
   if (!got || rw != w || rh != h || bpp != 3) {
@@ -247,7 +312,108 @@ void BM_refresh_vs_bare(benchmark::State& state) {
     state.counters["ratio"] = refresh_sum / bare_sum;
   }
 }
-BENCHMARK(BM_refresh_vs_bare)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_refresh_vs_bare)->DenseRange(0, kCases - 1)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// The refresh as it will call the image code: the download into a file, the
+// decode into the buffer that the image before the last one held, a new
+// node that takes the old node's texture over (same size: written in
+// place), the old node's image kept for the next decode, the frame.
+void BM_wired_refresh_vs_bare(benchmark::State& state) {
+  if (!the_site().ok || !the_window().ok()) {
+    state.SkipWithError("no server or no window");
+    return;
+  }
+  const int size = int(state.range(0));
+  const unsigned w = IW[size], h = IH[size];
+  pw::test::temp_dir tmp("bench-tmp");
+  std::ostringstream out;
+  tarn::sg::viewer viewer(out, WW, WH);
+  the_window().make_current();
+  viewer.render();  // asks the GL what it takes
+  kolm::img<unsigned char> spare;
+  tarn::sg::image* shown = nullptr;
+  std::vector<unsigned char> bare_pixels;
+  std::string why;
+  double wired_s = 0, bare_s = 0, wired_sum = 0, bare_sum = 0;
+  const std::string local = tmp.file("wired.png");
+
+  auto wired = [&]() {
+    auto t0 = clock_type::now();
+    std::ostringstream said;
+    kolm::net::http c(said, false);
+    if (!c.connect("127.0.0.1", 80, 0, 0)) {
+      why = "wired connect failed: " + said.str();
+      return false;
+    }
+    c.host = "127.0.0.1";
+    if (!c.fetch(image_path(size), local) ||
+        !tarn::read_image_file_into(said, local, tarn::shown_image_max_pixels, spare)) {
+      why = "wired fetch or decode failed: " + said.str();
+      return false;
+    }
+    std::remove(local.c_str());
+    kolm::sg::separator* sep = new kolm::sg::separator;
+    kolm::sg::color* white = new kolm::sg::color;
+    white->rgb = kolm::colorf(1, 1, 1);
+    sep->add(white);
+    tarn::sg::image* node = new tarn::sg::image;
+    node->img.value().transfer(spare);
+    node->img.touch();
+    node->expand = true;
+    sep->add(node);
+    node->update_sg(said);
+    node->reset_touched();
+    if (shown) {
+      node->take_texture(*shown);
+      spare.transfer(shown->img.value());
+    }
+    viewer.root().clear();
+    viewer.root().add(sep);
+    shown = node;
+    viewer.render();
+    the_window().swap();
+    wired_s = std::chrono::duration<double>(clock_type::now() - t0).count();
+    if (!said.str().empty() || !out.str().empty()) {
+      why = "wired: " + said.str() + out.str();
+      return false;
+    }
+    if (node->img.value().width() != w || node->img.value().height() != h || !node->get_texture_id()) {
+      why = "wired: no texture of the image's size";
+      return false;
+    }
+    return true;
+  };
+  auto bare = [&]() {
+    auto t0 = clock_type::now();
+    bool ok = bare_download_and_decode(image_path(size), tmp.file("bare.png"), w, h, why, &bare_pixels);
+    bare_s = std::chrono::duration<double>(clock_type::now() - t0).count();
+    return ok;
+  };
+  bool wired_first = true;
+  for (auto _ : state) {
+    bool ok = wired_first ? wired() && bare() : bare() && wired();
+    if (!ok) {
+      state.SkipWithError(why.c_str());
+      break;
+    }
+    if (bare_pixels.size() != shown->img.value().size() ||
+        std::memcmp(bare_pixels.data(), shown->img.value().buffer(), bare_pixels.size()) != 0) {
+      state.SkipWithError("the wired decode and the bare one differ");
+      break;
+    }
+    wired_first = !wired_first;
+    state.SetIterationTime(wired_s);
+    wired_sum += wired_s;
+    bare_sum += bare_s;
+  }
+  const double n = double(state.iterations());
+  if (n > 0 && bare_sum > 0) {
+    state.counters["wired_ms"] = wired_sum * 1000.0 / n;
+    state.counters["bare_ms"] = bare_sum * 1000.0 / n;
+    state.counters["ratio"] = wired_sum / bare_sum;
+  }
+}
+BENCHMARK(BM_wired_refresh_vs_bare)->DenseRange(0, kCases - 1)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 long rss_kb() {
   std::ifstream f("/proc/self/status");
@@ -335,8 +501,12 @@ bool proc_stats(pid_t pid, long& ticks, long& hwm_kb) {
 double ms_of_ticks(long ticks) { return double(ticks) * 1000.0 / double(::sysconf(_SC_CLK_TCK)); }
 
 // start, the keypad's digits, Ok: a refresh now, then every period
+bool proc_stats(pid_t pid, long& ticks, long& hwm_kb);
+
+// idle_hwm_kb: the program's peak resident memory with its window up, before
+// start
 bool start_program(pw::test::server_process& p, Display* d, const std::string& home, const std::string& url,
-                   const std::string& digits, std::string& why) {
+                   const std::string& digits, std::string& why, long& idle_hwm_kb) {
   pw::test::wait_no_window(d, "Pagewatch");
   if (!p.make_folder("bench-program") || !p.spawn(program_path(), {program_path(), "-url=" + url}, {"HOME=" + home})) {
     why = "the program did not start";
@@ -345,6 +515,9 @@ bool start_program(pw::test::server_process& p, Display* d, const std::string& h
   Window w = pw::test::wait_viewable_window(d, "Pagewatch", 20000, [&p] { return p.running(); });
   why = "the program showed no window";
   if (!w) return false;
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // its first frames drawn
+  long ticks = 0;
+  proc_stats(p.pid(), ticks, idle_hwm_kb);
   if (!pw::test::press_start(d, w, digits, why)) {
     why = "the program: " + why;
     return false;
@@ -366,7 +539,7 @@ class side_by_side {
  public:
   side_by_side(Display* d, int size, int period) : m_size(size), m_log_start(access_log().size()) {
     // the program first: feh's window must not take the program's clicks
-    if (!start_program(m_program, d, m_home.path(), url_of(size), std::to_string(period), m_why)) return;
+    if (!start_program(m_program, d, m_home.path(), url_of(size), std::to_string(period), m_why, m_idle_hwm_kb)) return;
     if (!start_feh(m_feh, url_of(size, true), period)) {
       m_why = "feh did not start";
       return;
@@ -405,6 +578,7 @@ class side_by_side {
     feh = gets_of(piece, image_path(m_size, true));
   }
   std::size_t log_start() const { return m_log_start; }
+  long idle_hwm_kb() const { return m_idle_hwm_kb; }
 
  private:
   int m_size;
@@ -414,6 +588,7 @@ class side_by_side {
   pw::test::server_process m_program{false}, m_feh{false};
   bool m_ok = false;
   std::string m_why;
+  long m_idle_hwm_kb = 0;
 };
 
 Display* open_display() {
@@ -485,7 +660,7 @@ void BM_cpu_per_refresh_program_vs_feh(benchmark::State& state) {
     run.gets(a.log_size, b.log_size, program_gets, feh_gets);
     // ten periods of 1 s, less what a window's edges may cut; both wait the
     // period from the end of a refresh, which the large image lengthens
-    const int least = state.range(0) ? 6 : 8;
+    const int least = state.range(0) >= 4 ? 3 : state.range(0) >= 2 ? 6 : 8;
     if (program_gets < least || feh_gets < least) {
       state.SkipWithError(
           ("too few GETs in 10 s: the program " + std::to_string(program_gets) + ", feh " + std::to_string(feh_gets))
@@ -504,7 +679,11 @@ void BM_cpu_per_refresh_program_vs_feh(benchmark::State& state) {
     state.counters["feh_gets"] = feh_gets;
   }
 }
-BENCHMARK(BM_cpu_per_refresh_program_vs_feh)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_cpu_per_refresh_program_vs_feh)
+    ->DenseRange(0, kCases - 1)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 void BM_peak_rss_4096_program_vs_feh(benchmark::State& state) {
   Display* d = open_display();
@@ -515,17 +694,26 @@ void BM_peak_rss_4096_program_vs_feh(benchmark::State& state) {
   }
   side_by_side::reading last;
   int program_gets = 0, feh_gets = 0;
+  long idle_hwm = 0;
   for (auto _ : state) {
     // both have fetched the image once when it is ok
-    side_by_side run(d, 1, 99);
+    // the first image alone (period 99), or through refreshes (period 1)
+    const int period = int(state.range(1));
+    side_by_side run(d, kLarge + int(state.range(0)), period);
     if (!run.ok()) {
       state.SkipWithError(run.why().c_str());
       break;
     }
+    for (auto until = clock_type::now() + std::chrono::seconds(30); period == 1 && clock_type::now() < until;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      run.gets(run.log_start(), std::string::npos, program_gets, feh_gets);
+      if (program_gets >= 5 && feh_gets >= 5) break;
+    }
     // the peaks once neither has grown for 2 s: decoded and shown
     bool alive = run.read(last);
     auto still = clock_type::now(), deadline = still + std::chrono::seconds(30);
-    while (alive && clock_type::now() - still < std::chrono::seconds(2) && clock_type::now() < deadline) {
+    while (period != 1 && alive && clock_type::now() - still < std::chrono::seconds(2) &&
+           clock_type::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
       side_by_side::reading r;
       alive = run.read(r);
@@ -536,19 +724,29 @@ void BM_peak_rss_4096_program_vs_feh(benchmark::State& state) {
       state.SkipWithError("the program or feh ended");
       break;
     }
-    if (clock_type::now() - still < std::chrono::seconds(2)) {
+    if (period != 1 && clock_type::now() - still < std::chrono::seconds(2)) {
       state.SkipWithError("the peak memory still grew after 30 s");
       break;
     }
     run.gets(run.log_start(), last.log_size, program_gets, feh_gets);
+    idle_hwm = run.idle_hwm_kb();
   }
   XCloseDisplay(d);
+  state.counters["program_idle_hwm_kb"] = double(idle_hwm);
+  state.counters["program_peak_above_idle_kb"] = double(last.program_hwm_kb - idle_hwm);
   state.counters["program_peak_rss_kb"] = double(last.program_hwm_kb);
   state.counters["feh_peak_rss_kb"] = double(last.feh_hwm_kb);
   state.counters["ratio"] = last.feh_hwm_kb ? double(last.program_hwm_kb) / double(last.feh_hwm_kb) : 0.0;
   state.counters["program_gets"] = program_gets;
   state.counters["feh_gets"] = feh_gets;
 }
-BENCHMARK(BM_peak_rss_4096_program_vs_feh)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_peak_rss_4096_program_vs_feh)
+    ->Args({0, 99})
+    ->Args({1, 99})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 }  // namespace

@@ -16,13 +16,13 @@ namespace kolm {
 template <class T>
 class img {
  public:
-  img() : m_w(0), m_h(0), m_bpp(0), m_buffer(nullptr), m_owner(false) {}
+  img() : m_w(0), m_h(0), m_bpp(0), m_buffer(nullptr), m_owner(false), m_capacity(0) {}
   img(unsigned int w, unsigned int h, unsigned int bpp, T* buffer, bool owner)
-      : m_w(w), m_h(h), m_bpp(bpp), m_buffer(buffer), m_owner(owner) {}
+      : m_w(w), m_h(h), m_bpp(bpp), m_buffer(buffer), m_owner(owner), m_capacity(size()) {}
   virtual ~img() {
     if (m_owner) delete[] m_buffer;
   }
-  img(const img& from) : m_w(0), m_h(0), m_bpp(0), m_buffer(nullptr), m_owner(false) { copy_from(from); }
+  img(const img& from) : m_w(0), m_h(0), m_bpp(0), m_buffer(nullptr), m_owner(false), m_capacity(0) { copy_from(from); }
   img& operator=(const img& from) {
     if (&from == this) return *this;
     make_empty();
@@ -30,7 +30,7 @@ class img {
     return *this;
   }
   // Moving hands the buffer and its ownership over; the source becomes empty.
-  img(img&& from) noexcept : m_w(0), m_h(0), m_bpp(0), m_buffer(nullptr), m_owner(false) { steal(from); }
+  img(img&& from) noexcept : m_w(0), m_h(0), m_bpp(0), m_buffer(nullptr), m_owner(false), m_capacity(0) { steal(from); }
   img& operator=(img&& from) noexcept {
     if (&from == this) return *this;
     make_empty();
@@ -46,21 +46,41 @@ class img {
   bool owner() const { return m_owner; }
   std::size_t size() const { return std::size_t(m_w) * std::size_t(m_h) * std::size_t(m_bpp); }
   bool is_empty() const { return size() == 0 || !m_buffer; }
+  // Elements the buffer holds (at least size()); a reader refilling this
+  // image may use them all. 0 for a buffer not owned.
+  std::size_t capacity() const { return m_owner ? m_capacity : 0; }
 
   // Takes a new buffer; the old one is freed when owned.
   void set(unsigned int w, unsigned int h, unsigned int bpp, T* buffer, bool owner) {
+    set(w, h, bpp, buffer, owner, std::size_t(w) * std::size_t(h) * std::size_t(bpp));
+  }
+  // The same for a buffer of capacity elements, which may be more than
+  // w x h x bpp.
+  void set(unsigned int w, unsigned int h, unsigned int bpp, T* buffer, bool owner, std::size_t capacity) {
     if (m_owner && m_buffer != buffer) delete[] m_buffer;
     m_w = w;
     m_h = h;
     m_bpp = bpp;
     m_buffer = buffer;
     m_owner = owner;
+    m_capacity = capacity;
   }
   void make_empty() {
     if (m_owner) delete[] m_buffer;
     m_w = m_h = m_bpp = 0;
     m_buffer = nullptr;
     m_owner = false;
+    m_capacity = 0;
+  }
+  // Gives the buffer up to the caller (who frees it with delete[] when this
+  // image owned it) and becomes empty.
+  T* release() {
+    T* b = m_buffer;
+    m_w = m_h = m_bpp = 0;
+    m_buffer = nullptr;
+    m_owner = false;
+    m_capacity = 0;
+    return b;
   }
   // Takes the buffer and the ownership of from, which becomes empty.
   void transfer(img& from) {
@@ -196,6 +216,7 @@ class img {
     m_w = from.m_w;
     m_h = from.m_h;
     m_bpp = from.m_bpp;
+    m_capacity = from.size();
     if (!from.m_owner) {
       m_buffer = from.m_buffer;
       m_owner = false;
@@ -217,9 +238,11 @@ class img {
     m_bpp = from.m_bpp;
     m_buffer = from.m_buffer;
     m_owner = from.m_owner;
+    m_capacity = from.m_capacity;
     from.m_w = from.m_h = from.m_bpp = 0;
     from.m_buffer = nullptr;
     from.m_owner = false;
+    from.m_capacity = 0;
   }
 
   unsigned int m_w;
@@ -227,6 +250,7 @@ class img {
   unsigned int m_bpp;
   T* m_buffer;
   bool m_owner;
+  std::size_t m_capacity;
 };
 
 }  // namespace kolm

@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev clang-format
   # libraries
-  libx11-dev libgl-dev libglx-dev libgl1-mesa-dev libglu1-mesa-dev
+  libx11-dev libxfixes-dev libxss-dev libgl-dev libglx-dev libgl1-mesa-dev libglu1-mesa-dev
   libfreetype-dev libjpeg62-turbo-dev libpng-dev zlib1g-dev libexpat1-dev
   libssl-dev ca-certificates libdeflate-dev
   # runtime: Mesa GL, fonts

@@ -1,17 +1,23 @@
 #include "app/tarn/orv1.hpp"
 
-#include <png.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <sstream>
+#include <system_error>
+#include <thread>
 
 #include "app/status_image.hpp"
 #include "app/tarn/plots_viewer.hpp"
 #include "core/strings.hpp"
 #include "core/tmpname.hpp"
-#include "data/http.hpp"
 #include "data/tarn/image_file.hpp"
-#include "data/tarn/image_readers.hpp"
-#include "data/tarn/png.hpp"
+#include "data/url_fetch.hpp"
 #include "panels/tarn/entries.hpp"
 #include "sg/color.hpp"
 #include "sg/event_dispatcher.hpp"
@@ -33,6 +39,447 @@ const std::string& s_event() {
 
 namespace cbk {
 
+// One download: what the main thread gives the worker, and what the worker
+// gives back. The worker writes the results before it posts its work; the
+// main thread reads them only in that work.
+struct refresh_job {
+  std::uint64_t id = 0;
+  bool verbose = false;
+  kolm::net::fetch_request request;
+  bool have_body = false;
+  std::uint64_t shown_length = 0, shown_hash = 0;
+
+  kolm::net::fetch_result result;
+  bool same = false;            // a 304, or the shown image's bytes again
+  std::string warning, reason;  // set on a failure
+  kolm::img<unsigned char> image;
+  std::ostringstream out;  // the worker's lines, written out by the main thread
+
+  std::atomic<bool> cancelled{false};
+  int cancel_fd = -1;
+  std::thread thread;
+  int last_percent = -1;  // worker only
+
+  refresh_job() = default;
+  refresh_job(const refresh_job&) = delete;
+  refresh_job& operator=(const refresh_job&) = delete;
+  ~refresh_job() {
+    if (cancel_fd >= 0) ::close(cancel_fd);
+  }
+
+  void cancel() {
+    cancelled = true;
+    if (cancel_fd >= 0) {
+      const std::uint64_t one = 1;
+      ssize_t n = ::write(cancel_fd, &one, sizeof(one));
+      (void)n;
+    }
+  }
+  void finish() {
+    if (thread.joinable()) thread.join();
+  }
+};
+
+refresh_state::~refresh_state() {
+  std::vector<std::shared_ptr<refresh_job>> all = abandoned;
+  if (job) all.push_back(job);
+  for (const std::shared_ptr<refresh_job>& j : all) j->cancel();
+  for (const std::shared_ptr<refresh_job>& j : all) {
+    j->finish();
+    if (!j->request.local.empty()) std::remove(j->request.local.c_str());
+  }
+}
+
+namespace {
+
+const std::string& s_stop_notice() {
+  static const std::string s_v("stop_notice");
+  return s_v;
+}
+
+const kolm::time_source*& clock_pointer() {
+  static const kolm::time_source* s_v = &kolm::time_source::monotonic();
+  return s_v;
+}
+
+std::int64_t now_us() { return orv1::clock().now().total_micro_seconds(); }
+
+refresh_state& state_of(sg::plots_viewer& v) {
+  if (!v.status_refresh) v.status_refresh.reset(new refresh_state);
+  return *v.status_refresh;
+}
+
+// the image node of the last good refresh, or null
+sg::image* status_node(sg::plots_viewer& v) {
+  if (v.dynamic_sep.children().size() != 1) return nullptr;
+  kolm::sg::group* g = static_cast<kolm::sg::group*>(v.dynamic_sep.children()[0]->cast(kolm::sg::group::s_class()));
+  if (!g || g->children().size() != 5) return nullptr;
+  return static_cast<sg::image*>(g->children()[4]->cast(sg::image::s_class()));
+}
+
+// the remembered image is still the one shown; forgotten when it is not,
+// so that after "clear" the next period brings the image back
+bool image_shown(sg::plots_viewer& v, refresh_state& st) {
+  if (st.shown_node && status_node(v) == st.shown_node) return true;
+  st.shown_node = nullptr;
+  st.shown_w = st.shown_h = 0;
+  st.etag.clear();
+  st.last_modified.clear();
+  st.have_body = false;
+  st.length = st.body_hash = 0;
+  return false;
+}
+
+unsigned int period_ms(sg::plots_viewer& v, const refresh_state& st) {
+  typedef kolm::sg::holder<kolm::base_timer> timer_holder;
+  for (kolm::sg::node* n : v.holders.children()) {
+    timer_holder* h = n ? static_cast<timer_holder*>(n->cast(timer_holder::s_class())) : nullptr;
+    if (h && h->name() == s_event_timer() && h->object()) return h->object()->delay();
+  }
+  return st.period_secs * 1000;
+}
+
+// what a person sees of the refresh, to tell whether a frame is needed
+struct visible {
+  std::string banner;
+  bool warning, stale;
+  int menu, progress;
+  float value;
+  explicit visible(const sg::plots_viewer& v)
+      : banner(v.banner_text()),
+        warning(v.banner_is_warning()),
+        stale(v.stale_marked()),
+        menu(v.menu_switch.which.value()),
+        progress(v.progress_switch.which.value()),
+        value(v.progress.value.value()) {}
+  bool operator!=(const visible& o) const {
+    return banner != o.banner || warning != o.warning || stale != o.stale || menu != o.menu || progress != o.progress ||
+           value != o.value;
+  }
+};
+
+// the banner of the failure remembered, with the age of the shown image;
+// the stale mark when the rule says so
+void show_failure(sg::plots_viewer& v, refresh_state& st) {
+  bool shown = image_shown(v, st);
+  std::string age;
+  if (shown) age = kolm::image_age_text(st.good_wall, (now_us() - st.good_us) / 1000000);
+  if (!st.warning.empty()) v.set_banner(kolm::refresh_banner_text(st.warning, st.reason, age), true);
+  v.set_stale_mark(shown && kolm::image_is_stale(st.failed_in_row, now_us() - st.good_us, period_ms(v, st)));
+}
+
+void failed(sg::plots_viewer& v, refresh_state& st, const std::string& warning, const std::string& reason) {
+  ++st.failed_in_row;
+  st.warning = warning;
+  st.reason = reason;
+  v.progress_switch.which = 1;
+  show_failure(v, st);
+}
+
+void succeeded(sg::plots_viewer& v, refresh_state& st) {
+  st.failed_in_row = 0;
+  st.warning.clear();
+  st.reason.clear();
+  st.good_us = now_us();
+  st.good_wall = std::int64_t(std::time(nullptr));
+  v.clear_banner();
+  v.set_stale_mark(false);
+  v.progress_switch.which = 1;
+  if (st.first_pending) {
+    st.first_pending = false;
+    v.hide_main_menu();
+  }
+}
+
+// the new image in the scene: the camera fitted to it, or kept when the
+// image has the size of the one it replaces (the person's pan and zoom)
+void show_image(sg::plots_viewer& v, refresh_state& st, refresh_job& j) {
+  std::ostream& out = v.out();
+  unsigned int w = j.image.width(), h = j.image.height();
+  bool keep_camera = image_shown(v, st) && st.shown_w == w && st.shown_h == h && v.camera;
+
+  if (!v.evd_is("")) {
+    v.evd_create_sg(1.0f, "");
+    keep_camera = false;
+  }
+  v.evd_set_display();
+  v.params.plane_viewer = true;
+
+  v.dynamic_sep.clear();
+  kolm::sg::separator* s = new kolm::sg::separator;
+  v.dynamic_sep.add(s);
+  kolm::sg::color* c = new kolm::sg::color;
+  c->rgb = kolm::colorf(1.0f, 1.0f, 1.0f);
+  c->transparency = 0.0f;
+  s->add(c);
+  s->add(new kolm::sg::normal);
+  s->add(new kolm::sg::matrix);
+  s->add(new kolm::sg::event_dispatcher);
+  sg::image* node = new sg::image;
+  node->img.value() = std::move(j.image);
+  node->img.touch();
+  node->expand = true;
+  node->height = 1.0f;
+  s->add(node);
+
+  node->update_sg(out);
+  node->reset_touched();
+
+  if (!keep_camera) {
+    float H = node->height.value();
+    unsigned int th = node->get_texture_img().height();
+    if (th > h) H = H * float(h) / float(th);
+    // a window without a size yet has no aspect to fit: the camera would be
+    // infinite or NaN for good
+    if (v.ww() && v.wh()) {
+      float a = float(v.ww()) / float(v.wh());
+      float b = float(w) / float(h);
+      if (!(a >= b)) H = H * b / a;
+    }
+    kolm::sg::base_camera* cam = v.create_2D_camera(H);
+    if (cam && !v.evd_replace_camera(cam)) delete cam;
+  }
+
+  st.shown_node = node;
+  st.shown_w = w;
+  st.shown_h = h;
+  v.send_sg(v.dynamic_sep, s_placement() + "=" + s_event());
+}
+
+// the result of a download, on the main thread; true when a new image is
+// in the scene
+bool apply(sg::plots_viewer& v, refresh_state& st, refresh_job& j) {
+  const std::string lines = j.out.str();
+  if (!lines.empty()) v.out() << lines << std::flush;
+  if (j.cancelled) return false;
+  if (!j.warning.empty()) {
+    failed(v, st, j.warning, j.reason);
+    return false;
+  }
+  bool replaced = false;
+  if (!j.same) {
+    replaced = true;
+    show_image(v, st, j);
+    st.etag = j.result.etag;
+    st.last_modified = j.result.last_modified;
+    st.have_body = j.result.length > 0;
+    st.length = j.result.length;
+    st.body_hash = j.result.body_hash;
+  } else if (!image_shown(v, st)) {
+    // a 304 for an image cleared meanwhile: the next period asks in full
+    return false;
+  }
+  succeeded(v, st);
+  return replaced;
+}
+
+// a PNG or JPEG signature
+bool is_image_file(const std::string& path) {
+  unsigned char head[8] = {0};
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  std::size_t n = std::fread(head, 1, sizeof(head), f);
+  std::fclose(f);
+  static const unsigned char png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (n == 8 && std::equal(head, head + 8, png)) return true;
+  return n >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF;
+}
+
+const char* warning_of(kolm::net::fetch_result::failure f) {
+  switch (f) {
+    case kolm::net::fetch_result::failure::parse: return "kolm::net::http::parse failed";
+    case kolm::net::fetch_result::failure::start: return "kolm::net::http::start failed";
+    default: return "kolm::net::http::fetch failed";
+  }
+}
+
+// the download and the decoding, on whichever thread runs the refresh
+void fetch_and_decode(refresh_job& j) {
+  const std::string& local = j.request.local;
+  bool ok = kolm::net::fetch_url(j.out, j.verbose, j.request, j.result);
+  if (j.cancelled || j.result.cancelled) {
+    j.cancelled = true;
+  } else if (!ok) {
+    j.warning = warning_of(j.result.failed);
+    j.reason = j.result.reason;
+  } else if (j.result.not_modified || (j.have_body && j.result.length > 0 && j.result.length == j.shown_length &&
+                                       j.result.body_hash == j.shown_hash)) {
+    j.same = true;
+  } else if (!is_image_file(local)) {
+    j.warning = "file is not a png.";
+    if (!j.result.content_type.empty()) j.reason = "the server sent " + j.result.content_type;
+  } else if (!read_image_file(j.out, local, shown_image_max_pixels, j.image)) {
+    j.warning = "can't read file";
+  }
+  std::remove(local.c_str());
+}
+
+// an http:// or https:// URL with a host and a path: anything else fails
+// before a file is made for it
+bool url_has_path(const std::string& url) {
+  std::string::size_type p = url.find("://");
+  if (p == std::string::npos) return false;
+  std::string scheme = url.substr(0, p);
+  if (scheme != "http" && scheme != "https") return false;
+  std::string::size_type slash = url.find('/', p + 3);
+  return slash != std::string::npos && slash > p + 3;
+}
+
+// a job for the next download, or null after its failure was shown
+std::shared_ptr<refresh_job> prepare(sg::plots_viewer& v, refresh_state& st) {
+  bool shown = image_shown(v, st);
+  const std::string url = orv1::url();
+  if (!url_has_path(url)) {
+    failed(v, st, "kolm::net::http::parse failed", "not an http URL with a host and a path");
+    return nullptr;
+  }
+  if (v.tmp_dir.empty()) {
+    failed(v, st, "no out dir.", "");
+    return nullptr;
+  }
+  std::shared_ptr<refresh_job> j = std::make_shared<refresh_job>();
+  j->id = st.next_id++;
+  j->verbose = v.verbose;
+  kolm::net::fetch_request& r = j->request;
+  // a name of our own, made here: another instance or a planted link never
+  // receives the download; the URL gives at most the end of it
+  // An abandoned download may still write or remove its own name: a new
+  // one never takes that name, even once "stop" has removed the file.
+  std::vector<std::string> held;
+  bool made = false;
+  while (held.size() < 8) {
+    if (!kolm::create_tmpfile(v.tmp_dir + "/", "pagewatch_", "_" + kolm::local_file_name(url), r.local)) break;
+    bool taken = false;
+    for (const std::shared_ptr<refresh_job>& a : st.abandoned) taken = taken || a->request.local == r.local;
+    if (!taken) {
+      made = true;
+      break;
+    }
+    held.push_back(r.local);
+  }
+  for (const std::string& h : held) std::remove(h.c_str());
+  if (!made) {
+    v.out() << "tarn::cbk::orv1::refresh :"
+            << " can't create a file in " << kolm::sout(v.tmp_dir) << "." << std::endl;
+    r.local.clear();
+    failed(v, st, "no out dir.", "");
+    return nullptr;
+  }
+  r.url = url;
+  const orv1::settings_t& s = orv1::settings();
+  r.ca_file = s.ca_file;
+  r.auth_file = s.auth_file;
+  r.max_bytes = s.max_bytes;
+  r.deadline_ms = orv1::download_bound_ms();
+  r.retry_wait_ms = orv1::retry_wait_ms();
+  if (shown) {
+    r.etag = st.etag;
+    r.last_modified = st.last_modified;
+    j->have_body = st.have_body;
+    j->shown_length = st.length;
+    j->shown_hash = st.body_hash;
+  }
+  return j;
+}
+
+// hands a finished download to the main loop
+class result_work : public kolm::sg::cbk {
+ public:
+  result_work(sg::plots_viewer& a_viewer, std::shared_ptr<refresh_job> a_job)
+      : viewer(&a_viewer), job(std::move(a_job)) {
+    set_single_shot(true);
+  }
+  result_work(const result_work&) = default;
+  ~result_work() override {}
+  kolm::sg::cbk* copy() const override { return new result_work(*this); }
+  int action() override {
+    sg::plots_viewer& v = *viewer;
+    refresh_state& st = state_of(v);
+    // it posted this work as its last step
+    job->finish();
+    if (st.job == job) {
+      st.job.reset();
+      visible before(v);
+      bool replaced = apply(v, st, *job);
+      // an unchanged image with nothing else changed needs no frame
+      return replaced || visible(v) != before ? 1 : 0;
+    }
+    // abandoned: its result is not shown
+    st.abandoned.erase(std::remove(st.abandoned.begin(), st.abandoned.end(), job), st.abandoned.end());
+    const std::string lines = job->out.str();
+    if (!lines.empty()) v.out() << lines << std::flush;
+    return 0;
+  }
+
+ private:
+  result_work& operator=(const result_work&) = delete;
+  sg::plots_viewer* viewer;  // not owned
+  std::shared_ptr<refresh_job> job;
+};
+
+// the first download's progress, when its length is known
+class progress_work : public kolm::sg::cbk {
+ public:
+  progress_work(sg::plots_viewer& a_viewer, std::uint64_t a_id, float a_value)
+      : viewer(&a_viewer), id(a_id), value(a_value) {
+    set_single_shot(true);
+  }
+  progress_work(const progress_work&) = default;
+  ~progress_work() override {}
+  kolm::sg::cbk* copy() const override { return new progress_work(*this); }
+  int action() override {
+    sg::plots_viewer& v = *viewer;
+    refresh_state& st = state_of(v);
+    if (!st.job || st.job->id != id || !st.first_pending) return 0;
+    v.progress.value = value;
+    v.progress_switch.which = 0;
+    return 1;
+  }
+
+ private:
+  progress_work& operator=(const progress_work&) = delete;
+  sg::plots_viewer* viewer;  // not owned
+  std::uint64_t id;
+  float value;
+};
+
+// takes the notice of "stop" away again
+class notice_timer : public kolm::base_timer {
+ public:
+  static const std::string& s_class() {
+    static const std::string s_v("tarn::cbk::orv1::notice_timer");
+    return s_v;
+  }
+  notice_timer(unsigned int delay, sg::gui_viewer& a_viewer)
+      : kolm::base_timer(delay, orv1::clock()), viewer(&a_viewer) {}
+  notice_timer(const notice_timer&) = default;
+  ~notice_timer() override {}
+  void action() override {
+    if (viewer->banner_text() == orv1::s_stopped()) viewer->clear_banner();
+    stop();
+  }
+  void* cast(const std::string& a_class) const override {
+    return kolm::rcmp(a_class, s_class()) ? const_cast<notice_timer*>(this) : nullptr;
+  }
+
+ private:
+  notice_timer& operator=(const notice_timer&) = delete;
+  sg::gui_viewer* viewer;  // not owned
+};
+
+void show_stop_notice(sg::plots_viewer& v) {
+  kolm::cbk::timer::invalidate_timer_works(v, notice_timer::s_class());
+  kolm::sg::remove_holders<kolm::base_timer>(v.holders.children(), s_stop_notice());
+  v.set_banner(orv1::s_stopped(), false);
+  notice_timer* t = new notice_timer(orv1::stop_notice_ms, v);
+  v.holders.add(new kolm::sg::holder<kolm::base_timer>(t, s_stop_notice()));
+  kolm::cbk::timer* w = new kolm::cbk::timer(0, v, *t);
+  w->set_single_shot(true);
+  v.add_work(w);
+}
+
+}  // namespace
+
 const std::string& orv1::default_url() {
   static const std::string s_v("http://127.0.0.1/pagewatch/orv1.png");
   return s_v;
@@ -45,12 +492,86 @@ orv1::settings_t& orv1::settings() {
   static settings_t s_v;
   return s_v;
 }
+const std::string& orv1::s_stopped() {
+  static const std::string s_v("stopped");
+  return s_v;
+}
+
+unsigned int& orv1::download_bound_ms() {
+  static unsigned int s_v = 30000;
+  return s_v;
+}
+
+unsigned int& orv1::retry_wait_ms() {
+  static unsigned int s_v = [] {
+    unsigned int ms = 1000;
+    if (const char* e = std::getenv("PAGEWATCH_TEST_RETRY_MS")) {
+      unsigned int secs = 0;
+      std::string text(e);
+      // read as a number of the same rule as the period, in ms
+      if (kolm::period_from_text(text, secs)) ms = secs;
+    }
+    return ms;
+  }();
+  return s_v;
+}
+
+const kolm::time_source& orv1::clock() { return *clock_pointer(); }
+void orv1::set_clock(const kolm::time_source& a_clock) { clock_pointer() = &a_clock; }
+
+bool orv1::busy(const sg::plots_viewer& v) { return v.status_refresh && v.status_refresh->job; }
+
+void orv1::refresh(sg::plots_viewer& v) {
+  refresh_state& st = state_of(v);
+  std::shared_ptr<refresh_job> j = prepare(v, st);
+  if (!j) return;
+  fetch_and_decode(*j);
+  apply(v, st, *j);
+}
+
+bool orv1::begin_refresh(sg::plots_viewer& v) {
+  refresh_state& st = state_of(v);
+  if (st.job) return false;
+  std::shared_ptr<refresh_job> j = prepare(v, st);
+  if (!j) return true;
+  j->cancel_fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  j->request.cancel_fd = j->cancel_fd;
+  kolm::sg::ui* queue = &v;
+  sg::plots_viewer* pv = &v;
+  refresh_job* raw = j.get();
+  const std::uint64_t id = j->id;
+  // called on the worker: one work per new percent, not one per packet
+  j->request.progress = [queue, pv, raw, id](std::uint64_t received, std::uint64_t total) {
+    if (!total) return;
+    int percent = int(std::min<std::uint64_t>(received, total) * 100 / total);
+    if (percent == raw->last_percent) return;
+    raw->last_percent = percent;
+    queue->post_work(new progress_work(*pv, id, float(percent) / 100.0f));
+  };
+  st.job = j;
+  try {
+    j->thread = std::thread([j, pv] {
+      fetch_and_decode(*j);
+      pv->post_work(new result_work(*pv, j));
+    });
+  } catch (const std::system_error&) {
+    st.job.reset();
+    std::remove(j->request.local.c_str());
+    failed(v, st, "kolm::net::http::start failed", "no thread for the download");
+  }
+  return true;
+}
 
 void orv1::start(sg::plots_viewer& v, unsigned int secs) {
   if (secs == 0) secs = 20;
-  refresh(v);
+  refresh_state& st = state_of(v);
+  st.period_secs = secs;
+  st.first_pending = true;
+  if (!st.job && !image_shown(v, st)) v.set_banner("fetching " + kolm::url_without_password(url()), false);
+  begin_refresh(v);
   v.stop_event_anim();
   timer* t = new timer(secs * 1000, v);
+  t->set_clock(clock());
   v.holders.add(new kolm::sg::holder<kolm::base_timer>(t, s_event_timer()));
   kolm::cbk::timer* w = new kolm::cbk::timer(0, v, *t);
   w->set_single_shot(true);
@@ -61,10 +582,27 @@ void orv1::start(sg::plots_viewer& v, unsigned int secs) {
 }
 
 void orv1::refresh_now(sg::plots_viewer& v) {
-  if (running(v)) refresh(v);
+  if (!running(v) || busy(v)) return;
+  visible before(v);
+  begin_refresh(v);
+  if (visible(v) != before) v.win_render();
 }
 
-void orv1::stop(sg::plots_viewer& v) { v.stop_event_anim(); }
+void orv1::stop(sg::plots_viewer& v) {
+  bool was_on = running(v) || busy(v);
+  v.stop_event_anim();
+  refresh_state& st = state_of(v);
+  if (st.job) {
+    st.job->cancel();
+    // gone at once, whatever the download still does
+    std::remove(st.job->request.local.c_str());
+    st.abandoned.push_back(st.job);
+    st.job.reset();
+  }
+  st.first_pending = false;
+  v.progress_switch.which = 1;
+  if (was_on) show_stop_notice(v);
+}
 
 bool orv1::running(const sg::plots_viewer& v) {
   typedef kolm::sg::holder<kolm::base_timer> timer_holder;
@@ -75,11 +613,6 @@ bool orv1::running(const sg::plots_viewer& v) {
   return false;
 }
 
-unsigned int& orv1::download_bound_ms() {
-  static unsigned int s_v = 30000;
-  return s_v;
-}
-
 void* orv1::timer::cast(const std::string& a_class) const {
   if (kolm::rcmp(a_class, s_class())) return const_cast<timer*>(this);
   if (kolm::rcmp(a_class, kolm::event_timer::s_class())) return const_cast<timer*>(this);
@@ -87,11 +620,17 @@ void* orv1::timer::cast(const std::string& a_class) const {
 }
 
 void orv1::timer::action() {
-  orv1::refresh(*viewer);
-  viewer->frame_is_current = false;
-  viewer->win_render();
+  sg::plots_viewer& v = *viewer;
+  visible before(v);
+  if (!begin_refresh(v)) {
+    // one is still under way: no second one, but the banner's age and the
+    // stale rule move on
+    refresh_state& st = state_of(v);
+    if (image_shown(v, st) || !st.warning.empty()) show_failure(v, st);
+  }
+  if (visible(v) != before) v.win_render();
   // the frame the timer's work asks for next would show the same picture
-  viewer->frame_is_current = true;
+  v.frame_is_current = true;
 }
 
 int orv1::action() {
@@ -99,7 +638,8 @@ int orv1::action() {
     case 0: {
       sg::entries* f = new sg::entries;
       viewer->set_colors(*f);
-      f->add_uint("secs", 20);
+      // the keypad opens on the period in use
+      f->add_uint("secs", state_of(*viewer).period_secs);
       f->cbks.add(new orv1(1, *viewer, f));
       viewer->panel_stack.push_back(f);
       viewer->gui_changed.touch();
@@ -118,112 +658,14 @@ int orv1::action() {
       start(*viewer, secs);
       return 1;
     }
-    case 2: stop(*viewer); return 0;
+    case 2: {
+      // the notice of a stop that ended something is drawn at once
+      bool on = running(*viewer) || busy(*viewer);
+      stop(*viewer);
+      return on ? 1 : 0;
+    }
     default: return 0;
   }
-}
-
-namespace {
-
-// removes the refresh's local file when the refresh ends, whatever happened
-class local_file {
- public:
-  ~local_file() {
-    if (!path.empty()) std::remove(path.c_str());
-  }
-  std::string path;
-};
-
-}  // namespace
-
-void orv1::refresh(sg::plots_viewer& v) {
-  std::ostream& out = v.out();
-  std::string host, path;
-  if (!kolm::split_http_url(url(), host, path)) {
-    v.map_warn("kolm::net::http::parse failed", true);
-    return;
-  }
-  kolm::net::http client(out, v.verbose);
-  if (!client.connect(host, 80, 10, 1)) {
-    v.map_warn("kolm::net::http::start failed", true);
-    return;
-  }
-  client.host = host;
-
-  std::string name = kolm::url_file_name(path);
-  if (v.tmp_dir.empty()) {
-    v.map_warn("no out dir.", true);
-    return;
-  }
-  // a name of our own, made here: another instance or a planted link never
-  // receives the download
-  local_file local;
-  if (!kolm::create_tmpfile(v.tmp_dir + "/", "pagewatch_", "_" + name, local.path)) {
-    local.path.clear();
-    out << "tarn::cbk::orv1::refresh :"
-        << " can't create a file in " << kolm::sout(v.tmp_dir) << "." << std::endl;
-    v.map_warn("no out dir.", true);
-    return;
-  }
-
-  client.set_deadline_ms(download_bound_ms());
-  if (!client.fetch(path, local.path)) {
-    v.map_warn("kolm::net::http::fetch failed", true);
-    return;
-  }
-  if (!png::reader::is(local.path)) {
-    v.map_warn("file is not a png.", true);
-    return;
-  }
-  unsigned int w = 0, h = 0, bpp = 0;
-  // a few bytes of header must not make us allocate gigabytes
-  unsigned char* buffer = png::read(out, local.path, shown_image_max_pixels, w, h, bpp);
-  if (!buffer) {
-    v.map_warn("can't read file", true);
-    return;
-  }
-  std::remove(local.path.c_str());
-  local.path.clear();
-
-  if (!v.evd_is("")) v.evd_create_sg(1.0f, "");
-  v.evd_set_display();
-  v.params.plane_viewer = true;
-
-  v.dynamic_sep.clear();
-  kolm::sg::separator* s = new kolm::sg::separator;
-  v.dynamic_sep.add(s);
-  kolm::sg::color* c = new kolm::sg::color;
-  c->rgb = kolm::colorf(1.0f, 1.0f, 1.0f);
-  c->transparency = 0.0f;
-  s->add(c);
-  s->add(new kolm::sg::normal);
-  s->add(new kolm::sg::matrix);
-  s->add(new kolm::sg::event_dispatcher);
-  sg::image* node = new sg::image;
-  node->img.value().set(w, h, bpp, buffer, true);
-  node->img.touch();
-  node->expand = true;
-  node->height = 1.0f;
-  s->add(node);
-
-  node->update_sg(out);
-  node->reset_touched();
-
-  float H = node->height.value();
-  unsigned int th = node->get_texture_img().height();
-  if (th > h) H = H * float(h) / float(th);
-  // a window without a size yet has no aspect to fit: the camera would be
-  // infinite or NaN for good
-  if (v.ww() && v.wh()) {
-    float a = float(v.ww()) / float(v.wh());
-    float b = float(w) / float(h);
-    if (!(a >= b)) H = H * b / a;
-  }
-  kolm::sg::base_camera* cam = v.create_2D_camera(H);
-  if (cam && !v.evd_replace_camera(cam)) delete cam;
-
-  v.hide_main_menu();
-  v.send_sg(v.dynamic_sep, s_placement() + "=" + s_event());
 }
 
 }  // namespace cbk

@@ -4,9 +4,19 @@
 // The status-image refresh: the home menu's "start" and "stop" items and
 // the period form's Ok (codes 0, 1 and 2), one download-and-show of the
 // status image, and the timer that repeats it every period.
+//
+// A download runs on a worker thread of its own (name lookup, connect,
+// retries, receive, decode) and hands its result to the main loop as a
+// posted work: the window keeps drawing and answering whatever the server
+// does. GL, the scene and the texture stay on the main thread. A failure
+// leaves the last good image and goes to the viewer's banner with the
+// image's age; three failed periods in a row, or three periods without a
+// good image, mark the image stale.
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "core/class_name.hpp"
 #include "sg/cbk.hpp"
@@ -23,6 +33,38 @@ class entries;
 }  // namespace sg
 
 namespace cbk {
+
+struct refresh_job;
+
+// What the refresh of one viewer remembers between periods; the viewer owns
+// it. Ending it abandons every download under way, waits for its thread and
+// removes its local file.
+class refresh_state {
+ public:
+  refresh_state() = default;
+  ~refresh_state();
+  refresh_state(const refresh_state&) = delete;
+  refresh_state& operator=(const refresh_state&) = delete;
+
+  // the download under way, and those abandoned that still run
+  std::shared_ptr<refresh_job> job;
+  std::vector<std::shared_ptr<refresh_job>> abandoned;
+  std::uint64_t next_id = 1;
+
+  // the shown image, as the last good download gave it; forgotten with it
+  const void* shown_node = nullptr;  // compared, never read
+  unsigned int shown_w = 0, shown_h = 0;
+  std::string etag, last_modified;
+  std::uint64_t length = 0, body_hash = 0;
+  bool have_body = false;
+  std::int64_t good_us = 0;    // on the refresh clock
+  std::int64_t good_wall = 0;  // seconds since 1970, for the banner
+
+  unsigned int failed_in_row = 0;
+  std::string warning, reason;  // of the failure the banner shows
+  bool first_pending = false;   // the first image of a "start" is awaited
+  unsigned int period_secs = 20;
+};
 
 class orv1 : public kolm::sg::acbk {
  public:
@@ -49,9 +91,15 @@ class orv1 : public kolm::sg::acbk {
       : kolm::sg::acbk(code), viewer(&a_viewer), form(a_form) {}
   orv1(const orv1&) = default;
 
-  // one download of the status image into the scene, fitted to the window;
-  // every failure is a warning and leaves the scene as it was
+  // One whole download of the status image into the scene on the calling
+  // thread (for tests and benchmarks); every failure goes to the banner and
+  // leaves the image as it was.
   static void refresh(sg::plots_viewer& a_viewer);
+  // A download on the worker thread, its result applied by a work of the
+  // main loop; false when one is under way already (none is started).
+  static bool begin_refresh(sg::plots_viewer& a_viewer);
+  // a download is under way
+  static bool busy(const sg::plots_viewer& a_viewer);
 
   // What the command line sets for every refresh.
   struct settings_t {
@@ -76,6 +124,15 @@ class orv1 : public kolm::sg::acbk {
   static const std::string& default_url();
   // the bound on one download, in ms, whatever the server does
   static unsigned int& download_bound_ms();
+  // the wait between connection attempts that were refused; tests shorten
+  // it (PAGEWATCH_TEST_RETRY_MS, read once: a test hook, not an option)
+  static unsigned int& retry_wait_ms();
+  // the clock of the refresh timer, the stale rule and the notices
+  static const kolm::time_source& clock();
+  static void set_clock(const kolm::time_source& a_clock);
+  // how long "stop" shows its notice, in ms
+  static const unsigned int stop_notice_ms = 3000;
+  static const std::string& s_stopped();
 
   sg::plots_viewer* viewer;  // not owned
   sg::entries* form;         // not owned: the panel stack owns it

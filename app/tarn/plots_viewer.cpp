@@ -1,5 +1,6 @@
 #include "app/tarn/plots_viewer.hpp"
 
+#include "app/tarn/orv1.hpp"
 #include "plot/infos.hpp"
 #include "sg/noderef.hpp"
 #include "widgets/move_manip.hpp"
@@ -48,6 +49,8 @@ plots_viewer::plots_viewer(std::ostream& out, unsigned int width, unsigned int h
 }
 
 plots_viewer::~plots_viewer() {
+  // its thread posts to this viewer's queue: it ends while the queue lives
+  status_refresh.reset();
   // the scene refers to the members: it goes first
   scene_selection.clear();
 }
@@ -143,6 +146,8 @@ void plots_viewer::clear_scene() {
   empty(dynamic_sep);
   empty(screen_sep);
   plots_node = nullptr;
+  // no image left to mark
+  set_stale_mark(false);
   gui_viewer::clear_scene();
 }
 

@@ -15,6 +15,7 @@
 // grid's part, plots_viewer_styles.cpp the plotter styles of the database
 // and plots_viewer_popups.cpp the scene popup's registration.
 
+#include <memory>
 #include <string>
 
 #include "sg/camera.hpp"
@@ -25,6 +26,9 @@
 #include "viewer/tarn/gui_viewer.hpp"
 
 namespace tarn {
+namespace cbk {
+class refresh_state;
+}
 namespace sg {
 
 class axis;
@@ -109,6 +113,9 @@ class plots_viewer : public gui_viewer {
   // frame again: the window binding skips that one request, and clears the
   // mark after each pass of the works.
   bool frame_is_current = false;
+  // the status-image refresh of this viewer, made by its first use; ended
+  // first when the viewer goes, which stops its worker
+  std::unique_ptr<cbk::refresh_state> status_refresh;
 
  protected:
   // the scene popup's callback on the scene selection's release list

@@ -26,25 +26,30 @@ int kind_of(const std::string& path) {
 bool read_image_file(std::ostream& out, const std::string& path, std::uint64_t max_pixels,
                      kolm::img<unsigned char>& image) {
   image.make_empty();
+  return read_image_file_into(out, path, max_pixels, image);
+}
+
+bool read_image_file_into(std::ostream& out, const std::string& path, std::uint64_t max_pixels,
+                          kolm::img<unsigned char>& image) {
   const int kind = kind_of(path);
   if (!kind) {
+    image.make_empty();
     out << "tarn::read_image_file :"
         << " can't open " << path << std::endl;
     return false;
   }
   // the reader's lines, so that a failure it keeps quiet about still gets one
   std::ostringstream said;
-  unsigned int w = 0, h = 0, bpp = 0;
-  unsigned char* buffer =
-      kind == 1 ? jpeg::read(said, path, max_pixels, w, h, bpp) : png::read(said, path, max_pixels, w, h, bpp);
+  const bool ok =
+      kind == 1 ? jpeg::read_into(said, path, max_pixels, image) : png::read_into(said, path, max_pixels, image);
   out << said.str();
-  if (!buffer) {
+  if (!ok) {
+    image.make_empty();
     if (said.str().empty())
       out << "tarn::read_image_file :"
           << " can't read " << path << std::endl;
     return false;
   }
-  image.set(w, h, bpp, buffer, true);
   return true;
 }
 

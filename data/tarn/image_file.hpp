@@ -25,6 +25,12 @@ constexpr std::uint64_t shown_image_max_pixels = std::uint64_t(1) << 26;
 // and the path.
 bool read_image_file(std::ostream& out, const std::string& path, std::uint64_t max_pixels,
                      kolm::img<unsigned char>& image);
+// The same, filling the buffer image owns already when its capacity holds
+// the picture: a caller that reads pictures of one size again and again
+// (the status image) keeps one buffer and allocates nothing. Rows are in
+// the layout the image node uploads as it is.
+bool read_image_file_into(std::ostream& out, const std::string& path, std::uint64_t max_pixels,
+                          kolm::img<unsigned char>& image);
 
 }  // namespace tarn
 

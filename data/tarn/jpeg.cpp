@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include "core/img.hpp"
+
 #include <jpeglib.h>
 #include <jerror.h>
 
@@ -57,6 +59,11 @@ struct decoder {
   unsigned int width;
   unsigned int height;
   unsigned int bpp;
+  // the caller's buffer to fill when it holds the picture; not freed here
+  unsigned char* given;
+  std::size_t given_capacity;
+  // the header claimed more pixels than the limit
+  bool too_large;
 
   void init() {
     cinfo.err = jpeg_std_error(&err.pub);
@@ -66,7 +73,7 @@ struct decoder {
     // safe in any state, also when jpeg_CreateDecompress failed: the record
     // starts zeroed, so a decoder that was never made has no memory manager
     jpeg_destroy_decompress(&cinfo);
-    delete[] buffer;
+    if (buffer != given) delete[] buffer;
     buffer = nullptr;
     delete[] row;
     row = nullptr;
@@ -91,7 +98,10 @@ bool header(decoder& d, FILE* file, std::uint64_t limit) {
   if (d.cinfo.out_color_space != JCS_GRAYSCALE && d.cinfo.out_color_space != JCS_RGB) return false;
   jpeg_calc_output_dimensions(&d.cinfo);
   if (d.cinfo.output_components != 1 && d.cinfo.output_components != 3) return false;
-  if (std::uint64_t(d.cinfo.output_width) * d.cinfo.output_height > limit) return false;
+  if (std::uint64_t(d.cinfo.output_width) * d.cinfo.output_height > limit) {
+    d.too_large = true;
+    return false;
+  }
   return true;
 }
 
@@ -112,7 +122,7 @@ __attribute__((noinline)) bool decode_all(decoder* d, FILE* file, std::uint64_t 
   const size_t comps = static_cast<size_t>(d->cinfo.output_components);
   size_t row_size = 0, size = 0;
   if (!mul(w, comps, row_size) || !mul(row_size, h, size)) return false;
-  d->buffer = new (std::nothrow) unsigned char[size];
+  d->buffer = d->given && d->given_capacity >= size ? d->given : new (std::nothrow) unsigned char[size];
   if (!d->buffer) return false;
   // the top row, decoded first, goes to the last row of the buffer
   unsigned char* row = d->buffer + size;
@@ -246,6 +256,41 @@ unsigned char* take(decoder& d, bool ok, unsigned int& width, unsigned int& heig
   return buffer;
 }
 
+// The decode of an open file into image (its buffer filled again when it
+// holds the picture), with the reader's line on failure.
+bool read_open(std::ostream& out, FILE* file, const std::string& path, std::uint64_t limit,
+               kolm::img<unsigned char>& image) {
+  decoder d{};
+  d.init();
+  if (image.owner() && image.buffer()) {
+    d.given = image.buffer();
+    d.given_capacity = image.capacity();
+  }
+  const bool ok = decode_all(&d, file, capped(limit));
+  if (!ok) {
+    const bool too_large = d.too_large;
+    const unsigned int w = d.cinfo.output_width, h = d.cinfo.output_height;
+    d.release();
+    image.make_empty();
+    if (too_large)
+      out << "tarn::jpeg::read :"
+          << " image too large (" << w << " x " << h << ")." << std::endl;
+    else
+      out << "tarn::jpeg::read :"
+          << " problem reading " << path << std::endl;
+    return false;
+  }
+  unsigned char* buffer = d.buffer;
+  const bool reused = buffer == d.given;
+  d.buffer = nullptr;
+  d.release();
+  if (reused)
+    image.set(d.width, d.height, d.bpp, buffer, true, image.capacity());
+  else
+    image.set(d.width, d.height, d.bpp, buffer, true);
+  return true;
+}
+
 }  // namespace
 
 unsigned char* read_file(FILE* file, std::uint64_t limit, unsigned int& width, unsigned int& height,
@@ -271,12 +316,25 @@ unsigned char* read(std::ostream& out, const std::string& path, std::uint64_t li
   zero(width, height, bpp);
   FILE* file = open_jpeg(out, "tarn::jpeg::read :", path);
   if (!file) return nullptr;
-  unsigned char* buffer = read_file(file, limit, width, height, bpp);
+  kolm::img<unsigned char> image;
+  const bool ok = read_open(out, file, path, limit, image);
   std::fclose(file);
-  if (!buffer)
-    out << "tarn::jpeg::read :"
-        << " problem reading " << path << std::endl;
-  return buffer;
+  if (!ok) return nullptr;
+  width = image.width();
+  height = image.height();
+  bpp = image.bpp();
+  return image.release();
+}
+
+bool read_into(std::ostream& out, const std::string& path, std::uint64_t limit, kolm::img<unsigned char>& image) {
+  FILE* file = open_jpeg(out, "tarn::jpeg::read :", path);
+  if (!file) {
+    image.make_empty();
+    return false;
+  }
+  const bool ok = read_open(out, file, path, limit, image);
+  std::fclose(file);
+  return ok;
 }
 
 unsigned char* read_part(std::ostream& out, const std::string& path, unsigned int x, unsigned int y, unsigned int w,

@@ -6,6 +6,8 @@
 #include <ostream>
 #include <string>
 
+#include "core/img.hpp"
+
 // JPEG files through libjpeg and C stdio. Pixel buffers hold the bottom row of
 // the picture first (OpenGL order); a reader's buffer is a new byte array that
 // the caller frees with delete[]. Failing readers set the three sizes to 0.
@@ -24,10 +26,13 @@ unsigned char* read(std::ostream& out, const std::string& path, unsigned int& wi
                     unsigned int& bpp);
 unsigned char* read_file(FILE* file, unsigned int& width, unsigned int& height, unsigned int& bpp);
 // The same with a smaller limit than max_pixels (a larger one is max_pixels):
-// a claim above it fails as any unreadable file does.
+// a claim above it writes " image too large (W x H)." as the PNG reader does.
 unsigned char* read(std::ostream& out, const std::string& path, std::uint64_t limit, unsigned int& width,
                     unsigned int& height, unsigned int& bpp);
 unsigned char* read_file(FILE* file, std::uint64_t limit, unsigned int& width, unsigned int& height, unsigned int& bpp);
+// The same into image, whose own buffer is filled again when its capacity
+// holds the picture; false with image emptied on failure.
+bool read_into(std::ostream& out, const std::string& path, std::uint64_t limit, kolm::img<unsigned char>& image);
 
 // The rectangle (x, y, w, h), x from the left and y from the top row, clipped
 // to the picture.

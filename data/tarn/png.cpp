@@ -1,10 +1,17 @@
 #include "data/tarn/png.hpp"
 
+#include <sys/stat.h>
+
 #include <csetjmp>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <new>
+#include <vector>
 
 #include <png.h>
+
+#include "data/tarn/png_fast.hpp"
 
 namespace tarn {
 namespace png {
@@ -23,13 +30,15 @@ struct reader {
   png_uint_32 height;
   size_t row_size;
 
+  bool own_buffer;  // buffer is not the caller's image's
+
   void release() {
     if (png) png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
     png = nullptr;
     info = nullptr;
     delete[] rows;
     rows = nullptr;
-    delete[] buffer;
+    if (own_buffer) delete[] buffer;
     buffer = nullptr;
   }
   unsigned int bpp() const { return width ? static_cast<unsigned int>(row_size / width) : 0; }
@@ -55,6 +64,19 @@ void ask_expansions(png_structp png, png_infop info) {
   if (type == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
   png_set_interlace_handling(png);
 }
+
+// libpng's messages never reach the standard error: the reader writes its
+// own line.
+void on_error(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+
+// Warnings are kept quiet, but data that goes on after the picture's last
+// row is an error: a few bytes of file may carry a gigabyte of zeros.
+void on_warning(png_structp png, png_const_charp message) {
+  if (std::strstr(message, "Too much image data") || std::strstr(message, "Extra compressed data"))
+    png_error(png, message);
+}
+
+png_structp create_read() { return png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, on_error, on_warning); }
 
 __attribute__((noinline)) bool read_header(reader* r, FILE* file) {
   if (setjmp(png_jmpbuf(r->png))) return false;
@@ -112,26 +134,60 @@ unsigned char* read(std::ostream& out, const std::string& path, unsigned int& wi
 unsigned char* read(std::ostream& out, const std::string& path, std::uint64_t limit, unsigned int& width,
                     unsigned int& height, unsigned int& bpp) {
   zero(width, height, bpp);
-  if (limit > max_pixels) limit = max_pixels;
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return nullptr;
+  kolm::img<unsigned char> image;
+  if (!read_into(out, path, limit, image)) return nullptr;
+  width = image.width();
+  height = image.height();
+  bpp = image.bpp();
+  return image.release();
+}
+
+namespace {
+
+// The file's own reading: the fast path when it may take it, else libpng.
+// The signature has been read and checked.
+bool read_open(std::ostream& out, FILE* file, std::uint64_t limit, kolm::img<unsigned char>& image, bool fast) {
   reader r{};
-  // every failure from here frees what the read holds and closes the file;
-  // why, when given, is the diagnostic
-  auto fail = [&](const char* why) -> unsigned char* {
+  auto fail = [&](const char* why) {
     if (why) out << "tarn::png::read :" << why << std::endl;
     r.release();
-    std::fclose(file);
-    return nullptr;
+    image.make_empty();
+    return false;
   };
-  unsigned char sig[8];
-  if (std::fread(sig, 1, 8, file) != 8) return fail(" can't read first eight bytes.");
-  if (!is_png(sig)) {
-    out << "tarn::png::read :"
-        << " file " << path << " is not png." << std::endl;
-    return fail(nullptr);
+  if (fast) {
+    // The whole file in memory is the price of inflating in one go: paid
+    // when it is small, or well compressed (a noisy picture inflates fast
+    // enough through libpng, which needs no copy of the file).
+    struct stat st;
+    unsigned char head[33];
+    if (fstat(fileno(file), &st) == 0 && st.st_size > 33 && std::fread(head + 8, 1, 25, file) == 25) {
+      const std::uint64_t fsize = std::uint64_t(st.st_size);
+      const std::uint64_t w = (std::uint64_t(head[16]) << 24) | (head[17] << 16) | (head[18] << 8) | head[19];
+      const std::uint64_t h = (std::uint64_t(head[20]) << 24) | (head[21] << 16) | (head[22] << 8) | head[23];
+      const std::uint64_t raw = w * h * 4;
+      if (std::uint64_t(w) * h <= limit && (fsize <= (std::uint64_t(8) << 20) || fsize <= raw / 4)) {
+        // kept from one read to the next (up to a size), so that a refresh
+        // meets no fresh pages
+        thread_local std::unique_ptr<unsigned char[]> kept;
+        thread_local std::size_t kept_size = 0;
+        const std::size_t n = static_cast<std::size_t>(fsize);
+        if (n > kept_size) {
+          kept.reset(new (std::nothrow) unsigned char[n]);
+          kept_size = kept ? n : 0;
+        }
+        std::rewind(file);
+        const bool done = kept && std::fread(kept.get(), 1, n, file) == n && fast::decode(kept.get(), n, limit, image);
+        if (kept_size > (std::size_t(16) << 20)) {
+          kept.reset();
+          kept_size = 0;
+        }
+        if (done) return true;
+      }
+    }
+    // libpng reads on from the signature
+    if (std::fseek(file, 8, SEEK_SET) != 0) return fail(" error during init_io.");
   }
-  r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  r.png = create_read();
   if (!r.png) return fail(" png_create_read_struct failed.");
   r.info = png_create_info_struct(r.png);
   if (!r.info) return fail(" png_create_info_struct failed.");
@@ -144,8 +200,16 @@ unsigned char* read(std::ostream& out, const std::string& path, std::uint64_t li
     return fail(nullptr);
   }
   size_t size = 0;
-  if (r.height == 0 || !mul(r.row_size, r.height, size) || size == 0 ||
-      !(r.buffer = new (std::nothrow) unsigned char[size]) || !(r.rows = new (std::nothrow) png_bytep[r.height])) {
+  const bool sized = r.height != 0 && mul(r.row_size, r.height, size) && size != 0;
+  if (sized && image.owner() && image.buffer() && image.capacity() >= size) {
+    r.buffer = image.buffer();
+    r.own_buffer = false;
+  } else if (sized) {
+    image.make_empty();
+    r.buffer = new (std::nothrow) unsigned char[size];
+    r.own_buffer = true;
+  }
+  if (!r.buffer || !(r.rows = new (std::nothrow) png_bytep[r.height])) {
     out << "tarn::png::read :"
         << " can't allocate the image (" << r.width << " x " << r.height << ")." << std::endl;
     return fail(nullptr);
@@ -153,14 +217,46 @@ unsigned char* read(std::ostream& out, const std::string& path, std::uint64_t li
   // the top row of the picture lands in the last row of the buffer
   for (png_uint_32 i = 0; i < r.height; i++) r.rows[i] = r.buffer + (r.height - 1 - i) * r.row_size;
   if (!read_rows(&r)) return fail(" error during read_image.");
-  std::fclose(file);
+  const std::size_t capacity = r.own_buffer ? size : image.capacity();
   unsigned char* buffer = r.buffer;
-  r.buffer = nullptr;
-  width = r.width;
-  height = r.height;
-  bpp = r.bpp();
+  r.own_buffer = false;
+  image.set(r.width, r.height, r.bpp(), buffer, true, capacity);
   r.release();
-  return buffer;
+  return true;
+}
+
+bool read_path(std::ostream& out, const std::string& path, std::uint64_t limit, kolm::img<unsigned char>& image,
+               bool fast) {
+  if (limit > max_pixels) limit = max_pixels;
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) {
+    image.make_empty();
+    return false;
+  }
+  unsigned char sig[8];
+  bool ok = false;
+  if (std::fread(sig, 1, 8, file) != 8) {
+    out << "tarn::png::read :"
+        << " can't read first eight bytes." << std::endl;
+  } else if (!is_png(sig)) {
+    out << "tarn::png::read :"
+        << " file " << path << " is not png." << std::endl;
+  } else {
+    ok = read_open(out, file, limit, image, fast);
+  }
+  std::fclose(file);
+  if (!ok) image.make_empty();
+  return ok;
+}
+
+}  // namespace
+
+bool read_into(std::ostream& out, const std::string& path, std::uint64_t limit, kolm::img<unsigned char>& image) {
+  return read_path(out, path, limit, image, true);
+}
+
+bool read_libpng(std::ostream& out, const std::string& path, std::uint64_t limit, kolm::img<unsigned char>& image) {
+  return read_path(out, path, limit, image, false);
 }
 
 bool infos_file(FILE* file, unsigned int& width, unsigned int& height, unsigned int& bpp) {
@@ -168,7 +264,7 @@ bool infos_file(FILE* file, unsigned int& width, unsigned int& height, unsigned 
   unsigned char sig[8];
   if (std::fread(sig, 1, 8, file) != 8 || !is_png(sig)) return false;
   reader r{};
-  r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  r.png = create_read();
   if (!r.png) return false;
   r.info = png_create_info_struct(r.png);
   const bool ok = r.info && read_header(&r, file) && std::uint64_t(r.width) * r.height <= max_pixels;

@@ -6,6 +6,8 @@
 #include <ostream>
 #include <string>
 
+#include "core/img.hpp"
+
 // PNG files through libpng and C stdio. Pixel buffers hold the bottom row of
 // the picture first (OpenGL order); a reader's buffer is a new byte array that
 // the caller frees with delete[]. Failing readers set the three sizes to 0.
@@ -27,6 +29,17 @@ unsigned char* read(std::ostream& out, const std::string& path, unsigned int& wi
 // be had " can't allocate the image (W x H).".
 unsigned char* read(std::ostream& out, const std::string& path, std::uint64_t limit, unsigned int& width,
                     unsigned int& height, unsigned int& bpp);
+
+// The same into image, whose own buffer is filled again when its capacity
+// holds the picture (nothing allocated: for a caller reading pictures of
+// one size again and again); false with image emptied on failure. 8-bit
+// grey, grey with alpha, RGB and RGBA files that are not interlaced go
+// through a faster decoder of their own, everything else through libpng;
+// both give the same pixels and the same lines. Compressed data that goes
+// on after the last row fails the read.
+bool read_into(std::ostream& out, const std::string& path, std::uint64_t limit, kolm::img<unsigned char>& image);
+// libpng alone, for comparing the two ways
+bool read_libpng(std::ostream& out, const std::string& path, std::uint64_t limit, kolm::img<unsigned char>& image);
 
 bool infos(std::ostream& out, const std::string& path, unsigned int& width, unsigned int& height, unsigned int& bpp);
 bool infos_file(FILE* file, unsigned int& width, unsigned int& height, unsigned int& bpp);

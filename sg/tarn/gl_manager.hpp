@@ -50,6 +50,15 @@ constexpr unsigned int max_error_reads = 64;
 // reads and drops the pending errors (bounded as above)
 void drop_errors();
 
+// Whether the current context takes textures of any size (OpenGL 2.0, or
+// GL_ARB_texture_non_power_of_two); false when no context is current.
+bool query_npot_textures();
+// The answer of the context the viewer drew with last, kept so that image
+// nodes know their texture size before any frame (false until a viewer
+// asked, or after set_npot_textures(false)).
+bool npot_textures();
+void set_npot_textures(bool yes);
+
 }  // namespace gl
 }  // namespace sg
 }  // namespace tarn

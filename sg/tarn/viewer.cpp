@@ -52,7 +52,10 @@ void viewer::set_size(unsigned int w, unsigned int h) {
 
 void viewer::render() {
   if (!m_ww || !m_wh) return;
-  m_context = glXGetCurrentContext();
+  const void* context = glXGetCurrentContext();
+  // asked once per context: image nodes size their textures by it
+  if (context != m_context) gl::set_npot_textures(gl::query_npot_textures());
+  m_context = context;
   // errors of earlier code are not this frame's
   gl::drop_errors();
 

@@ -268,6 +268,18 @@ void session::set_override_redirect(Window window) {
   XChangeWindowAttributes(m_display, window, CWOverrideRedirect, &attributes);
 }
 
+void session::set_class_hint(Window window, const std::string& res_name, const std::string& res_class) {
+  if (!m_display) return;
+  XClassHint* hint = XAllocClassHint();
+  if (!hint) return;
+  std::string name = res_name;
+  std::string klass = res_class;
+  hint->res_name = &name[0];
+  hint->res_class = &klass[0];
+  XSetClassHint(m_display, window, hint);
+  XFree(hint);
+}
+
 void session::show_window(Window window) {
   if (!m_display) return;
   XMapWindow(m_display, window);

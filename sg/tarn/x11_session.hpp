@@ -59,6 +59,8 @@ class session {
   Window create_window(const std::string& title, unsigned width, unsigned height);
   void set_wm_no_decorations(Window window);
   void set_override_redirect(Window window);
+  // WM_CLASS: the instance and class names window managers select by
+  void set_class_hint(Window window, const std::string& res_name, const std::string& res_class);
   void show_window(Window window);
   bool window_size(Window window, unsigned& width, unsigned& height);
   void set_window_size(Window window, unsigned width, unsigned height);

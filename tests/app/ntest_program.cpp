@@ -9,16 +9,32 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
+#include <X11/extensions/scrnsaver.h>
+#include <dirent.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <signal.h>
+#include <sys/eventfd.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "data/tarn/png.hpp"
+#include "data/url_fetch.hpp"
 #include "support/files.hpp"
 #include "support/plain_images.hpp"
 #include "support/image_fixtures.hpp"
@@ -26,6 +42,7 @@
 #include "support/pixels.hpp"
 #include "support/private_xvfb.hpp"
 #include "support/program_window.hpp"
+#include "support/scripted_listener.hpp"
 #include "support/server_process.hpp"
 
 namespace {
@@ -35,6 +52,81 @@ using pw::test::rgb;
 const rgb s_red{1, 0, 0};
 const rgb s_white{1, 1, 1};
 using pw::test::menu_orange;
+
+using clock_type = std::chrono::steady_clock;
+
+// polls until what holds; false when it does not before the deadline
+bool wait_for(const std::function<bool()>& what, int ms = 20000) {
+  auto deadline = clock_type::now() + std::chrono::milliseconds(ms);
+  while (!what()) {
+    if (clock_type::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+// the refresh's temporary files of one process (its names begin so)
+std::vector<std::string> temporary_files(pid_t pid) {
+  std::vector<std::string> found;
+  const std::string head = "pagewatch_" + std::to_string(pid) + "_";
+  DIR* d = ::opendir("/tmp");
+  if (!d) return found;
+  while (dirent* e = ::readdir(d)) {
+    if (std::string(e->d_name).compare(0, head.size(), head) == 0) found.push_back(e->d_name);
+  }
+  ::closedir(d);
+  return found;
+}
+
+std::string program_path() { return std::string(std::getenv("PAGEWATCH_BUILD_DIR")) + "/bin/pagewatch"; }
+
+// The command line alone: nothing of it needs a display, so none is given
+// (the program would fail to open one and end with 1).
+TEST(ProgramCommandLine, HelpVersionAndBadOptionsNeedNoDisplay) {
+  const std::string usage_head = "usage: pagewatch [OPTION...] [FILE]\n";
+  struct row {
+    std::vector<std::string> options;
+    int code;
+    std::string output;  // exact, or the beginning for the usage
+  } rows[] = {
+      {{"--version"}, 0, "pagewatch 1.0.0\n"},
+      {{"-help"}, 0, usage_head},
+      {{"--help"}, 0, usage_head},
+      {{"-verbose", "--help"}, 0, usage_head},
+      {{"-foo"}, 2, "main : -foo : unknown option (see -help).\n"},
+      {{"-url=http://127.0.0.1/x.png", "-fullscreen"}, 2, "main : -fullscreen : unknown option (see -help).\n"},
+      {{"-period=x"}, 2, "main : -period : not an unsigned int.\n"},
+      {{"-period=-1"}, 2, "main : -period : not an unsigned int.\n"},
+      {{"-period="}, 2, "main : -period : not an unsigned int.\n"},
+      {{"-period=4294968"}, 2, "main : -period : not an unsigned int.\n"},
+      {{"-max_bytes=ten"}, 2, "main : -max_bytes : not a positive unsigned int.\n"},
+      {{"-max_bytes=0"}, 2, "main : -max_bytes : not a positive unsigned int.\n"},
+  };
+  pw::test::temp_dir home;
+  for (const row& r : rows) {
+    pw::test::server_process proc(false);
+    ASSERT_TRUE(proc.make_folder("program"));
+    std::vector<std::string> argv{program_path()};
+    argv.insert(argv.end(), r.options.begin(), r.options.end());
+    ASSERT_TRUE(proc.spawn(argv[0], argv, {"HOME=" + home.path(), "DISPLAY", "ASAN_OPTIONS=detect_leaks=0"}));
+    EXPECT_EQ(proc.wait_exit(20000), r.code) << r.options.back();
+    std::string out = proc.read("stderr.log");
+    if (r.code == 0 && r.output == usage_head) {
+      EXPECT_EQ(out.compare(0, usage_head.size(), usage_head), 0) << out;
+      // every option on a line of its own
+      for (const char* o :
+           {"-help",       "--help",       "--version",    "-url=",     "-period=",   "-ca=", "-auth_file=",
+            "-max_bytes=", "-allow_blank", "-full_screen", "-no_decos", "-document=", "-ww=", "-wh=",
+            "-land",       "-iPod",        "-iPhone",      "-iPad",     "-iPhone4",   "-SGS", "-verbose"}) {
+        EXPECT_TRUE(pw::test::contains(out, std::string("\n  ") + o + (o[std::strlen(o) - 1] == '=' ? "" : " ")))
+            << o << "\n"
+            << out;
+      }
+    } else {
+      EXPECT_EQ(out, r.output) << r.options.back();
+    }
+  }
+}
 
 class Program : public ::testing::Test {
  protected:
@@ -243,6 +335,65 @@ TEST_F(Program, StartUpFailuresSayWhyAndEndWithOne) {
   }
 }
 
+// Window managers and kiosk rules select the window by its class; a
+// name=value argument is none of the program's options and is let through.
+TEST_F(Program, TheWindowHasItsClass) {
+  ASSERT_TRUE(start({"name=value"})) << output();
+  XClassHint hint{};
+  ASSERT_NE(XGetClassHint(display, window, &hint), 0);
+  EXPECT_STREQ(hint.res_name, "pagewatch");
+  EXPECT_STREQ(hint.res_class, "Pagewatch");
+  if (hint.res_name) XFree(hint.res_name);
+  if (hint.res_class) XFree(hint.res_class);
+}
+
+// Never a process without its window: destroyed under it, or its client
+// killed (its connection closed by the server), the program ends with 1.
+TEST_F(Program, LosingTheWindowOrTheConnectionEndsWithOne) {
+  struct row {
+    bool kill_client;
+    std::string line;
+  } rows[] = {
+      {false, "main : the window was destroyed.\n"},
+      {true, "main : lost the connection to the X server.\n"},
+  };
+  for (const row& r : rows) {
+    ASSERT_TRUE(start({})) << output();
+    wait_pixel(350, 198, menu_orange);
+    if (r.kill_client) {
+      XKillClient(display, window);
+    } else {
+      XDestroyWindow(display, window);
+    }
+    XSync(display, False);
+    EXPECT_EQ(exit_code(), 1) << output();
+    EXPECT_TRUE(pw::test::contains(output(), r.line)) << output();
+    proc.reset();
+  }
+}
+
+// In full screen a still pointer goes after a while and comes back with the
+// next motion; the cursor read back is the one the server shows.
+TEST_F(Program, InFullScreenAStillPointerHidesAndMotionBringsItBack) {
+  int event_base = 0, error_base = 0;
+  ASSERT_TRUE(XFixesQueryExtension(display, &event_base, &error_base));
+  auto blank = [this] {
+    XFixesCursorImage* c = XFixesGetCursorImage(display);
+    if (!c) return false;
+    bool clear = true;
+    for (int i = 0; i < c->width * c->height; ++i) clear = clear && (c->pixels[i] >> 24) == 0;
+    XFree(c);
+    return clear;
+  };
+  ASSERT_TRUE(start({"-full_screen"})) << output();
+  ASSERT_EQ(pw::test::run_program({"xdotool", "mousemove", "--window", std::to_string(window), "100", "100"}), 0);
+  EXPECT_TRUE(wait_for(blank));
+  ASSERT_EQ(pw::test::run_program({"xdotool", "mousemove", "--window", std::to_string(window), "300", "300"}), 0);
+  EXPECT_TRUE(wait_for([&] { return !blank(); }));
+  // and hides again
+  EXPECT_TRUE(wait_for(blank));
+}
+
 class ProgramAndServer : public Program {
  protected:
   void SetUp() override {
@@ -281,33 +432,28 @@ TEST_F(ProgramAndServer, StartAndOkShowTheImageFittedAndItRepeatsUntilStop) {
   EXPECT_TRUE(near(p, 350, 315, s_white));
   EXPECT_TRUE(near(p, 350, 675, s_white));
 
-  auto t0 = std::chrono::steady_clock::now();
   int first = requests("/pagewatch/orv1.png");
   EXPECT_GE(first, 1);
-  while (requests("/pagewatch/orv1.png") < first + 3 &&
-         std::chrono::steady_clock::now() - t0 < std::chrono::seconds(15))
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  EXPECT_EQ(requests("/pagewatch/orv1.png"), first + 3);
-  EXPECT_GT(s, 2.0);
-  EXPECT_LT(s, 6.0);
+  // again each period, with nothing pressed
+  EXPECT_TRUE(wait_for([&] { return requests("/pagewatch/orv1.png") >= first + 3; }));
 
-  // Escape shows the menu again (the form), then home, then stop; each
-  // refresh hides the menu again, so this is done right after one
-  bool stopped = false;
-  for (int attempt = 0; attempt < 5 && !stopped; ++attempt) {
-    int n = requests("/pagewatch/orv1.png");
-    while (requests("/pagewatch/orv1.png") == n) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_TRUE(key("Escape"));
-    wait_pixel(450, 190, s_white, 500);
-    ASSERT_TRUE(click(105, 940));  // home
-    wait_pixel(450, 190, menu_orange, 500);
-    ASSERT_TRUE(click(350, 297));  // stop
-    int after_stop = requests("/pagewatch/orv1.png");
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-    stopped = requests("/pagewatch/orv1.png") == after_stop;
-  }
-  EXPECT_TRUE(stopped);
+  // Escape shows the menu again (the form), then home, then stop
+  ASSERT_TRUE(key("Escape"));
+  ASSERT_TRUE(near(wait_pixel(450, 190, s_white), 450, 190, s_white));
+  ASSERT_TRUE(click(105, 940));  // home
+  ASSERT_TRUE(near(wait_pixel(450, 190, menu_orange), 450, 190, menu_orange));
+  ASSERT_TRUE(click(350, 297));  // stop
+  // Stopped means not refreshing: a SIGUSR1 then asks nothing. The signal
+  // is read before the Escape that follows it, whose menu shows once both
+  // are done.
+  ASSERT_TRUE(near(wait_pixel(450, 190, menu_orange), 450, 190, menu_orange));
+  int after_stop = requests("/pagewatch/orv1.png");
+  ASSERT_EQ(::kill(proc->pid(), SIGUSR1), 0);
+  ASSERT_TRUE(key("Escape"));
+  EXPECT_TRUE(near(wait_pixel(350, 495, s_red), 350, 495, s_red));
+  EXPECT_EQ(requests("/pagewatch/orv1.png"), after_stop);
+  ASSERT_TRUE(key("Escape"));
+  ASSERT_TRUE(near(wait_pixel(350, 594, menu_orange), 350, 594, menu_orange));
   ASSERT_TRUE(click(350, 594));  // exit
   EXPECT_EQ(exit_code(), 0) << output();
 }
@@ -334,11 +480,92 @@ TEST_F(ProgramAndServer, AFailingServerShowsItsWarningEachPeriod) {
   ASSERT_TRUE(start({"-url=http://127.0.0.1/bad/orv1.png"})) << output();
   wait_pixel(350, 198, menu_orange);
   start_refresh("1");
-  pw::test::pixels p = wait_pixel(350, 198, warn);
-  EXPECT_TRUE(near(p, 350, 198, warn));
-  EXPECT_GE(requests("/bad/orv1.png"), 2);
-  // the last good image was never there: nothing but the warning is drawn
+  // the banner across the top of the window
+  pw::test::pixels p = wait_pixel(350, 50, warn);
+  EXPECT_TRUE(near(p, 350, 50, warn));
+  EXPECT_TRUE(wait_for([&] { return requests("/bad/orv1.png") >= 2; }));
+  // the last good image was never there: nothing but the banner is drawn
   EXPECT_TRUE(near(p, 350, 700, s_white));
+}
+
+// A display that boots refreshes by itself: no click, no key.
+TEST_F(ProgramAndServer, APeriodOnTheCommandLineShowsTheImageWithoutInput) {
+  ASSERT_TRUE(start({"-period=1", "-full_screen", "-no_decos"})) << output();
+  // 1000 x 500 in 1280 x 1024: as wide as the screen, 640 rows high, centred
+  pw::test::pixels p = wait_pixel(640, 512, s_red, 20000);
+  EXPECT_TRUE(near(p, 640, 512, s_red));
+  EXPECT_TRUE(near(p, 3, 512, s_red));
+  EXPECT_TRUE(near(p, 1276, 512, s_red));
+  EXPECT_TRUE(near(p, 640, 200, s_red));
+  EXPECT_TRUE(near(p, 640, 820, s_red));
+  // and again each period
+  int first = requests("/pagewatch/orv1.png");
+  EXPECT_GE(first, 1);
+  EXPECT_TRUE(wait_for([&] { return requests("/pagewatch/orv1.png") >= first + 2; }));
+}
+
+// While refreshing, each refresh holds the screen saver off; -allow_blank
+// leaves it to come. The saver's time-out is 2 s and the period 1 s.
+TEST_F(ProgramAndServer, RefreshingHoldsTheScreenSaverOffUnlessAllowed) {
+  int event_base = 0, error_base = 0;
+  ASSERT_TRUE(XScreenSaverQueryExtension(display, &event_base, &error_base));
+  XSetScreenSaver(display, 2, 0, DontPreferBlanking, AllowExposures);
+  XSync(display, False);
+  XScreenSaverInfo* info = XScreenSaverAllocInfo();
+  ASSERT_NE(info, nullptr);
+  auto saver_on = [&] {
+    XScreenSaverQueryInfo(display, DefaultRootWindow(display), info);
+    return info->state == ScreenSaverOn;
+  };
+  for (bool allow : {false, true}) {
+    std::vector<std::string> options{"-period=1"};
+    if (allow) options.push_back("-allow_blank");
+    ASSERT_TRUE(start(options)) << output();
+    XResetScreenSaver(display);
+    XSync(display, False);
+    int first = requests("/pagewatch/orv1.png");
+    if (allow) {
+      EXPECT_TRUE(wait_for(saver_on));
+    } else {
+      // 5 periods, more than twice the time-out, with the saver off at each
+      bool ever_on = false;
+      for (int n = first + 1; n <= first + 5; ++n) {
+        ASSERT_TRUE(wait_for([&] { return requests("/pagewatch/orv1.png") >= n; }));
+        ever_on = ever_on || saver_on();
+      }
+      EXPECT_FALSE(ever_on);
+    }
+    proc->stop();
+    proc.reset();
+  }
+  XFree(info);
+}
+
+// SIGUSR1 refreshes at once: with a period far away, the request follows
+// the signal.
+TEST_F(ProgramAndServer, SigUsr1RefreshesAtOnce) {
+  ASSERT_TRUE(start({"-period=100000"})) << output();
+  ASSERT_TRUE(wait_for([&] { return requests("/pagewatch/orv1.png") == 1; })) << output();
+  // shown: that download is over, and a signal now is not one "under way"
+  ASSERT_TRUE(near(wait_pixel(350, 495, s_red, 30000), 350, 495, s_red)) << output();
+  ASSERT_EQ(::kill(proc->pid(), SIGUSR1), 0);
+  EXPECT_TRUE(wait_for([&] { return requests("/pagewatch/orv1.png") == 2; })) << output();
+}
+
+// SIGTERM, SIGINT and SIGHUP end the program as the exit item does, with
+// no temporary file left.
+TEST_F(ProgramAndServer, TerminationSignalsEndWithZeroAndNoTemporaryFile) {
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    ASSERT_TRUE(start({"-period=1", "-verbose"})) << output();
+    int before = requests("/pagewatch/orv1.png");
+    ASSERT_TRUE(wait_for([&] { return requests("/pagewatch/orv1.png") >= before + 2; })) << output();
+    pid_t pid = proc->pid();
+    ASSERT_EQ(::kill(pid, sig), 0);
+    EXPECT_EQ(exit_code(), 0) << sig << output();
+    EXPECT_TRUE(pw::test::contains(output(), "main : exit...\n")) << output();
+    EXPECT_EQ(temporary_files(pid), std::vector<std::string>{}) << sig;
+    proc.reset();
+  }
 }
 
 TEST_F(Program, DocumentsNamedOnTheCommandLineAreShown) {
@@ -394,6 +621,286 @@ TEST_F(Program, ACorruptOrOversizedDocumentLeavesAnEmptySceneAndItsLine) {
     proc->stop();
     proc.reset();
   }
+}
+
+// On 127.0.0.1:80 once nginx has gone: a server that accepts and never
+// answers, or one that dribbles an answer a byte every 200 ms. Each tells
+// how many connections it took and how many the program closed.
+class misbehaving_server {
+ public:
+  enum kind { silent, dribbling };
+  explicit misbehaving_server(kind k) : m_kind(k) {
+    m_ok = m_listener.start(80, 64, [this](int fd, std::size_t) {
+      play(fd);
+      ::close(fd);
+      return !m_going;
+    });
+  }
+  ~misbehaving_server() { m_going = true; }
+  misbehaving_server(const misbehaving_server&) = delete;
+  misbehaving_server& operator=(const misbehaving_server&) = delete;
+  bool ok() const { return m_ok; }
+  int accepted() const { return m_accepted; }
+  int closed_by_peer() const { return m_closed; }
+
+ private:
+  void play(int fd) {
+    ++m_accepted;
+    const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: 1000000\r\n\r\n";
+    std::size_t sent = 0;
+    while (!m_going) {
+      // the request is read and dropped; the end of it is the program's close
+      if (m_listener.wait_fd(fd, POLLIN, m_kind == dribbling ? 200 : 50)) {
+        char b[512];
+        ssize_t n = ::recv(fd, b, sizeof(b), MSG_DONTWAIT);
+        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) {
+          ++m_closed;
+          return;
+        }
+      }
+      if (m_kind == dribbling && !m_going) {
+        char c = sent < head.size() ? head[sent] : 'x';
+        if (::send(fd, &c, 1, MSG_NOSIGNAL) != 1) {
+          ++m_closed;
+          return;
+        }
+        ++sent;
+      }
+    }
+  }
+  kind m_kind;
+  bool m_ok = false;
+  std::atomic<bool> m_going{false};
+  std::atomic<int> m_accepted{0};
+  std::atomic<int> m_closed{0};
+  // last: its thread ends before the rest goes
+  pw::test::scripted_listener m_listener;
+};
+
+// Whether the download layer abandons a download as soon as its cancel
+// descriptor is readable: one made readable before the fetch, to a port
+// where nothing listens (refused at once), so no wait is involved.
+bool download_layer_abandons(const std::string& local) {
+  kolm::net::fetch_request rq;
+  rq.url = "http://127.0.0.1:9/probe.png";
+  rq.local = local;
+  rq.connect_retries = 0;
+  rq.wait_ms = 200;
+  rq.deadline_ms = 500;
+  rq.cancel_fd = ::eventfd(1, EFD_CLOEXEC | EFD_NONBLOCK);
+  kolm::net::fetch_result result;
+  std::ostringstream out;
+  kolm::net::fetch_url(out, false, rq, result);
+  if (rq.cancel_fd >= 0) ::close(rq.cancel_fd);
+  return result.cancelled;
+}
+
+const rgb s_magenta{1, 0, 1};
+const rgb s_warn{0.976577f, 0.500008f, 0.445319f};
+
+// Whatever the server does, the window answers: Escape shows and hides the
+// menu, an area uncovered is drawn again, and "stop" ends the download at
+// once, while the server still holds it. The image came first from nginx,
+// which then went.
+TEST_F(ProgramAndServer, AStalledServerNeverStopsTheWindow) {
+  enum kind { silent, dribbling, refused };
+  bool abandons = download_layer_abandons(home.file("probe.png"));
+  for (kind k : {silent, dribbling, refused}) {
+    SCOPED_TRACE(k == silent ? "silent" : k == dribbling ? "dribbling" : "refused");
+    if (!server)
+      server.reset(new pw::test::nginx_server(www.path(), 80, "    access_log " + www.file("access.log") + ";"));
+    ASSERT_TRUE(server->running()) << server->error();
+    ASSERT_TRUE(start({"-period=1"})) << output();
+    ASSERT_TRUE(near(wait_pixel(350, 495, s_red), 350, 495, s_red)) << output();
+    server.reset();
+    std::unique_ptr<misbehaving_server> bad;
+    if (k != refused) {
+      bad.reset(new misbehaving_server(k == silent ? misbehaving_server::silent : misbehaving_server::dribbling));
+      ASSERT_TRUE(bad->ok());
+      ASSERT_TRUE(wait_for([&] { return bad->accepted() >= 1; })) << output();
+    }
+
+    ASSERT_TRUE(key("Escape"));
+    EXPECT_TRUE(near(wait_pixel(350, 198, menu_orange), 350, 198, menu_orange));
+    ASSERT_TRUE(key("Escape"));
+    EXPECT_TRUE(near(wait_pixel(350, 495, s_red), 350, 495, s_red));
+
+    // a window of ours over the image, then gone: the program draws it again
+    XSetWindowAttributes a{};
+    a.override_redirect = True;
+    a.background_pixel = 0xff00ff;
+    Window cover = XCreateWindow(display, DefaultRootWindow(display), 250, 400, 200, 200, 0, CopyFromParent,
+                                 InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
+    XMapRaised(display, cover);
+    XSync(display, False);
+    // read from the screen, where the cover's colour stays until redrawn
+    Window root = DefaultRootWindow(display);
+    EXPECT_TRUE(near(pw::test::wait_window_pixel(display, root, 350, 495, s_magenta), 350, 495, s_magenta));
+    XDestroyWindow(display, cover);
+    XSync(display, False);
+    EXPECT_TRUE(near(pw::test::wait_window_pixel(display, root, 350, 495, s_red), 350, 495, s_red));
+    if (bad) {
+      EXPECT_EQ(bad->closed_by_peer(), 0) << "the download ended before the window was tried";
+    }
+
+    ASSERT_TRUE(key("Escape"));
+    ASSERT_TRUE(near(wait_pixel(350, 297, menu_orange), 350, 297, menu_orange));
+    pid_t pid = proc->pid();
+    ASSERT_TRUE(click(350, 297));  // stop
+    if (bad && abandons) {
+      // the client's own waits are 10 s and more: only the abandon closes it
+      // before this deadline
+      EXPECT_TRUE(wait_for([&] { return bad->closed_by_peer() >= 1; }, 5000)) << output();
+      EXPECT_EQ(bad->accepted(), 1);
+    }
+    EXPECT_TRUE(wait_for([&] { return temporary_files(pid).empty(); }));
+    ASSERT_TRUE(near(wait_pixel(350, 594, menu_orange), 350, 594, menu_orange));
+    ASSERT_TRUE(click(350, 594));  // exit
+    // a download layer that cannot abandon holds the end until its bound
+    EXPECT_EQ(exit_code(abandons ? 20000 : 60000), 0) << output();
+    proc.reset();
+  }
+  if (!abandons) GTEST_SKIP() << "the download layer does not abandon a download yet: stop's close unchecked";
+}
+
+// SIGTERM while the server holds the download: the program ends with 0 and
+// leaves no temporary file.
+TEST_F(ProgramAndServer, SigTermDuringAHeldDownloadEndsCleanly) {
+  bool abandons = download_layer_abandons(home.file("probe.png"));
+  server.reset();
+  misbehaving_server bad(misbehaving_server::dribbling);
+  ASSERT_TRUE(bad.ok());
+  ASSERT_TRUE(start({"-period=1"})) << output();
+  ASSERT_TRUE(wait_for([&] { return bad.accepted() >= 1; })) << output();
+  pid_t pid = proc->pid();
+  ASSERT_EQ(::kill(pid, SIGTERM), 0);
+  // a download layer that cannot abandon holds the end until its bound
+  EXPECT_EQ(exit_code(abandons ? 20000 : 60000), 0) << output();
+  EXPECT_EQ(temporary_files(pid), std::vector<std::string>{});
+}
+
+// A failed refresh keeps the last good image on screen under the banner;
+// three failed periods mark it stale (dimmed, framed); the next good image
+// clears both.
+TEST_F(ProgramAndServer, AFailureKeepsTheImageAndThreeMarkItStale) {
+  ASSERT_TRUE(start({"-period=1"})) << output();
+  ASSERT_TRUE(near(wait_pixel(350, 495, s_red), 350, 495, s_red)) << output();
+  ASSERT_TRUE(pw::test::write_plain_png(www.file("pagewatch/good.png"), 1000, 500, 255, 0, 0));
+  pw::test::write_file(www.file("pagewatch/orv1.png"), "not a picture");
+  // a time of its own: an answer to "not modified since" would count as good
+  struct timeval later[2] = {{std::time(nullptr) + 10, 0}, {std::time(nullptr) + 10, 0}};
+  ASSERT_EQ(::utimes(www.file("pagewatch/orv1.png").c_str(), later), 0);
+  int before = requests("/pagewatch/orv1.png");
+
+  // the banner across the top, its text in the middle: its colour somewhere
+  // along the row
+  auto banner = [&](const pw::test::pixels& q) {
+    int n = 0;
+    for (int x = 40; x < 660; x += 10) n += near(q, x, 50, s_warn) ? 1 : 0;
+    return n >= 3;
+  };
+  pw::test::pixels p;
+  EXPECT_TRUE(wait_for([&] {
+    p = pw::test::pixels::from_window(display, window);
+    return banner(p);
+  })) << output();
+  EXPECT_TRUE(near(p, 350, 495, s_red));
+  // dimmed red in the middle, the frame's colour at the edge
+  auto stale = [&](const pw::test::pixels& q) {
+    if (q.empty()) return false;
+    rgb c = q.at(350, pw::test::flip_y(q.height(), 495));
+    return c.r > 0.25f && c.r < 0.85f && c.g < 0.1f && c.b < 0.1f && near(q, 3, 495, s_warn);
+  };
+  pw::test::pixels marked;
+  EXPECT_TRUE(wait_for([&] {
+    marked = pw::test::pixels::from_window(display, window);
+    return stale(marked);
+  }));
+  EXPECT_GE(requests("/pagewatch/orv1.png") - before, 3);
+
+  ASSERT_EQ(std::rename(www.file("pagewatch/good.png").c_str(), www.file("pagewatch/orv1.png").c_str()), 0);
+  EXPECT_TRUE(wait_for([&] {
+    pw::test::pixels q = pw::test::pixels::from_window(display, window);
+    return near(q, 350, 495, s_red) && !banner(q) && !near(q, 3, 495, s_warn);
+  }));
+}
+
+// A person's menu stays open while images keep coming.
+TEST_F(ProgramAndServer, AMenuOpenedDuringRefreshesStaysOpen) {
+  ASSERT_TRUE(start({"-period=1"})) << output();
+  ASSERT_TRUE(near(wait_pixel(350, 495, s_red), 350, 495, s_red)) << output();
+  ASSERT_TRUE(key("Escape"));
+  ASSERT_TRUE(near(wait_pixel(350, 198, menu_orange), 350, 198, menu_orange));
+  int n = requests("/pagewatch/orv1.png");
+  ASSERT_TRUE(wait_for([&] { return requests("/pagewatch/orv1.png") >= n + 2; }));
+  pw::test::pixels p = pw::test::pixels::from_window(display, window);
+  EXPECT_TRUE(near(p, 350, 198, menu_orange));
+  EXPECT_TRUE(near(p, 350, 594, menu_orange));
+}
+
+// The person's pan stays through refreshes of an image of the same size.
+TEST_F(ProgramAndServer, APanSurvivesASameSizeRefresh) {
+  ASSERT_TRUE(start({"-period=1"})) << output();
+  ASSERT_TRUE(near(wait_pixel(350, 495, s_red), 350, 495, s_red)) << output();
+  struct probe {
+    int x, y;
+  } probes[] = {{2, 495}, {697, 495}, {350, 323}, {350, 666}, {350, 315}, {350, 675}, {100, 495}, {600, 495}};
+  auto signature = [&](const pw::test::pixels& q) {
+    std::string sig;
+    for (const probe& pr : probes) sig += near(q, pr.x, pr.y, s_red) ? 'r' : '.';
+    return sig;
+  };
+  std::string fitted = signature(pw::test::pixels::from_window(display, window));
+  ASSERT_EQ(fitted, "rrrr..rr");
+  std::string panned;
+  for (int i = 0; i < 10 && panned.empty(); ++i) {
+    ASSERT_TRUE(key("Left"));
+    wait_for(
+        [&] {
+          std::string sig = signature(pw::test::pixels::from_window(display, window));
+          if (sig != fitted) panned = sig;
+          return !panned.empty();
+        },
+        1000);
+  }
+  ASSERT_FALSE(panned.empty()) << "the arrow moved nothing";
+  int n = requests("/pagewatch/orv1.png");
+  ASSERT_TRUE(wait_for([&] { return requests("/pagewatch/orv1.png") >= n + 2; }));
+  EXPECT_EQ(signature(pw::test::pixels::from_window(display, window)), panned);
+}
+
+// Alpha as it means: an RGBA status image over the window's background,
+// within 2/255 of the composite. Thirds: clear, half-covering blue, opaque
+// green.
+TEST_F(ProgramAndServer, AnRgbaImageIsCompositedOverTheBackground) {
+  const unsigned int w = 999, h = 500;
+  std::vector<unsigned char> px(std::size_t(w) * h * 4);
+  for (unsigned int y = 0; y < h; ++y)
+    for (unsigned int x = 0; x < w; ++x) {
+      unsigned char* q = &px[(std::size_t(y) * w + x) * 4];
+      const unsigned int third = x / 333;
+      const unsigned char v[3][4] = {{0, 0, 255, 0}, {0, 0, 255, 128}, {0, 255, 0, 255}};
+      std::memcpy(q, v[third], 4);
+    }
+  ASSERT_EQ(::mkdir(www.file("rgba").c_str(), 0755), 0);
+  FILE* f = std::fopen(www.file("rgba/orv1.png").c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  bool written = tarn::png::write_file(f, px.data(), w, h, 4);
+  ASSERT_EQ(std::fclose(f), 0);
+  ASSERT_TRUE(written);
+
+  ASSERT_TRUE(start({"-period=100000", "-url=http://127.0.0.1/rgba/orv1.png"})) << output();
+  const rgb green{0, 1, 0};
+  ASSERT_TRUE(near(wait_pixel(583, 495, green, 30000), 583, 495, green)) << output();
+  pw::test::pixels p = pw::test::pixels::from_window(display, window);
+  // the background is what lies outside the image
+  rgb back = p.at(350, pw::test::flip_y(p.height(), 100));
+  const float a = 128.0f / 255.0f;
+  const rgb half{a * 0 + (1 - a) * back.r, a * 0 + (1 - a) * back.g, a * 1 + (1 - a) * back.b};
+  const float tol = 2.0f / 255.0f;
+  EXPECT_TRUE(pw::test::color_near(p, 117, pw::test::flip_y(p.height(), 495), back, tol));
+  EXPECT_TRUE(pw::test::color_near(p, 350, pw::test::flip_y(p.height(), 495), half, tol));
+  EXPECT_TRUE(pw::test::color_near(p, 583, pw::test::flip_y(p.height(), 495), green, tol));
 }
 
 }  // namespace

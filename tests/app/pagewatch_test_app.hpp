@@ -4,6 +4,10 @@
 // Pagewatch's application object without a window: the home menu and the
 // refresh driven in-process, redraws counted, messages kept.
 
+#include <poll.h>
+
+#include <algorithm>
+#include <chrono>
 #include <sstream>
 #include <string>
 
@@ -59,6 +63,34 @@ class pagewatch_test_app : public Pagewatch::main {
     return o ? o->height.value() : -1.0f;
   }
 
+  // What the program's loop does for works posted from the refresh's
+  // worker, until done() holds or the deadline passes: waits on the wake-up
+  // descriptor, takes the posted works and runs a pass. False at the
+  // deadline.
+  template <class F>
+  bool pump_until(F done, int deadline_ms = 20000) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(deadline_ms);
+    while (!done()) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return false;
+      pollfd p{wake_fd(), POLLIN, 0};
+      ::poll(&p, 1, int(std::min<long long>(left.count(), 100)));
+      take_posted();
+      do_works();
+    }
+    return true;
+  }
+  // until the download under way has been applied
+  bool wait_refresh(int deadline_ms = 20000) {
+    return pump_until([this] { return !tarn::cbk::orv1::busy(*this); }, deadline_ms);
+  }
+  bool has_posted_work() {
+    pollfd p{wake_fd(), POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0;
+  }
+  // the banner's text when it shows a warning, "" otherwise
+  std::string banner_warning() const { return banner_is_warning() ? banner_text() : std::string(); }
+
   int renders = 0;
 
  private:
@@ -70,6 +102,15 @@ class scoped_url {
  public:
   explicit scoped_url(const std::string& url) { tarn::cbk::orv1::url() = url; }
   ~scoped_url() { tarn::cbk::orv1::url() = tarn::cbk::orv1::default_url(); }
+};
+
+// the refresh's clock for the scope, then the monotonic one again
+class scoped_refresh_clock {
+ public:
+  explicit scoped_refresh_clock(const kolm::time_source& clock) { tarn::cbk::orv1::set_clock(clock); }
+  ~scoped_refresh_clock() { tarn::cbk::orv1::set_clock(kolm::time_source::monotonic()); }
+  scoped_refresh_clock(const scoped_refresh_clock&) = delete;
+  scoped_refresh_clock& operator=(const scoped_refresh_clock&) = delete;
 };
 
 }  // namespace pw::test

@@ -8,6 +8,7 @@
 #include "pagewatch_test_app.hpp"
 #include "panels/tarn/entries.hpp"
 #include "sg/works.hpp"
+#include "support/manual_clock.hpp"
 
 namespace {
 
@@ -100,8 +101,9 @@ TEST(HomeMenu, PeriodTextsOfTheForm) {
     EXPECT_EQ(ok_with(a, *f, r.text), 1) << r.text;
     if (r.started) {
       EXPECT_EQ(a.timer_periods(), std::vector<unsigned int>{r.ms}) << r.text;
-      // the refresh ran and failed on the URL
-      EXPECT_EQ(a.warnings(), std::vector<std::string>{"kolm::net::http::parse failed"}) << r.text;
+      // the refresh ran and failed on the URL: a banner, not a panel
+      EXPECT_EQ(a.banner_warning().rfind("kolm::net::http::parse failed", 0), 0u) << a.banner_text();
+      EXPECT_TRUE(a.warnings().empty()) << r.text;
       EXPECT_EQ(a.menu_switch.which.value(), 1) << r.text;
     } else {
       EXPECT_TRUE(a.timer_periods().empty()) << r.text;
@@ -139,17 +141,37 @@ TEST(HomeMenu, TwoOksLeaveOneTimerWithTheSecondPeriod) {
 
 TEST(HomeMenu, StopEndsTheRefreshAndDoesNothingWithoutOne) {
   scoped_url url("bad");
+  pw::test::manual_clock clock(1000000);
+  pw::test::scoped_refresh_clock scoped(clock);
   pagewatch_test_app a;
   EXPECT_EQ(press_item(a, "stop"), 0);
   EXPECT_TRUE(a.timer_periods().empty());
+  EXPECT_EQ(a.banner_text(), "");
   press_item(a, "start");
   ok_with(a, *top_form(a), "5");
   a.do_works();
-  EXPECT_EQ(press_item(a, "stop"), 0);
+  // the stop shows itself: a redraw and a notice
+  EXPECT_EQ(press_item(a, "stop"), 1);
   EXPECT_TRUE(a.timer_periods().empty());
+  EXPECT_EQ(a.banner_text(), "stopped");
+  EXPECT_FALSE(a.banner_is_warning());
   a.do_works();
+  EXPECT_EQ(a.banner_text(), "stopped");
+  // briefly
+  clock.advance_ms(tarn::cbk::orv1::stop_notice_ms + 1);
+  for (int i = 0; i < 4 && !a.works().empty(); ++i) a.do_works();
+  EXPECT_EQ(a.banner_text(), "");
   EXPECT_TRUE(a.works().empty());
   EXPECT_EQ(a.time_to_next_pass(), -1);
+}
+
+TEST(HomeMenu, TheKeypadOpensOnThePeriodInUse) {
+  scoped_url url("bad");
+  pagewatch_test_app a;
+  press_item(a, "start");
+  ok_with(a, *top_form(a), "7");
+  press_item(a, "start");
+  EXPECT_EQ(top_form(a)->values.values(), std::vector<std::string>{"7"});
 }
 
 TEST(HomeMenu, TheRefreshTimerAnswersItsTwoNames) {

@@ -168,13 +168,14 @@ TEST_F(dialog, TheRegionListOfAnImpossibleGridWarns) {
   } rows[] = {{0, 2, "number of cols must be >=1"},
               {2, 0, "number of rows must be >=1"},
               {65536, 65536, "not an unsigned int"}};
+  const std::size_t depth = v.panel_stack.size();
   for (const auto& r : rows) {
     grid->cols = r.cols;
     grid->rows = r.rows;
-    const std::size_t depth = v.panel_stack.size();
     EXPECT_EQ(regions(regions::show_region_list, v, grid).action(), 1);
     EXPECT_EQ(v.last_warning(), r.warning);
-    EXPECT_EQ(v.panel_stack.size(), depth + 1);  // the warning only
+    // the warning only, in place of the one before
+    EXPECT_EQ(v.panel_stack.size(), depth + 1);
   }
 }
 

@@ -66,7 +66,8 @@ TEST(Resedit, WithoutAGridBothStepsWarnNoPlotsGiven) {
     EXPECT_EQ(e.action(), 1);
     EXPECT_EQ(v.last_warning(), "no plots given") << code;
   }
-  EXPECT_EQ(v.warnings(), (std::vector<std::string>{"no plots given", "no plots given"}));
+  // the second took the place of the first
+  EXPECT_EQ(v.warnings(), (std::vector<std::string>{"no plots given"}));
 }
 
 }  // namespace

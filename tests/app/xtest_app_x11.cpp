@@ -72,4 +72,25 @@ TEST_F(AppX11, PointerShapes) {
   }
 }
 
+// A hidden pointer stays hidden through the shapes the viewer asks for,
+// which are recorded and shown when it comes back.
+TEST_F(AppX11, AHiddenPointerKeepsTheShapesAskedMeanwhile) {
+  app_X11::main app(out, dir.path(), res(), dir.path(), dir.path(), false, w.display(), w.window(),
+                    w.session().context());
+  EXPECT_FALSE(app.pointer_hidden());
+  app.hide_pointer();
+  EXPECT_TRUE(app.pointer_hidden());
+  EXPECT_TRUE(app.set_cursor_shape(tarn::sg::viewer::cursor_x));
+  EXPECT_TRUE(app.pointer_hidden());
+  EXPECT_EQ(int(app.cursor_kind.value()), 1);
+  app.show_pointer();
+  EXPECT_FALSE(app.pointer_hidden());
+  EXPECT_EQ(int(app.cursor_kind.value()), 1);
+  // twice is once
+  app.show_pointer();
+  app.hide_pointer();
+  app.hide_pointer();
+  EXPECT_TRUE(app.pointer_hidden());
+}
+
 }  // namespace

@@ -14,6 +14,7 @@
 #include <png.h>
 
 #include <cstdint>
+#include <cstring>
 #include <sstream>
 #include <string>
 
@@ -109,8 +110,8 @@ TEST_F(image_file, every_failure_empties_the_image_and_says_one_line) {
       {three, tarn::shown_image_max_pixels, "tarn::png::read : can't read first eight bytes."},
       {text, tarn::shown_image_max_pixels, "tarn::png::read : file " + text + " is not png."},
       {cut_jpeg, tarn::shown_image_max_pixels, "tarn::jpeg::read : problem reading " + cut_jpeg},
-      {huge_jpeg, UINT64_MAX, "tarn::jpeg::read : problem reading " + huge_jpeg},
-      {big_jpeg, tarn::shown_image_max_pixels, "tarn::jpeg::read : problem reading " + big_jpeg},
+      {huge_jpeg, UINT64_MAX, "tarn::jpeg::read : image too large (65500 x 65500)."},
+      {big_jpeg, tarn::shown_image_max_pixels, "tarn::jpeg::read : image too large (8193 x 8192)."},
       {huge_png, UINT64_MAX, "tarn::png::read : image too large (65500 x 65500)."},
       {big_png, tarn::shown_image_max_pixels, "tarn::png::read : image too large (8192 x 8193)."},
   };
@@ -124,6 +125,33 @@ TEST_F(image_file, every_failure_empties_the_image_and_says_one_line) {
     EXPECT_TRUE(image.is_empty());
     EXPECT_EQ(image.width() + image.height() + image.bpp(), 0u);
     EXPECT_EQ(out.str(), r.line + "\n");
+  }
+}
+
+// A caller that keeps its image refills the same buffer, whichever reader
+// the signature picks, and gets what a fresh read gives; a buffer too small
+// is replaced, and a failure empties the image.
+TEST_F(image_file, reading_into_a_kept_image_reuses_its_buffer) {
+  for (const char* name : {"pic.jpg", "pic.png"}) {
+    SCOPED_TRACE(name);
+    const std::string path = dir.file(name);
+    std::ostringstream out;
+    kolm::img<unsigned char> fresh, kept;
+    ASSERT_TRUE(tarn::read_image_file(out, path, tarn::shown_image_max_pixels, fresh));
+    ASSERT_TRUE(tarn::read_image_file_into(out, path, tarn::shown_image_max_pixels, kept));
+    const unsigned char* buffer = kept.buffer();
+    for (int round = 0; round < 3; ++round) {
+      std::memset(kept.buffer(), 0x5A, kept.size());
+      ASSERT_TRUE(tarn::read_image_file_into(out, path, tarn::shown_image_max_pixels, kept));
+      EXPECT_EQ(kept.buffer(), buffer);
+      EXPECT_TRUE(kept == fresh);
+    }
+    kolm::img<unsigned char> small(1, 1, 3, new unsigned char[3], true);
+    ASSERT_TRUE(tarn::read_image_file_into(out, path, tarn::shown_image_max_pixels, small));
+    EXPECT_TRUE(small == fresh);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_FALSE(tarn::read_image_file_into(out, dir.file("missing.png"), tarn::shown_image_max_pixels, kept));
+    EXPECT_TRUE(kept.is_empty());
   }
 }
 

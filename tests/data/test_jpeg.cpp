@@ -556,7 +556,9 @@ TEST(jpeg, headers_claiming_more_than_the_limit_are_refused_before_decoding) {
     EXPECT_FALSE(tarn::jpeg::infos(out, path, w, h, bpp));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(whole.image.buffer(), nullptr);
-    EXPECT_EQ(whole.out, "tarn::jpeg::read : problem reading " + path + "\n");
+    // too large, in the words of the PNG reader
+    EXPECT_EQ(whole.out,
+              "tarn::jpeg::read : image too large (" + std::to_string(r.w) + " x " + std::to_string(r.h) + ").\n");
     EXPECT_EQ(part.image.buffer(), nullptr);
     EXPECT_EQ(part.out, "");
     EXPECT_EQ(out.str(), "tarn::jpeg::infos : problem reading " + path + "\n");
@@ -606,7 +608,7 @@ TEST(jpeg, a_smaller_limit_is_checked_from_the_header) {
   EXPECT_EQ(out.str(), "");
   EXPECT_EQ(tarn::jpeg::read(out, path, W * H - 1, w, h, bpp), nullptr);
   EXPECT_EQ(w + h + bpp, 0u);
-  EXPECT_EQ(out.str(), "tarn::jpeg::read : problem reading " + path + "\n");
+  EXPECT_EQ(out.str(), "tarn::jpeg::read : image too large (" + std::to_string(W) + " x " + std::to_string(H) + ").\n");
   FILE* f = std::fopen(path.c_str(), "rb");
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(tarn::jpeg::read_file(f, W * H - 1, w, h, bpp), nullptr);

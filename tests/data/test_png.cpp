@@ -2,6 +2,7 @@
 // ImageMagick, never only by our own writer.
 
 #include "data/tarn/png.hpp"
+#include "data/tarn/png_fast.hpp"
 
 #include "core/img.hpp"
 #include "support/image_fixtures.hpp"
@@ -17,6 +18,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <sstream>
@@ -324,6 +326,12 @@ read_result read_png(const std::string& path) {
     EXPECT_EQ(bpp, 0u);
   }
   r.image.set(w, h, bpp, buf, true);
+  // libpng alone gives the same pixels and the same line
+  std::ostringstream out2;
+  kolm::img<unsigned char> alone;
+  EXPECT_EQ(tarn::png::read_libpng(out2, path, tarn::png::max_pixels, alone), buf != nullptr);
+  EXPECT_EQ(out2.str(), r.out);
+  EXPECT_TRUE(alone == r.image);
   return r;
 }
 
@@ -677,6 +685,163 @@ TEST(png, an_allocation_that_fails_is_a_read_failure_with_a_line) {
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A hand-made PNG of w x h pixels of the colour type (8-bit samples) whose
+// single IDAT holds the zlib stream of raw (the filtered rows) followed by
+// after_stream bytes.
+bytes hand_png(unsigned w, unsigned h, int type, const bytes& raw, const bytes& after_stream = {}) {
+  bytes out = {137, 80, 78, 71, 13, 10, 26, 10};
+  auto chunk = [&out](const char* name, const bytes& data) {
+    const uint32_t n = uint32_t(data.size());
+    for (int i = 3; i >= 0; --i) out.push_back(static_cast<unsigned char>(n >> (8 * i)));
+    const size_t start = out.size();
+    out.insert(out.end(), name, name + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    const uLong crc = crc32(0, &out[start], uInt(data.size() + 4));
+    for (int i = 3; i >= 0; --i) out.push_back(static_cast<unsigned char>(crc >> (8 * i)));
+  };
+  bytes ihdr;
+  for (uint32_t v : {uint32_t(w), uint32_t(h)})
+    for (int i = 3; i >= 0; --i) ihdr.push_back(static_cast<unsigned char>(v >> (8 * i)));
+  ihdr.insert(ihdr.end(), {8, static_cast<unsigned char>(type), 0, 0, 0});
+  chunk("IHDR", ihdr);
+  uLongf n = compressBound(uLong(raw.size()));
+  bytes z(n);
+  EXPECT_EQ(compress2(z.data(), &n, raw.data(), uLong(raw.size()), 9), Z_OK);
+  z.resize(n);
+  z.insert(z.end(), after_stream.begin(), after_stream.end());
+  chunk("IDAT", z);
+  chunk("IEND", {});
+  return out;
+}
+
+// Every colour type and bit depth, interlaced or not, as ImageMagick writes
+// them: the fast path takes exactly the 8-bit grey, grey with alpha, RGB and
+// RGBA files that are not interlaced, and gives libpng's pixels.
+TEST(png, every_colour_type_and_depth_reads_the_same_both_ways) {
+  pw::test::temp_dir dir;
+  const std::string src = dir.file("src.png");
+  ASSERT_TRUE(pw::test::convert({"-size", "41x29", "xc:", "-seed", "3", "-fx", "rand()", "-alpha", "set", "-channel",
+                                 "A", "-fx", "rand()", "+channel", src}));
+  struct row {
+    int type, depth;
+  } rows[] = {{0, 1}, {0, 2}, {0, 4}, {0, 8}, {0, 16}, {2, 8}, {2, 16}, {3, 1},
+              {3, 2}, {3, 4}, {3, 8}, {4, 8}, {4, 16}, {6, 8}, {6, 16}};
+  for (const row& r : rows) {
+    for (bool interlaced : {false, true}) {
+      const std::string name =
+          "type " + std::to_string(r.type) + " depth " + std::to_string(r.depth) + (interlaced ? " interlaced" : "");
+      SCOPED_TRACE(name);
+      std::vector<std::string> args = {src};
+      if (r.type == 0) args.insert(args.end(), {"-alpha", "off", "-colorspace", "Gray"});
+      if (r.type == 0 && r.depth < 8) args.insert(args.end(), {"-depth", std::to_string(r.depth)});
+      if (r.type == 4) args.insert(args.end(), {"-colorspace", "Gray"});
+      if (r.type == 3)
+        args.insert(args.end(),
+                    {"-alpha", "off", "+dither", "-colors", std::to_string((1 << r.depth) - 1), "-type", "Palette"});
+      if (interlaced) args.insert(args.end(), {"-interlace", "PNG"});
+      args.insert(args.end(), {"-define", "png:color-type=" + std::to_string(r.type), "-define",
+                               "png:bit-depth=" + std::to_string(r.depth)});
+      const std::string path = dir.file("im.png");
+      args.push_back(path);
+      ASSERT_TRUE(pw::test::convert(args));
+      bytes file = pw::test::read_bytes(path);
+      ASSERT_GT(file.size(), 29u);
+      ASSERT_EQ(int(file[24]), r.depth) << "ImageMagick chose its own depth";
+      ASSERT_EQ(int(file[25]), r.type) << "ImageMagick chose its own type";
+      ASSERT_EQ(file[28] != 0, interlaced);
+
+      std::ostringstream out;
+      kolm::img<unsigned char> by_libpng, by_reader;
+      testing::internal::CaptureStderr();
+      ASSERT_TRUE(tarn::png::read_libpng(out, path, tarn::png::max_pixels, by_libpng));
+      ASSERT_TRUE(tarn::png::read_into(out, path, tarn::png::max_pixels, by_reader));
+      EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+      EXPECT_EQ(out.str(), "");
+      EXPECT_EQ(by_libpng.width(), 41u);
+      EXPECT_EQ(by_libpng.height(), 29u);
+      EXPECT_TRUE(by_reader == by_libpng);
+
+      const bool fast_kind = r.depth == 8 && r.type != 3 && !interlaced;
+      kolm::img<unsigned char> fast;
+      EXPECT_EQ(tarn::png::fast::decode(file.data(), file.size(), tarn::png::max_pixels, fast), fast_kind);
+      if (fast_kind) {
+        EXPECT_TRUE(fast == by_libpng);
+        EXPECT_EQ(fast.bpp(), r.type == 0 ? 1u : r.type == 2 ? 3u : 4u);
+      }
+    }
+  }
+}
+
+// Data that goes on after the picture's last row fails on both paths with the
+// reader's line, quickly and without libpng's own words on the standard
+// error: a 1 x 1 picture carrying 64 MiB of zeros, and bytes after the end
+// of the compressed stream.
+TEST(png, compressed_data_after_the_last_row_fails_both_ways) {
+  pw::test::temp_dir dir;
+  const bytes one_row = {0, 10, 20, 30};  // filter none, one RGB pixel
+  bytes zeros = one_row;
+  zeros.resize(one_row.size() + (std::size_t(64) << 20), 0);
+  struct row {
+    const char* name;
+    bytes file;
+    bool ok;
+  } rows[] = {
+      {"exact", hand_png(1, 1, 2, one_row), true},
+      {"64 MiB of zeros after the row", hand_png(1, 1, 2, zeros), false},
+      {"bytes after the stream", hand_png(1, 1, 2, one_row, {1, 2, 3, 4}), false},
+      {"a row short", hand_png(1, 2, 2, one_row), false},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const std::string path = dir.file("in.png");
+    pw::test::write_bytes(path, r.file);
+    for (bool libpng_only : {false, true}) {
+      std::ostringstream out;
+      kolm::img<unsigned char> image;
+      testing::internal::CaptureStderr();
+      const bool ok = libpng_only ? tarn::png::read_libpng(out, path, tarn::png::max_pixels, image)
+                                  : tarn::png::read_into(out, path, tarn::png::max_pixels, image);
+      EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+      EXPECT_EQ(ok, r.ok);
+      EXPECT_EQ(image.is_empty(), !r.ok);
+      EXPECT_EQ(out.str(), r.ok ? "" : "tarn::png::read : error during read_image.\n");
+    }
+  }
+}
+
+// The reader fills the buffer of the image it is given again when it holds
+// the picture, on the fast path as on libpng's, and allocates when not.
+TEST(png, read_into_fills_the_given_buffer_again) {
+  pw::test::temp_dir dir;
+  const std::string src = dir.file("src.ppm");
+  pw::test::write_ppm(src, 33, 17, [](unsigned x, unsigned y) {
+    return bytes{(unsigned char)(x * 7), (unsigned char)(y * 13), (unsigned char)(x ^ y)};
+  });
+  for (const char* kind : {"PNG24:", "PNG8:"}) {
+    SCOPED_TRACE(kind);
+    const std::string path = dir.file("in.png");
+    ASSERT_TRUE(pw::test::convert({src, std::string(kind) + path}));
+    std::ostringstream out;
+    kolm::img<unsigned char> fresh, image;
+    ASSERT_TRUE(tarn::png::read_libpng(out, path, tarn::png::max_pixels, fresh));
+    ASSERT_TRUE(tarn::png::read_into(out, path, tarn::png::max_pixels, image));
+    const unsigned char* buffer = image.buffer();
+    std::memset(image.buffer(), 0xAB, image.size());
+    ASSERT_TRUE(tarn::png::read_into(out, path, tarn::png::max_pixels, image));
+    EXPECT_EQ(image.buffer(), buffer);
+    EXPECT_TRUE(image == fresh);
+    // too small a buffer is replaced
+    kolm::img<unsigned char> small(2, 2, 3, new unsigned char[12], true);
+    ASSERT_TRUE(tarn::png::read_into(out, path, tarn::png::max_pixels, small));
+    EXPECT_TRUE(small == fresh);
+    EXPECT_EQ(out.str(), "");
+  }
 }
 
 }  // namespace

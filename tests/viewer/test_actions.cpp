@@ -28,16 +28,27 @@ std::string top_message(gui_test_viewer& v) {
   return l->items.values()[0].labels[0];
 }
 
-TEST(Warnings, StackAndGoLatestFirst) {
+// A warning on top is replaced by the next one: failures that repeat leave
+// one panel, never a pile that only a person pops.
+TEST(Warnings, ANewWarningReplacesTheOneOnTop) {
   gui_test_viewer v;
+  tarn::sg::list* menu = new tarn::sg::list;
+  menu->add("a", nullptr, false);
+  menu->add("b", nullptr, false);
+  v.panel_stack.push_back(menu);
   v.menu_switch.which = 1;
   v.gui_changed.reset_touched();
   v.map_warn("first", true);
   EXPECT_EQ(v.menu_switch.which.value(), 0);  // shown in one step
   EXPECT_TRUE(v.gui_changed.touched());
+  ASSERT_EQ(v.panel_stack.size(), 2u);
   v.warn("second", false);  // through the warning interface
   ASSERT_EQ(v.panel_stack.size(), 2u);
+  EXPECT_EQ(v.panel_stack[0], menu);
   tarn::sg::list* l = static_cast<tarn::sg::list*>(v.panel_stack.back());
+  EXPECT_TRUE(tarn::sg::gui_viewer::is_warning_panel(*l));
+  EXPECT_FALSE(tarn::sg::gui_viewer::is_warning_panel(*menu));
+  EXPECT_EQ(top_message(v), "second");
   EXPECT_EQ(l->back_color.value(), v.warn_ok_color);
   EXPECT_EQ(l->front_color.value(), v.warn_front_color);
   EXPECT_EQ(l->marked_color.value(), v.dir_color);
@@ -45,14 +56,16 @@ TEST(Warnings, StackAndGoLatestFirst) {
   EXPECT_FLOAT_EQ(l->text_height_factor.value(), 0.5f);
   ASSERT_EQ(l->items.values().size(), 1u);
   EXPECT_FALSE(l->items.values()[0].marked);
-  EXPECT_EQ(static_cast<tarn::sg::list*>(v.panel_stack[0])->back_color.value(), v.warn_back_color);
+  for (int i = 0; i < 100; ++i) v.map_warn("again", true);
+  EXPECT_EQ(v.panel_stack.size(), 2u);
 
   // pressing the message runs a copy of its callback: action 3
+  l = static_cast<tarn::sg::list*>(v.panel_stack.back());
   ASSERT_EQ(l->items.values()[0].cbks.callbacks().size(), 1u);
   kolm::sg::cbk* c = l->items.values()[0].cbks.callbacks()[0]->copy();
   c->action();
   delete c;
-  EXPECT_EQ(top_message(v), "first");
+  EXPECT_EQ(top_message(v), "a");
   run(v, 3);
   EXPECT_EQ(top_message(v), "<empty>");
   v.gui_changed.reset_touched();
@@ -67,22 +80,21 @@ TEST(Warnings, StackAndGoLatestFirst) {
 TEST(Warnings, FixedMessagesAndTheFloatReader) {
   gui_test_viewer v;
   v.map_warn_failed();
+  EXPECT_EQ(top_message(v), "failed");
   v.map_warn_nab();
+  EXPECT_EQ(top_message(v), "not a boolean");
   v.map_warn_nan();
+  EXPECT_EQ(top_message(v), "not a number");
   v.map_warn_naui();
-  const char* texts[] = {"failed", "not a boolean", "not a number", "not an unsigned int"};
-  for (int i = 0; i < 4; ++i) {
-    tarn::sg::list* l = static_cast<tarn::sg::list*>(v.panel_stack[std::size_t(i)]);
-    EXPECT_EQ(l->items.values()[0].labels[0], texts[i]);
-  }
+  EXPECT_EQ(top_message(v), "not an unsigned int");
+  EXPECT_EQ(v.panel_stack.size(), 1u);
   float f = 0;
-  std::size_t n = v.panel_stack.size();
   EXPECT_TRUE(v.to("1.5", f));
   EXPECT_FLOAT_EQ(f, 1.5f);
-  EXPECT_EQ(v.panel_stack.size(), n);
+  EXPECT_EQ(top_message(v), "not an unsigned int");
   EXPECT_FALSE(v.to("1.5a", f));
   EXPECT_FALSE(v.to("", f));
-  EXPECT_EQ(v.panel_stack.size(), n + 2);
+  EXPECT_EQ(v.panel_stack.size(), 1u);
   EXPECT_EQ(top_message(v), "not a number");
 }
 

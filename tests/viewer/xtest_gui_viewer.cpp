@@ -206,21 +206,53 @@ TEST_F(GuiViewerWindow, EscapeShowsAndHidesTheMenu) {
   EXPECT_FALSE(v.viewing);
 }
 
-TEST_F(GuiViewerWindow, WarningsStackAndAPressDismissesThem) {
+TEST_F(GuiViewerWindow, AWarningReplacesTheOneOnTopAndAPressDismissesIt) {
+  const std::size_t under = v.panel_stack.size();
   v.map_warn("first", true);
   v.map_warn("second", true);
+  ASSERT_EQ(v.panel_stack.size(), under + 1);
   v.win_render();
   // a one-item list in the middle of the menu area, salmon
   EXPECT_TRUE(pw::test::color_near(v.frame, list_x - 150, item_y(0), salmon));
   ASSERT_TRUE(click(list_x, item_y(0)));
-  ASSERT_EQ(v.panel_stack.size(), 2u);
-  v.win_render();
-  EXPECT_TRUE(pw::test::color_near(v.frame, list_x - 150, item_y(0), salmon));
-  ASSERT_TRUE(click(list_x, item_y(0)));
-  ASSERT_EQ(v.panel_stack.size(), 1u);
+  ASSERT_EQ(v.panel_stack.size(), under);
   v.win_render();
   EXPECT_TRUE(pw::test::color_near(v.frame, list_x - 150, item_y(0), orange))
       << pw::test::to_string(v.frame.at(list_x - 150, item_y(0)));
+}
+
+// The refresh's banner lies across the top of the window, over the menu and
+// over the scene; the stale mark dims the scene inside a salmon frame and is
+// not drawn over the menu.
+TEST_F(GuiViewerWindow, TheBannerAndTheStaleMark) {
+  const rgb notice{0.593759f, 0.980484f, 0.593759f};
+  v.set_banner("x", true);
+  v.win_render();
+  EXPECT_TRUE(pw::test::color_near(v.frame, 20, 940, salmon)) << pw::test::to_string(v.frame.at(20, 940));
+  // the menu below it is still there
+  EXPECT_TRUE(pw::test::color_near(v.frame, list_x - 150, item_y(0), orange));
+  v.set_banner("x", false);
+  v.hide_main_menu();
+  v.win_render();
+  EXPECT_TRUE(pw::test::color_near(v.frame, 20, 940, notice));
+  EXPECT_TRUE(pw::test::color_near(v.frame, 350, 495, white));
+  v.clear_banner();
+  v.win_render();
+  EXPECT_TRUE(pw::test::color_near(v.frame, 20, 940, white)) << pw::test::to_string(v.frame.at(20, 940));
+  v.set_stale_mark(true);
+  v.win_render();
+  rgb dimmed = v.frame.at(350, 495);
+  EXPECT_LT(dimmed.r, 0.8f) << pw::test::to_string(dimmed);
+  EXPECT_GT(dimmed.r, 0.3f) << pw::test::to_string(dimmed);
+  EXPECT_TRUE(pw::test::color_near(v.frame, 4, 495, salmon)) << pw::test::to_string(v.frame.at(4, 495));
+  EXPECT_TRUE(pw::test::color_near(v.frame, 350, 985, salmon)) << pw::test::to_string(v.frame.at(350, 985));
+  v.show_main_menu();
+  v.win_render();
+  EXPECT_TRUE(pw::test::color_near(v.frame, 4, 495, white)) << pw::test::to_string(v.frame.at(4, 495));
+  v.hide_main_menu();
+  v.set_stale_mark(false);
+  v.win_render();
+  EXPECT_TRUE(pw::test::color_near(v.frame, 350, 495, white));
 }
 
 TEST_F(GuiViewerWindow, F1SwapsTheGeometry) {

@@ -6,7 +6,9 @@
 
 #include <GL/gl.h>
 
+#include <cstring>
 #include <memory>
+#include <vector>
 #include <sstream>
 #include <string>
 
@@ -15,6 +17,7 @@
 #include "sg/color.hpp"
 #include "sg/group.hpp"
 #include "sg/matrix.hpp"
+#include "sg/tarn/gl_manager.hpp"
 #include "sg/tarn/viewer.hpp"
 #include "support/gl_window.hpp"
 #include "support/memory_images.hpp"
@@ -109,7 +112,10 @@ TEST_F(image_window, cropped_image_corners_on_the_rectangle_corners) {
   EXPECT_NE(node->get_texture_id(), 0u);
 }
 
+// A GL without textures of any size: the power-of-two canvas.
 TEST_F(image_window, expanded_image_inside_a_border) {
+  viewer.render();  // the capability is asked at the context's first frame
+  tarn::sg::gl::set_npot_textures(false);
   tarn::sg::image* node = show();
   node->img = quarters(600, 300);
   node->expand = true;  // 1024 x 512, the image from texel (212, 106) to (811, 405)
@@ -127,6 +133,100 @@ TEST_F(image_window, expanded_image_inside_a_border) {
   EXPECT_TRUE(color_near(p, 92, 81, blue));
   EXPECT_TRUE(color_near(p, 164, 81, yellow));
   EXPECT_TRUE(color_near(p, 63, 60, background));
+}
+
+// Where the GL takes any size, an expanding node uploads the image as it is:
+// no border, no copy, its corners on the rectangle's corners.
+TEST_F(image_window, expanded_image_at_its_own_size_where_the_gl_allows) {
+  viewer.render();
+  ASSERT_TRUE(tarn::sg::gl::npot_textures()) << "Mesa reports textures of any size";
+  tarn::sg::image* node = show();
+  node->img = quarters(600, 300);
+  node->expand = true;
+  pixels p = frame();
+  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(node->get_texture_img().width(), 600u);
+  EXPECT_EQ(node->get_texture_img().height(), 300u);
+  EXPECT_EQ(node->get_texture_img().buffer(), node->img.value().buffer());
+  EXPECT_TRUE(color_near(p, 64, 32, red));
+  EXPECT_TRUE(color_near(p, 191, 32, green));
+  EXPECT_TRUE(color_near(p, 64, 95, blue));
+  EXPECT_TRUE(color_near(p, 191, 95, yellow));
+  EXPECT_TRUE(color_near(p, 63, 60, background));
+  // a node that does not expand keeps its centre cut
+  node->expand = false;
+  frame();
+  EXPECT_EQ(node->get_texture_img().width(), 512u);
+  EXPECT_EQ(node->get_texture_img().height(), 256u);
+}
+
+// Alpha blends over what lies behind: none shows the background, half of it
+// the mean of both.
+TEST_F(image_window, alpha_blends_over_the_background) {
+  tarn::sg::image* node = show();
+  node->img = pw::test::make_image(256, 128, 4, [](unsigned x, unsigned) {
+    pw::test::pixel p{};
+    p[0] = x < 128 ? 255 : 0;
+    p[2] = x < 128 ? 0 : 255;
+    p[3] = x < 128 ? 0 : 128;
+    return p;
+  });
+  pixels p = frame();
+  EXPECT_EQ(out.str(), "");
+  const float a = 128.0f / 255.0f;
+  const rgb half{background.r * (1 - a), background.g * (1 - a), a + background.b * (1 - a)};
+  EXPECT_TRUE(region_near(p, 66, 34, 60, 60, background, 2.0f / 255));
+  EXPECT_TRUE(region_near(p, 130, 34, 60, 60, half, 2.0f / 255));
+}
+
+// A node replacing another of the same size writes into the old node's
+// texture; another size gets a texture of its own.
+TEST_F(image_window, a_new_node_takes_over_the_old_texture) {
+  tarn::sg::image* old_node = show();
+  old_node->img = quarters(600, 300);
+  old_node->expand = true;
+  frame();
+  const unsigned int id = old_node->get_texture_id();
+  ASSERT_NE(id, 0u);
+
+  // the same size, colours turned upside down
+  kolm::img<unsigned char> flipped = quarters(600, 300);
+  const std::size_t row = 600 * 3;
+  std::vector<unsigned char> line(row);
+  for (unsigned y = 0; y < 150; ++y) {
+    unsigned char* a = flipped.buffer() + y * row;
+    unsigned char* b = flipped.buffer() + (299 - y) * row;
+    std::memcpy(line.data(), a, row);
+    std::memcpy(a, b, row);
+    std::memcpy(b, line.data(), row);
+  }
+  struct row_case {
+    kolm::img<unsigned char> image;
+    bool same_name;
+    rgb bottom_left;
+  } cases[] = {{flipped, true, blue}, {quarters(300, 150), false, red}};
+  for (row_case& c : cases) {
+    SCOPED_TRACE(c.same_name ? "same size" : "other size");
+    kolm::sg::node* old_sep = viewer.root().children().front();
+    tarn::sg::image* node = show();
+    node->img = c.image;
+    node->expand = true;
+    node->update_sg(out);
+    node->reset_touched();
+    EXPECT_TRUE(node->take_texture(*old_node));
+    EXPECT_EQ(old_node->get_texture_id(), 0u);
+    viewer.root().remove(old_sep);  // deleted with the old node
+    const unsigned int before = node->get_texture_id();
+    pixels p = frame();
+    EXPECT_EQ(out.str(), "");
+    if (c.same_name) {
+      EXPECT_EQ(node->get_texture_id(), before);
+    }
+    EXPECT_NE(node->get_texture_id(), 0u);
+    EXPECT_TRUE(color_near(p, 64, 32, c.bottom_left));
+    EXPECT_TRUE(color_near(p, 191, 95, c.same_name ? green : yellow));
+    old_node = node;
+  }
 }
 
 TEST_F(image_window, seen_from_behind_only_the_back_face_shows) {

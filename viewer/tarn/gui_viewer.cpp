@@ -87,6 +87,8 @@ gui_viewer::gui_viewer(std::ostream& out, unsigned int width, unsigned int heigh
   progress_switch.which = 1;
   console_switch.which = 1;
   popup_switch.which = 1;
+  banner_switch.which = 1;
+  stale_switch.which = 1;
   meta_zone_switch.which = 0;
   cursor_switch.which = 1;
 
@@ -136,6 +138,7 @@ void gui_viewer::show_main_menu() {
   meta_zone_switch.which = 0;
   if (params.auto_hide_scene) scene_switch.which = 1;
   popup_switch.which = 1;
+  update_stale_switch();
 }
 
 void gui_viewer::hide_main_menu() {
@@ -143,6 +146,7 @@ void gui_viewer::hide_main_menu() {
     menu_switch.which = 1;
     m_clear_color = params.scene_screen_color;
     if (params.auto_hide_scene) scene_switch.which = 0;
+    update_stale_switch();
   }
   if (!meta_zone_shown) {
     meta_zone_switch.which = 1;

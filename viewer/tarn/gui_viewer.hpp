@@ -250,6 +250,20 @@ class gui_viewer : public viewer, public kolm::sg::ui, public kolm::sg::alert {
   void map_warn_nab() { map_warn("not a boolean", true); }
   void map_warn_nan() { map_warn("not a number", true); }
   void map_warn_naui() { map_warn("not an unsigned int", true); }
+  // true for a panel that map_warn made: a one-item list dismissed by action 3
+  static bool is_warning_panel(const kolm::sg::node& node);
+
+  // The banner across the top of the window, over the scene and the menu:
+  // what the status refresh has to say (a warning, or a notice in the
+  // notice colour) without covering the image. Empty text hides it.
+  void set_banner(const std::string& text, bool warning);
+  void clear_banner() { set_banner("", false); }
+  const std::string& banner_text() const { return m_banner_text; }
+  bool banner_is_warning() const { return m_banner_warning; }
+  // The mark of an image that no longer passes for a current one: the scene
+  // dimmed, in a frame of the warning colour. Shown while the menu is hidden.
+  void set_stale_mark(bool on);
+  bool stale_marked() const { return m_stale; }
   // a whole number read from the text, else the warning "not a number"
   template <class T>
   bool to(const std::string& text, T& value);
@@ -333,6 +347,9 @@ class gui_viewer : public viewer, public kolm::sg::ui, public kolm::sg::alert {
   kolm::sg::cbks popups;
   kolm::sg::_switch progress_switch;
   kolm::sg::progress progress;
+  kolm::sg::_switch banner_switch;
+  text_button banner;
+  kolm::sg::_switch stale_switch;
   bool meta_zone_shown;
   kolm::sg::_switch meta_zone_switch;
   std::vector<kolm::sg::node*> panel_stack;  // owned; the last one is shown
@@ -387,8 +404,18 @@ class gui_viewer : public viewer, public kolm::sg::ui, public kolm::sg::alert {
   int open_camera_kind_form();
   int open_camera_editor(entries* form);
   int apply_camera_editor(entries* form);
+  // the banner and the stale mark placed for the interface size
+  void create_banner(float W, float H, float bh, kolm::sg::separator& content);
+  void create_stale_mark(float W, float H, kolm::sg::separator& content);
+  void update_stale_switch();
+  // a switch emptied and given a content and an empty separator, which kept
+  kolm::sg::separator* fill_switch(kolm::sg::_switch& a_switch, int which);
 
  private:
+  std::string m_banner_text;
+  bool m_banner_warning = false;
+  bool m_stale = false;
+
   gui_viewer(const gui_viewer&) = delete;
   gui_viewer& operator=(const gui_viewer&) = delete;
 };

@@ -125,6 +125,7 @@ void gui_viewer::create_gui() {
   int meta_zone_which = meta_zone_switch.which.value();
   int console_which = console_switch.which.value();
   int popup_which = popup_switch.which.value();
+  int banner_which = banner_switch.which.value();
 
   gui_selection.clear();
 
@@ -375,6 +376,23 @@ void gui_viewer::create_gui() {
   hint->cbks.add(create_gui_cbk(2));
   meta_zone_switch.add(hint);
   meta_zone_switch.which = meta_zone_which;
+
+  // the stale mark and the banner, over the rest, from the centre again
+  meta->add(translation(0.0f, H / 2 - bh / 2, 0.1f));
+  update_stale_switch();
+  meta->add(new kolm::sg::noderef(stale_switch));
+  create_stale_mark(W, H, *fill_switch(stale_switch, stale_switch.which.value()));
+  meta->add(new kolm::sg::noderef(banner_switch));
+  create_banner(W, H, bh, *fill_switch(banner_switch, banner_which));
+}
+
+kolm::sg::separator* gui_viewer::fill_switch(kolm::sg::_switch& a_switch, int which) {
+  a_switch.clear();
+  kolm::sg::separator* content = new kolm::sg::separator;
+  a_switch.add(content);
+  a_switch.add(new kolm::sg::separator);
+  a_switch.which = which;
+  return content;
 }
 
 void gui_viewer::create_sliders(float, float W, float H, kolm::sg::separator& content) {

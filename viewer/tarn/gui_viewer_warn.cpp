@@ -3,8 +3,19 @@
 namespace tarn {
 namespace sg {
 
+bool gui_viewer::is_warning_panel(const kolm::sg::node& node) {
+  const list* l = static_cast<const list*>(node.cast(list::s_class()));
+  if (!l || l->items.values().size() != 1) return false;
+  const std::vector<kolm::sg::cbk*>& cbks = l->items.values()[0].cbks.callbacks();
+  if (cbks.size() != 1 || !cbks[0]) return false;
+  // the viewer's action callback declares no class name of its own
+  const gui_cbk* c = dynamic_cast<const gui_cbk*>(cbks[0]);
+  return c && c->code() == 3;
+}
+
 // A warning is a one-item list on top of the panel stack; pressing the item
-// (action 3) pops it, so warnings stack up and go latest first.
+// (action 3) pops it. A new warning takes the place of one already on top:
+// failures that repeat must not pile up panels that only a person pops.
 void gui_viewer::map_warn(const std::string& message, bool warning) {
   show_main_menu();
   list* panel = new list;
@@ -15,6 +26,7 @@ void gui_viewer::map_warn(const std::string& message, bool warning) {
   panel->arm_color = arm_color;
   panel->text_height_factor = 0.5f;
   panel->add(message, create_gui_cbk(3), false);
+  if (!panel_stack.empty() && panel_stack.back() && is_warning_panel(*panel_stack.back())) delete_top_panel();
   panel_stack.push_back(panel);
   gui_changed.touch();
 }

@@ -36,7 +36,11 @@ image::image()
       height(1.0f),
       texture_id(0),
       texture_stale(false),
-      texture_manager(nullptr) {
+      texture_manager(nullptr),
+      texture_w(0),
+      texture_h(0),
+      texture_bpp(0),
+      texture_taken(false) {
   add_fields();
 }
 
@@ -50,7 +54,11 @@ image::image(const image& from)
       height(from.height),
       texture_id(0),
       texture_stale(false),
-      texture_manager(from.texture_manager) {
+      texture_manager(from.texture_manager),
+      texture_w(0),
+      texture_h(0),
+      texture_bpp(0),
+      texture_taken(false) {
   add_fields();
 }
 
@@ -134,14 +142,21 @@ void image::update_sg(std::ostream& out) {
   pixel[0] = static_cast<unsigned char>(c[0] * 255.0f);
   pixel[1] = static_cast<unsigned char>(c[1] * 255.0f);
   pixel[2] = static_cast<unsigned char>(c[2] * 255.0f);
-  pixel[3] = 255;  // dropped by the RGB texture anyway
+  pixel[3] = 255;  // an opaque border
 
   // The sides to_texture gives, known before anything is made, so that a
   // texture over the size limit is cut out at once and never made whole.
   const bool crop = !expand.value() && src.width() > 1 && src.height() > 1;
+  // An expanding node on a GL that takes any size shows the image at its own
+  // size: no canvas, no copy.
+  const bool own_size = expand.value() && gl::npot_textures();
   using texture = kolm::img<unsigned char>;
-  const std::uint64_t W = crop ? texture::pow2_below(src.width()) : texture::pow2_above(src.width());
-  const std::uint64_t H = crop ? texture::pow2_below(src.height()) : texture::pow2_above(src.height());
+  const std::uint64_t W = own_size ? src.width()
+                          : crop   ? texture::pow2_below(src.width())
+                                   : texture::pow2_above(src.width());
+  const std::uint64_t H = own_size ? src.height()
+                          : crop   ? texture::pow2_below(src.height())
+                                   : texture::pow2_above(src.height());
   if (W > UINT32_MAX || H > UINT32_MAX) {
     out << "tarn::sg::image::update_sg :"
         << " problem with kolm::image::to_texture." << std::endl;
@@ -163,7 +178,15 @@ void image::update_sg(std::ostream& out) {
   }
 
   kolm::img<unsigned char> result;
-  if (u == 1) {
+  if (own_size) {
+    if (u == 1) {
+      texture_img.set(src.width(), src.height(), b, const_cast<unsigned char*>(src.buffer()), false);
+      return;
+    }
+    const unsigned int w2 = static_cast<unsigned int>(W / u), h2 = static_cast<unsigned int>(H / u);
+    if (!w2 || !h2) return;
+    if (!src.get_part((src.width() - w2) / 2, (src.height() - h2) / 2, w2, h2, result)) return;
+  } else if (u == 1) {
     if (!src.to_texture(expand.value(), pixel, result)) {
       out << "tarn::sg::image::update_sg :"
           << " problem with kolm::image::to_texture." << std::endl;
@@ -187,27 +210,43 @@ void image::update_sg(std::ostream& out) {
 }
 
 void image::gen_texture(kolm::sg::gl_manager& manager, std::ostream& out) {
+  // a name taken over from another node is written in place when it fits
+  unsigned int reuse = 0;
   if (texture_id) {
-    manager.delete_texture(texture_id);
+    if (texture_taken && texture_manager == &manager)
+      reuse = texture_id;
+    else
+      manager.delete_texture(texture_id);
     texture_id = 0;
   }
-  if (texture_img.is_empty()) return;
+  texture_taken = false;
+  auto give_back = [&]() {
+    if (reuse) manager.delete_texture(reuse);
+    reuse = 0;
+  };
+  if (texture_img.is_empty()) return give_back();
 
   // A texture image made while no context was current may exceed this one's
   // largest side: make it again now that the size is known.
   const unsigned int max_side = max_texture_size();
   if (max_side && (texture_img.width() > max_side || texture_img.height() > max_side)) {
     update_sg(out);
-    if (texture_img.is_empty()) return;
+    if (texture_img.is_empty()) return give_back();
   }
+  if (reuse &&
+      (texture_w != texture_img.width() || texture_h != texture_img.height() || texture_bpp != texture_img.bpp()))
+    give_back();
 
   texture_manager = &manager;
-  if (!manager.gen_texture(texture_id)) {
+  if (reuse) {
+    texture_id = reuse;
+  } else if (!manager.gen_texture(texture_id)) {
     texture_id = 0;
     return;
   }
   glBindTexture(GL_TEXTURE_2D, texture_id);
 
+  // alpha is kept, so that it blends over what lies behind
   GLenum format = GL_RGB;
   if (texture_img.bpp() == 1)
     format = GL_LUMINANCE;
@@ -217,18 +256,41 @@ void image::gen_texture(kolm::sg::gl_manager& manager, std::ostream& out) {
   GLint alignment = 4;
   glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, GLsizei(texture_img.width()), GLsizei(texture_img.height()), 0, format,
-               GL_UNSIGNED_BYTE, texture_img.buffer());
+  const GLsizei w = GLsizei(texture_img.width()), h = GLsizei(texture_img.height());
+  if (reuse)
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, format, GL_UNSIGNED_BYTE, texture_img.buffer());
+  else
+    glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), w, h, 0, format, GL_UNSIGNED_BYTE, texture_img.buffer());
   glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
 
   if (gl::dump_errors(out, "tarn::sg::image::update_sg :")) {
     manager.delete_texture(texture_id);
     texture_id = 0;
+    texture_w = texture_h = texture_bpp = 0;
     texture_img.make_empty();
     return;
   }
+  texture_w = texture_img.width();
+  texture_h = texture_img.height();
+  texture_bpp = texture_img.bpp();
   glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+}
+
+bool image::take_texture(image& from) {
+  if (&from == this || !from.texture_id || !from.texture_manager) return false;
+  if (texture_id && texture_manager) texture_manager->to_be_deleted(texture_id);
+  texture_id = from.texture_id;
+  texture_manager = from.texture_manager;
+  texture_w = from.texture_w;
+  texture_h = from.texture_h;
+  texture_bpp = from.texture_bpp;
+  texture_taken = true;
+  texture_stale = true;
+  from.texture_id = 0;
+  from.texture_taken = false;
+  from.texture_stale = true;
+  return true;
 }
 
 bool image::rebuild_if_touched(std::ostream& out) {
@@ -247,7 +309,11 @@ void image::half_sides(float& m, float& l) const {
 void image::render(kolm::sg::render_action& action) {
   if (!rebuild_if_touched(action.out())) return;
 
-  if (action.gen_textures()) texture_stale = true;
+  if (action.gen_textures()) {
+    // a new context: a name taken over belongs to the old one
+    texture_stale = true;
+    texture_taken = false;
+  }
   if (texture_stale) {
     gen_texture(action.gl_manager(), action.out());
     texture_stale = false;

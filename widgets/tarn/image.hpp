@@ -4,8 +4,10 @@
 // An in-memory image shown as a textured rectangle of a given height,
 // centred on the node's origin, with a plain back face so that it also shows
 // from behind. The texture has power-of-two sides (cropped, or enlarged with
-// a border of back_color) and is uploaded and drawn with OpenGL directly; its
-// name comes from the render action's texture service.
+// a border of back_color), or the image's own sides for an expanding node
+// where the GL takes any size; it is uploaded and drawn with OpenGL directly,
+// with its alpha blended over what lies behind; its name comes from the
+// render action's texture service.
 
 #include <ostream>
 #include <string>
@@ -44,12 +46,18 @@ class image : public kolm::sg::node {
   // is given back at once); the texture stays bound.
   void gen_texture(kolm::sg::gl_manager& manager, std::ostream& out);
 
+  // Takes over from's texture name (from keeps none): the next upload writes
+  // into it in place when its size and format are those of the new texture
+  // image, and gives it back otherwise. For a node that replaces another
+  // showing an image of the same size; false when from has no texture.
+  bool take_texture(image& from);
   // the source: 1, 3 or 4 bytes per pixel, rows bottom first
   kolm::sg::sf_img<unsigned char> img;
   // the back face, and the border that expand adds
   kolm::sg::sf_vec<kolm::colorf, float> back_color;
   // false: crop to the largest power-of-two size inside; true: enlarge to the
-  // next power-of-two size
+  // next power-of-two size, or keep the image's own size where the GL takes
+  // textures of any size
   kolm::sg::sf<bool> expand;
   // bytes of the texture image; 0 for none
   kolm::sg::sf<unsigned int> limit;
@@ -77,6 +85,12 @@ class image : public kolm::sg::node {
   unsigned int texture_id;
   bool texture_stale;
   kolm::sg::gl_manager* texture_manager;  // not owned
+  // what texture_id holds: sides and bytes per pixel of its last upload
+  unsigned int texture_w;
+  unsigned int texture_h;
+  unsigned int texture_bpp;
+  // texture_id was taken over from another node, for the next upload
+  bool texture_taken;
 
   static const float tex_coords[8];
 
