@@ -120,8 +120,6 @@ TEST_F(Package, TheKioskUnitVerifies) {
 TEST_F(Package, TheUnpackedProgramSaysItsVersionWithoutADisplay) {
   unpack();
   pw::test::command_result r = pw::test::run_command({at("usr/bin/pagewatch"), "--version"}, {"DISPLAY"});
-  // a program from before --version goes on to open the display
-  if (pw::test::contains(r.output, "can't open display")) GTEST_SKIP() << "this program has no --version yet";
   EXPECT_EQ(r.code, 0) << r.output;
   EXPECT_EQ(r.output, "pagewatch " PAGEWATCH_VERSION "\n");
 }
