@@ -120,6 +120,16 @@ bool receive_all(transport& t, std::string& answer, const io_limits& limits) {
   }
 }
 
+// a session's request on fd for host, trusting the test CA, with 10 s waits
+tls_request trusted_request(int fd, const std::string& host = "localhost") {
+  tls_request r;
+  r.fd = fd;
+  r.host = host;
+  r.ca_pem = authority().ca_pem();
+  r.limits = bounded(10000);
+  return r;
+}
+
 std::string get(const std::string& path, const std::string& host) {
   const bool bare_ipv6 = host.find(':') != std::string::npos && host[0] != '[';
   const std::string field = bare_ipv6 ? "[" + host + "]" : host;
@@ -162,11 +172,8 @@ struct with_tls_server : ::testing::Test {
                     std::string& answer, bool verbose = false) {
     socket_fd s(connect_to(address, tls_port));
     if (s.fd < 0) return std::string("cannot connect: ") + std::strerror(errno);
-    tls_request r;
-    r.fd = s.fd;
-    r.host = host;
-    if (extra_ca) r.ca_pem = authority().ca_pem();
-    r.limits = bounded(10000);
+    tls_request r = trusted_request(s.fd, host);
+    if (!extra_ca) r.ca_pem.clear();
     r.out = &out;
     r.verbose = verbose;
     std::string reason;
@@ -293,11 +300,8 @@ TEST_F(with_tls_server, serves_several_threads_at_once) {
         // two CA sets, two names: contexts and sessions shared and not
         const std::string host = i % 2 ? "localhost" : "pagewatch.test";
         socket_fd s(connect_to("127.0.0.1", tls_port));
-        tls_request r;
-        r.fd = s.fd;
-        r.host = host;
-        r.ca_pem = authority().ca_pem() + (i < 2 ? "" : "\n");
-        r.limits = bounded(10000);
+        tls_request r = trusted_request(s.fd, host);
+        r.ca_pem += i < 2 ? "" : "\n";
         std::string reason;
         std::unique_ptr<transport> t = kolm::net::get_tls_factory()(r, reason);
         if (t && send_all(*t, get("/x.txt", host), r.limits) && receive_all(*t, answer, r.limits) &&
@@ -362,11 +366,7 @@ TEST_F(with_tls_server, receives_within_the_limits) {
   serve(authority().good());
   socket_fd s(connect_to("127.0.0.1", tls_port));
   ASSERT_GE(s.fd, 0);
-  tls_request r;
-  r.fd = s.fd;
-  r.host = "localhost";
-  r.ca_pem = authority().ca_pem();
-  r.limits = bounded(10000);
+  tls_request r = trusted_request(s.fd);
   std::string reason;
   std::unique_ptr<transport> t = kolm::net::get_tls_factory()(r, reason);
   ASSERT_NE(t, nullptr) << reason;
@@ -395,11 +395,7 @@ TEST_F(with_tls_server, a_server_gone_gives_an_error_not_sigpipe) {
   serve(authority().good());
   socket_fd s(connect_to("127.0.0.1", tls_port));
   ASSERT_GE(s.fd, 0);
-  tls_request r;
-  r.fd = s.fd;
-  r.host = "localhost";
-  r.ca_pem = authority().ca_pem();
-  r.limits = bounded(10000);
+  tls_request r = trusted_request(s.fd);
   std::string reason;
   std::unique_ptr<transport> t = kolm::net::get_tls_factory()(r, reason);
   ASSERT_NE(t, nullptr) << reason;
@@ -469,11 +465,7 @@ TEST_F(with_tls_server, a_close_without_the_tls_close_is_a_failure) {
     ASSERT_NE(peer.port(), 0);
     socket_fd s(pw::test::connect_loopback(peer.port()));
     ASSERT_GE(s.fd, 0);
-    tls_request r;
-    r.fd = s.fd;
-    r.host = "localhost";
-    r.ca_pem = authority().ca_pem();
-    r.limits = bounded(10000);
+    tls_request r = trusted_request(s.fd);
     std::string reason;
     std::unique_ptr<transport> t = kolm::net::get_tls_factory()(r, reason);
     ASSERT_NE(t, nullptr) << reason;
