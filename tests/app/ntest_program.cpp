@@ -186,6 +186,17 @@ class Program : public ::testing::Test {
     if (p.empty()) return ::testing::AssertionFailure() << "no image of the window";
     return pw::test::color_near(p, x, pw::test::flip_y(p.height(), y_top), c, 0.05f);
   }
+  // a red 1000 x 500 image in the 700 x 990 window: as wide as the window,
+  // 350 rows high, centred
+  void expect_wide_red_fitted(const pw::test::pixels& p) {
+    EXPECT_TRUE(near(p, 350, 495, s_red)) << output();
+    EXPECT_TRUE(near(p, 2, 495, s_red));
+    EXPECT_TRUE(near(p, 697, 495, s_red));
+    EXPECT_TRUE(near(p, 350, 323, s_red));
+    EXPECT_TRUE(near(p, 350, 666, s_red));
+    EXPECT_TRUE(near(p, 350, 315, s_white));
+    EXPECT_TRUE(near(p, 350, 675, s_white));
+  }
   bool click(int x, int y) { return pw::test::click_window(window, x, y); }
   bool key(const std::string& k) {
     // the keyboard focus follows the pointer
@@ -423,15 +434,7 @@ TEST_F(ProgramAndServer, StartAndOkShowTheImageFittedAndItRepeatsUntilStop) {
   ASSERT_TRUE(start({})) << output();
   wait_pixel(350, 198, menu_orange);
   start_refresh("1");
-  // 1000 x 500 in 700 x 990: as wide as the window, 350 rows high, centred
-  pw::test::pixels p = wait_pixel(350, 495, s_red);
-  EXPECT_TRUE(near(p, 350, 495, s_red));
-  EXPECT_TRUE(near(p, 2, 495, s_red));
-  EXPECT_TRUE(near(p, 697, 495, s_red));
-  EXPECT_TRUE(near(p, 350, 323, s_red));
-  EXPECT_TRUE(near(p, 350, 666, s_red));
-  EXPECT_TRUE(near(p, 350, 315, s_white));
-  EXPECT_TRUE(near(p, 350, 675, s_white));
+  expect_wide_red_fitted(wait_pixel(350, 495, s_red));
 
   int first = requests("/pagewatch/orv1.png");
   EXPECT_GE(first, 1);
@@ -961,15 +964,7 @@ class ProgramOverHttps : public Program {
 TEST_F(ProgramOverHttps, TheImageComesThroughARedirectAndALogin) {
   ASSERT_NO_FATAL_FAILURE(serve(authority().good()));
   ASSERT_TRUE(start_https("/old.png")) << output();
-  // 1000 x 500 in 700 x 990: as wide as the window, 350 rows high, centred
-  pw::test::pixels p = wait_pixel(350, 495, s_red, 30000);
-  EXPECT_TRUE(near(p, 350, 495, s_red)) << output();
-  EXPECT_TRUE(near(p, 2, 495, s_red));
-  EXPECT_TRUE(near(p, 697, 495, s_red));
-  EXPECT_TRUE(near(p, 350, 323, s_red));
-  EXPECT_TRUE(near(p, 350, 666, s_red));
-  EXPECT_TRUE(near(p, 350, 315, s_white));
-  EXPECT_TRUE(near(p, 350, 675, s_white));
+  expect_wide_red_fitted(wait_pixel(350, 495, s_red, 30000));
   // each period again through both hops, the login accepted every time
   EXPECT_TRUE(wait_for([&] { return answered("/secure/orv1.png", 200) + answered("/secure/orv1.png", 304) >= 2; }))
       << pw::test::read_file(www.file("access.log"));

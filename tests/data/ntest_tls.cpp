@@ -190,7 +190,7 @@ struct with_tls_server : ::testing::Test {
 
 // ------------------------------------------------------------ the table
 
-enum class cert_kind { good, name_only, other_name, expired, unknown_ca, self_signed };
+using cert_kind = test_ca::kind;
 
 struct tls_case {
   const char* name;
@@ -201,18 +201,6 @@ struct tls_case {
   const char* protocols;
   const char* failure;  // a part of the reason, or nullptr for a success
 };
-
-const test_ca::pair& cert_of(cert_kind k) {
-  switch (k) {
-    case cert_kind::good: return authority().good();
-    case cert_kind::name_only: return authority().name_only();
-    case cert_kind::other_name: return authority().other_name();
-    case cert_kind::expired: return authority().expired();
-    case cert_kind::unknown_ca: return authority().unknown_ca();
-    case cert_kind::self_signed: break;
-  }
-  return authority().self_signed();
-}
 
 const char* const modern = "TLSv1.2 TLSv1.3";
 
@@ -247,7 +235,7 @@ struct tls_table : with_tls_server, ::testing::WithParamInterface<tls_case> {};
 
 TEST_P(tls_table, verifies_the_server) {
   const tls_case& c = GetParam();
-  serve(cert_of(c.cert), c.protocols);
+  serve(authority().of(c.cert), c.protocols);
   std::string answer;
   const std::string reason = fetch(c.address, c.host, c.extra_ca, "/x.txt", answer);
   if (!c.failure) {

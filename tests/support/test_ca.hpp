@@ -51,6 +51,10 @@ class test_ca {
   // the names of good(), signed by its own key
   const pair& self_signed() const { return m_self; }
 
+  // one of the above by name, for tables of cases
+  enum class kind { good, name_only, other_name, expired, unknown_ca, self_signed };
+  const pair& of(kind k) const;
+
   // a certificate for the names ("DNS:x,IP:y" as subjectAltName takes
   // them) signed by the CA, valid for days (negative: expired); empty files
   // and error() set when it fails
