@@ -908,15 +908,13 @@ TEST_F(ProgramAndServer, AnRgbaImageIsCompositedOverTheBackground) {
   EXPECT_TRUE(pw::test::color_near(p, 583, pw::test::flip_y(p.height(), 495), green, tol));
 }
 
+using pw::test::authority;
+
 // HTTPS as a wall display meets it: nginx on 8443 with a certificate of a
 // throwaway CA given with -ca=, an old address that redirects into a login,
 // the credentials in a file of the user's own.
 class ProgramOverHttps : public Program {
  protected:
-  static pw::test::test_ca& authority() {
-    static pw::test::test_ca ca;
-    return ca;
-  }
   void SetUp() override {
     Program::SetUp();
     if (HasFatalFailure()) return;

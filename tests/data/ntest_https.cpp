@@ -35,10 +35,7 @@ const char* const user = "watcher";
 const char* const password = "Pw-s3cret%41";
 const char* const password_decoded = "Pw-s3cretA";
 
-test_ca& authority() {
-  static test_ca ca;
-  return ca;
-}
+using pw::test::authority;
 
 struct with_https : ::testing::Test {
   pw::test::temp_dir root;

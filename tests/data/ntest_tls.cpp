@@ -85,11 +85,7 @@ struct pipe_fds {
   }
 };
 
-// the CA is made once per test program: every test runs in a process of its own
-test_ca& authority() {
-  static test_ca ca;
-  return ca;
-}
+using pw::test::authority;
 
 io_limits bounded(unsigned int wait_ms) {
   io_limits l;

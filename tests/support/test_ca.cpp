@@ -137,6 +137,11 @@ std::string test_ca::htpasswd(const std::string& user, const std::string& passwo
   return file;
 }
 
+test_ca& authority() {
+  static test_ca ca;
+  return ca;
+}
+
 std::string nginx_tls(unsigned short port, const test_ca::pair& cert, const std::string& protocols) {
   const std::string p = std::to_string(port);
   std::string text = "listen 127.0.0.1:" + p + " ssl;\nlisten [::1]:" + p + " ssl;\nssl_certificate " + cert.cert +

@@ -79,6 +79,10 @@ class test_ca {
   pair m_ca, m_good, m_name_only, m_other, m_expired, m_unknown_authority, m_unknown, m_self;
 };
 
+// the one CA of a test program, made at its first use (each test runs in a
+// process of its own, so that this is once per test)
+test_ca& authority();
+
 // nginx server-block lines serving TLS with cert on 127.0.0.1:port and
 // [::1]:port; protocols as ssl_protocols takes them, e.g. "TLSv1.2 TLSv1.3"
 std::string nginx_tls(unsigned short port, const test_ca::pair& cert, const std::string& protocols = "TLSv1.2 TLSv1.3");
