@@ -18,20 +18,6 @@ bool same_name(const std::string& a, const std::string& b) {
   return true;
 }
 
-std::string trim(const std::string& s) {
-  std::size_t b = 0, e = s.size();
-  while (b < e && (s[b] == ' ' || s[b] == '\t')) b++;
-  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) e--;
-  return s.substr(b, e - b);
-}
-
-std::string lower(std::string s) {
-  for (char& c : s) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return s;
-}
-
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // digits only, 64 bits, checked
@@ -60,6 +46,19 @@ void parse_status(const std::string& line, answer_head& head) {
 }
 
 }  // namespace
+
+std::string lower_ascii(std::string s) {
+  for (char& c : s) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return s;
+}
+
+std::string trim_blanks(const std::string& s, const char* blanks) {
+  const std::string::size_type b = s.find_first_not_of(blanks);
+  if (b == std::string::npos) return std::string();
+  return s.substr(b, s.find_last_not_of(blanks) - b + 1);
+}
 
 std::string answer_head::field(const std::string& name) const {
   for (const auto& f : fields) {
@@ -108,14 +107,15 @@ head_error parse_head(const char* data, std::size_t size, answer_head& head, std
     if (l.empty()) break;
     if (l[0] == ' ' || l[0] == '\t') {
       // an old folded continuation: part of the field before
-      if (!head.fields.empty()) head.fields.back().second = trim(head.fields.back().second + " " + trim(l));
+      if (!head.fields.empty())
+        head.fields.back().second = trim_blanks(head.fields.back().second + " " + trim_blanks(l));
       continue;
     }
     std::size_t colon = l.find(':');
     if (colon == std::string::npos || colon == 0) continue;
     std::string name = l.substr(0, colon);
     if (name.find_first_of(" \t") != std::string::npos) continue;
-    head.fields.emplace_back(name, trim(l.substr(colon + 1)));
+    head.fields.emplace_back(name, trim_blanks(l.substr(colon + 1)));
   }
 
   bool have_length = false;
@@ -134,12 +134,12 @@ head_error parse_head(const char* data, std::size_t size, answer_head& head, std
       have_length = true;
       head.content_length = v;
     } else if (same_name(f.first, "Transfer-Encoding")) {
-      std::string codings = lower(f.second);
+      std::string codings = lower_ascii(f.second);
       std::size_t b = 0;
       while (b <= codings.size()) {
         std::size_t e = codings.find(',', b);
         if (e == std::string::npos) e = codings.size();
-        std::string c = trim(codings.substr(b, e - b));
+        std::string c = trim_blanks(codings.substr(b, e - b));
         if (!c.empty()) {
           if (c != "chunked" || chunked) {
             why = "transfer coding " + f.second + " not supported";

@@ -29,6 +29,11 @@ struct answer_head {
   bool has_field(const std::string& name) const;
 };
 
+// ASCII text of headers, settings and files: letters in lower case; the
+// text without the blanks around it
+std::string lower_ascii(std::string s);
+std::string trim_blanks(const std::string& s, const char* blanks = " \t");
+
 enum class head_error { none, bad_length, bad_coding };
 
 // Parses the header (status line and fields, without the blank line),

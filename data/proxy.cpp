@@ -1,25 +1,13 @@
 #include "data/proxy.hpp"
 
+#include "data/http_framing.hpp"
+
 #include <cstdlib>
 
 namespace kolm {
 namespace net {
 
 namespace {
-
-std::string lower(std::string s) {
-  for (char& c : s) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return s;
-}
-
-std::string trim(const std::string& s) {
-  std::size_t b = 0, e = s.size();
-  while (b < e && (s[b] == ' ' || s[b] == '\t')) b++;
-  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) e--;
-  return s.substr(b, e - b);
-}
 
 // the first of the variables that is set and not empty
 std::string env(const char* first, const char* second) {
@@ -72,12 +60,12 @@ std::string base64(const std::string& bytes) {
 }
 
 bool no_proxy_matches(const std::string& list, const std::string& host) {
-  const std::string h = lower(host);
+  const std::string h = lower_ascii(host);
   std::string::size_type b = 0;
   while (b <= list.size()) {
     std::string::size_type e = list.find_first_of(", ", b);
     if (e == std::string::npos) e = list.size();
-    std::string item = lower(trim(list.substr(b, e - b)));
+    std::string item = lower_ascii(trim_blanks(list.substr(b, e - b)));
     b = e + 1;
     if (item.empty()) continue;
     if (item == "*") return true;
@@ -96,7 +84,7 @@ bool no_proxy_matches(const std::string& list, const std::string& host) {
 bool choose_proxy(const url& target, proxy_choice& choice, std::string& reason) {
   choice = proxy_choice();
   std::string setting = target.scheme == "https" ? env("https_proxy", "HTTPS_PROXY") : env("http_proxy", nullptr);
-  setting = trim(setting);
+  setting = trim_blanks(setting);
   if (setting.empty()) return true;
   if (no_proxy_matches(env("no_proxy", "NO_PROXY"), target.host)) return true;
   // a proxy given without a scheme is an http one, as curl takes it

@@ -3,6 +3,7 @@
 #include "core/regular_file.hpp"
 #include "core/strings.hpp"
 #include "data/http.hpp"
+#include "data/http_framing.hpp"
 #include "data/proxy.hpp"
 #include "data/socket_transport.hpp"
 #include "data/transport.hpp"
@@ -19,21 +20,10 @@ namespace {
 const char s_fetch_url[] = "kolm::net::fetch_url :";
 const unsigned int s_max_hops = 5;
 
-std::string lower(std::string s) {
-  for (char& c : s) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return s;
-}
+// a line of the auth file without the blanks around it
+std::string trim(const std::string& s) { return trim_blanks(s, " \t\r\n"); }
 
-std::string trim(const std::string& s) {
-  std::size_t b = 0, e = s.size();
-  while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '\r' || s[b] == '\n')) b++;
-  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r' || s[e - 1] == '\n')) e--;
-  return s.substr(b, e - b);
-}
-
-bool same_origin(const url& a, const url& b) { return lower(a.host) == lower(b.host) && a.port == b.port; }
+bool same_origin(const url& a, const url& b) { return lower_ascii(a.host) == lower_ascii(b.host) && a.port == b.port; }
 
 // The Authorization value from the auth file: "user:password" (Basic) or
 // "Bearer TOKEN" on its first line.

@@ -8,6 +8,7 @@
 
 #include "data/tarn/image_file.hpp"
 #include "data/tarn/png.hpp"
+#include "fuzz/png_chunks.hpp"
 #include "fuzz/private_dir.hpp"
 
 #include <sys/stat.h>
@@ -21,24 +22,10 @@
 #include <string>
 #include <vector>
 
-#include <zlib.h>
-
 namespace {
 
 // decoding takes time and memory in proportion to what the header claims
 const uint64_t kMaxPixels = 1u << 16;
-
-void repair_crcs(std::vector<uint8_t>& file) {
-  size_t pos = 8;
-  while (pos + 12 <= file.size()) {
-    const size_t len = (size_t(file[pos]) << 24) | (size_t(file[pos + 1]) << 16) | (size_t(file[pos + 2]) << 8) |
-                       size_t(file[pos + 3]);
-    if (len > file.size() - pos - 12) return;
-    const uLong crc = crc32(0, &file[pos + 4], uInt(len + 4));
-    for (int i = 0; i < 4; i++) file[pos + 8 + len + size_t(i)] = static_cast<uint8_t>(crc >> (24 - 8 * i));
-    pos += 12 + len;
-  }
-}
 
 }  // namespace
 
@@ -47,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string in = tmp.path() + "/in.png";
   if (size > 0 && (data[size - 1] & 1)) {
     std::vector<uint8_t> copy(data, data + size);
-    repair_crcs(copy);
+    fuzz::repair_png_crcs(copy);
     if (!fuzz::save(in, copy.data(), copy.size())) std::abort();
   } else if (!fuzz::save(in, data, size)) {
     std::abort();

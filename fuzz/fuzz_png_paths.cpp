@@ -12,6 +12,7 @@
 
 #include "data/tarn/png.hpp"
 #include "data/tarn/png_fast.hpp"
+#include "fuzz/png_chunks.hpp"
 #include "fuzz/private_dir.hpp"
 
 #include <cstdint>
@@ -28,26 +29,13 @@ namespace {
 // decoding takes time and memory in proportion to what the header claims
 const uint64_t kMaxPixels = 1u << 16;
 
-void repair_crcs(std::vector<uint8_t>& file) {
-  size_t pos = 8;
-  while (pos + 12 <= file.size()) {
-    const size_t len = (size_t(file[pos]) << 24) | (size_t(file[pos + 1]) << 16) | (size_t(file[pos + 2]) << 8) |
-                       size_t(file[pos + 3]);
-    if (len > file.size() - pos - 12) return;
-    const uLong crc = crc32(0, &file[pos + 4], uInt(len + 4));
-    for (int i = 0; i < 4; i++) file[pos + 8 + len + size_t(i)] = static_cast<uint8_t>(crc >> (24 - 8 * i));
-    pos += 12 + len;
-  }
-}
-
 // zlib's verdict on the file's IDAT data: true when it refuses the stream for
 // a Huffman code of one codeword
 bool zlib_refuses_one_codeword_code(const std::vector<uint8_t>& file) {
   std::vector<uint8_t> z;
   size_t pos = 33;
   while (pos + 12 <= file.size()) {
-    const size_t len = (size_t(file[pos]) << 24) | (size_t(file[pos + 1]) << 16) | (size_t(file[pos + 2]) << 8) |
-                       size_t(file[pos + 3]);
+    const size_t len = fuzz::png_chunk_length(file, pos);
     if (len > file.size() - pos - 12) break;
     const bool idat = std::memcmp(&file[pos + 4], "IDAT", 4) == 0;
     if (idat) z.insert(z.end(), file.begin() + long(pos + 8), file.begin() + long(pos + 8 + len));
@@ -76,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static fuzz::private_dir tmp("png_paths");
   const std::string in = tmp.path() + "/in.png";
   std::vector<uint8_t> file(data, data + size);
-  if (size > 0 && (data[size - 1] & 1)) repair_crcs(file);
+  if (size > 0 && (data[size - 1] & 1)) fuzz::repair_png_crcs(file);
   if (!fuzz::save(in, file.data(), file.size())) std::abort();
 
   std::ostringstream by_libpng_out, reader_out;

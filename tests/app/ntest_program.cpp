@@ -44,6 +44,7 @@
 #include "support/program_window.hpp"
 #include "support/scripted_listener.hpp"
 #include "support/server_process.hpp"
+#include "support/test_ca.hpp"
 
 namespace {
 
@@ -184,6 +185,17 @@ class Program : public ::testing::Test {
   ::testing::AssertionResult near(const pw::test::pixels& p, int x, int y_top, const rgb& c) {
     if (p.empty()) return ::testing::AssertionFailure() << "no image of the window";
     return pw::test::color_near(p, x, pw::test::flip_y(p.height(), y_top), c, 0.05f);
+  }
+  // a red 1000 x 500 image in the 700 x 990 window: as wide as the window,
+  // 350 rows high, centred
+  void expect_wide_red_fitted(const pw::test::pixels& p) {
+    EXPECT_TRUE(near(p, 350, 495, s_red)) << output();
+    EXPECT_TRUE(near(p, 2, 495, s_red));
+    EXPECT_TRUE(near(p, 697, 495, s_red));
+    EXPECT_TRUE(near(p, 350, 323, s_red));
+    EXPECT_TRUE(near(p, 350, 666, s_red));
+    EXPECT_TRUE(near(p, 350, 315, s_white));
+    EXPECT_TRUE(near(p, 350, 675, s_white));
   }
   bool click(int x, int y) { return pw::test::click_window(window, x, y); }
   bool key(const std::string& k) {
@@ -422,15 +434,7 @@ TEST_F(ProgramAndServer, StartAndOkShowTheImageFittedAndItRepeatsUntilStop) {
   ASSERT_TRUE(start({})) << output();
   wait_pixel(350, 198, menu_orange);
   start_refresh("1");
-  // 1000 x 500 in 700 x 990: as wide as the window, 350 rows high, centred
-  pw::test::pixels p = wait_pixel(350, 495, s_red);
-  EXPECT_TRUE(near(p, 350, 495, s_red));
-  EXPECT_TRUE(near(p, 2, 495, s_red));
-  EXPECT_TRUE(near(p, 697, 495, s_red));
-  EXPECT_TRUE(near(p, 350, 323, s_red));
-  EXPECT_TRUE(near(p, 350, 666, s_red));
-  EXPECT_TRUE(near(p, 350, 315, s_white));
-  EXPECT_TRUE(near(p, 350, 675, s_white));
+  expect_wide_red_fitted(wait_pixel(350, 495, s_red));
 
   int first = requests("/pagewatch/orv1.png");
   EXPECT_GE(first, 1);
@@ -902,6 +906,92 @@ TEST_F(ProgramAndServer, AnRgbaImageIsCompositedOverTheBackground) {
   EXPECT_TRUE(pw::test::color_near(p, 117, pw::test::flip_y(p.height(), 495), back, tol));
   EXPECT_TRUE(pw::test::color_near(p, 350, pw::test::flip_y(p.height(), 495), half, tol));
   EXPECT_TRUE(pw::test::color_near(p, 583, pw::test::flip_y(p.height(), 495), green, tol));
+}
+
+using pw::test::authority;
+
+// HTTPS as a wall display meets it: nginx on 8443 with a certificate of a
+// throwaway CA given with -ca=, an old address that redirects into a login,
+// the credentials in a file of the user's own.
+class ProgramOverHttps : public Program {
+ protected:
+  void SetUp() override {
+    Program::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(authority().ok()) << authority().error();
+    ASSERT_EQ(::mkdir(www.file("secure").c_str(), 0755), 0);
+    ASSERT_TRUE(pw::test::write_plain_png(www.file("secure/orv1.png"), 1000, 500, 255, 0, 0));
+    auth = home.file("pagewatch.auth");
+    pw::test::write_file(auth, std::string(user) + ":" + password + "\n");
+    ASSERT_EQ(::chmod(auth.c_str(), 0600), 0);
+  }
+  void serve(const pw::test::test_ca::pair& cert) {
+    const std::string passwords = authority().htpasswd(user, password);
+    ASSERT_NE(passwords, "") << authority().error();
+    const std::string extra = pw::test::nginx_tls(8443, cert) + "access_log " + www.file("access.log") +
+                              ";\n"
+                              "location = /old.png { return 302 /secure/orv1.png; }\n"
+                              "location /secure/ { auth_basic \"wall\"; auth_basic_user_file " +
+                              passwords + "; }\n";
+    server.reset(new pw::test::nginx_server(www.path(), 8080, extra));
+    ASSERT_TRUE(server->running()) << server->error();
+  }
+  bool start_https(const std::string& path) {
+    // the test run's own proxies must not take the requests
+    return start({"-url=https://localhost:8443" + path, "-ca=" + authority().ca_file(), "-auth_file=" + auth,
+                  "-period=1", "-verbose"},
+                 {"http_proxy", "https_proxy", "HTTPS_PROXY", "no_proxy", "NO_PROXY"});
+  }
+  // lines of the access log for path answered with status
+  int answered(const std::string& path, int status) {
+    std::string log = pw::test::read_file(www.file("access.log"));
+    const std::string what = "GET " + path + " HTTP/1.1\" " + std::to_string(status) + " ";
+    int n = 0;
+    for (std::size_t p = log.find(what); p != std::string::npos; p = log.find(what, p + 1)) ++n;
+    return n;
+  }
+
+  const char* const user = "watcher";
+  // no output may show it, nor the file that holds it
+  const char* const password = "Wall-s3cret";
+  std::string auth;
+  pw::test::temp_dir www;
+  std::unique_ptr<pw::test::nginx_server> server;
+};
+
+TEST_F(ProgramOverHttps, TheImageComesThroughARedirectAndALogin) {
+  ASSERT_NO_FATAL_FAILURE(serve(authority().good()));
+  ASSERT_TRUE(start_https("/old.png")) << output();
+  expect_wide_red_fitted(wait_pixel(350, 495, s_red, 30000));
+  // each period again through both hops, the login accepted every time
+  EXPECT_TRUE(wait_for([&] { return answered("/secure/orv1.png", 200) + answered("/secure/orv1.png", 304) >= 2; }))
+      << pw::test::read_file(www.file("access.log"));
+  EXPECT_GE(answered("/old.png", 302), 2);
+  EXPECT_EQ(answered("/secure/orv1.png", 401), 0);
+
+  const std::string out = output();
+  EXPECT_TRUE(pw::test::contains(out, "localhost:8443")) << out;
+  EXPECT_FALSE(pw::test::contains(out, password)) << out;
+  EXPECT_FALSE(pw::test::contains(out, pw::test::read_file(auth))) << out;
+  // the Authorization header's form of it: base64 of "watcher:Wall-s3cret"
+  EXPECT_FALSE(pw::test::contains(out, "d2F0Y2hlcjpXYWxsLXMzY3JldA")) << out;
+}
+
+TEST_F(ProgramOverHttps, ACertificateForAnotherNameGivesTheBannerAndTheReason) {
+  ASSERT_NO_FATAL_FAILURE(serve(authority().other_name()));
+  ASSERT_TRUE(start_https("/old.png")) << output();
+  pw::test::pixels p = wait_pixel(5, 50, s_warn, 30000);
+  EXPECT_TRUE(near(p, 5, 50, s_warn)) << output();
+  // the banner says "start failed"; the output line says why
+  EXPECT_TRUE(wait_for([&] {
+    return pw::test::contains(output(), "TLS with localhost:8443 : certificate verify failed: hostname mismatch.\n");
+  })) << output();
+  // nothing was asked of a server it does not trust
+  EXPECT_EQ(answered("/old.png", 302), 0);
+  // the window keeps running, and keeps trying
+  EXPECT_EQ(exit_code(0), -1);
+  EXPECT_TRUE(proc->running());
+  EXPECT_FALSE(pw::test::contains(output(), password)) << output();
 }
 
 }  // namespace

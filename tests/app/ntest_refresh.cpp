@@ -98,21 +98,6 @@ class stalling_server {
   pw::test::scripted_listener m_listener;
 };
 
-// the names in a directory
-std::vector<std::string> names_in(const std::string& dir) {
-  std::vector<std::string> out;
-  if (FILE* p = ::popen(("ls -A " + dir).c_str(), "r")) {
-    char line[512];
-    while (std::fgets(line, sizeof(line), p)) {
-      std::string s(line);
-      if (!s.empty() && s.back() == '\n') s.pop_back();
-      out.push_back(s);
-    }
-    ::pclose(p);
-  }
-  return out;
-}
-
 class Refresh : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -188,7 +173,7 @@ TEST_F(Refresh, TheImageFillsTheViewAsTheWindowsAspectSays) {
     EXPECT_TRUE(a.params.plane_viewer);
     // a refresh of its own leaves the menu where it is
     EXPECT_EQ(a.menu_switch.which.value(), 0);
-    EXPECT_TRUE(names_in(tmp.path()).empty()) << r.dir;
+    EXPECT_TRUE(pw::test::folder_entries(tmp.path()).empty()) << r.dir;
   }
 }
 
@@ -206,7 +191,7 @@ TEST_F(Refresh, EachRefreshReplacesTheImageAndClearIsUndoneByTheNext) {
   tarn::cbk::orv1::refresh(a);
   EXPECT_TRUE(a.evd_is(""));
   EXPECT_NE(a.status_image(), nullptr);
-  EXPECT_TRUE(names_in(tmp.path()).empty());
+  EXPECT_TRUE(pw::test::folder_entries(tmp.path()).empty());
 }
 
 // The last good image stays, the banner says what failed and how old the
@@ -244,7 +229,7 @@ TEST_F(Refresh, FailuresGoToTheBannerAndKeepTheImage) {
     EXPECT_EQ(a.camera, cam) << r.path;
     // 4 min without a good image at the period of 20 s
     EXPECT_TRUE(a.stale_marked()) << r.path;
-    EXPECT_TRUE(names_in(tmp.path()).empty()) << r.path;
+    EXPECT_TRUE(pw::test::folder_entries(tmp.path()).empty()) << r.path;
   }
 }
 
@@ -283,7 +268,7 @@ TEST_F(Refresh, APlantedLinkNeverReceivesTheDownload) {
   tarn::cbk::orv1::refresh(a);
   EXPECT_NE(a.status_image(), nullptr);
   EXPECT_EQ(pw::test::read_file(www.file("victim")), "keep");
-  EXPECT_EQ(names_in(tmp.path()).size(), 3u);
+  EXPECT_EQ(pw::test::folder_entries(tmp.path()).size(), 3u);
 }
 
 // A URL whose last name alone is 10,000 characters: the local name keeps
@@ -294,7 +279,7 @@ TEST_F(Refresh, AVeryLongUrlStillRefreshes) {
   tarn::cbk::orv1::refresh(a);
   EXPECT_EQ(a.banner_text(), "") << a.messages();
   EXPECT_NE(a.status_image(), nullptr);
-  EXPECT_TRUE(names_in(tmp.path()).empty());
+  EXPECT_TRUE(pw::test::folder_entries(tmp.path()).empty());
 }
 
 // The download runs on the worker; the loop takes its result through the
@@ -332,7 +317,7 @@ TEST_F(Refresh, TheTimerRefreshesAtItsPeriodUntilStop) {
   a.do_works();
   EXPECT_EQ(a.banner_text(), "");
   EXPECT_EQ(a.time_to_next_pass(), -1);
-  EXPECT_TRUE(names_in(tmp.path()).empty());
+  EXPECT_TRUE(pw::test::folder_entries(tmp.path()).empty());
 }
 
 // What SIGUSR1 asks for: a download at once while refreshing is on, none
@@ -472,7 +457,7 @@ TEST_F(Refresh, AnUnchangedImageIsNotDecodedAgainAndCountsAsGood) {
   tarn::cbk::orv1::refresh(a);
   EXPECT_EQ(a.status_image(), first);
   EXPECT_EQ(a.banner_text(), "");
-  EXPECT_TRUE(names_in(tmp.path()).empty());
+  EXPECT_TRUE(pw::test::folder_entries(tmp.path()).empty());
 }
 
 // A download that stalls for three periods marks the image stale by time.
@@ -506,23 +491,27 @@ TEST(RefreshStalled, ThreePeriodsWithoutAGoodImageMarkItStale) {
   tarn::cbk::orv1::stop(a);
 }
 
+// A server that takes the download and holds it, on a clock of the test's own.
+struct RefreshHeld : ::testing::Test {
+  void SetUp() override { ASSERT_TRUE(stall.ok()); }
+  pw::test::temp_dir tmp;
+  pw::test::manual_clock clock{1000000};
+  pw::test::scoped_refresh_clock scoped_clock{clock};
+  scoped_bounds bounds{1500};
+  stalling_server stall;
+  scoped_url url{"http://127.0.0.1/pagewatch/orv1.png"};
+};
+
 // A period that comes while a download is under way starts no second one;
 // "stop" abandons it at once and its local file is gone at once.
-TEST(RefreshStalled, NoSecondDownloadAndStopAbandonsAtOnce) {
-  pw::test::temp_dir tmp;
-  pw::test::manual_clock clock(1000000);
-  pw::test::scoped_refresh_clock scoped_clock(clock);
-  scoped_bounds bounds(1500);
-  stalling_server stall;
-  ASSERT_TRUE(stall.ok());
-  scoped_url url("http://127.0.0.1/pagewatch/orv1.png");
+TEST_F(RefreshHeld, NoSecondDownloadAndStopAbandonsAtOnce) {
   pagewatch_test_app a(tmp.path());
   start_with(a, "1");
   ASSERT_TRUE(tarn::cbk::orv1::busy(a));
   ASSERT_NE(a.status_refresh, nullptr);
   const tarn::cbk::refresh_job* job = a.status_refresh->job.get();
   const std::uint64_t next = a.status_refresh->next_id;
-  EXPECT_EQ(names_in(tmp.path()).size(), 1u);
+  EXPECT_EQ(pw::test::folder_entries(tmp.path()).size(), 1u);
   ASSERT_TRUE(a.pump_until([&] { return stall.accepted() >= 1; }));
   for (int i = 0; i < 3; ++i) {
     next_period(a, clock, 1000);
@@ -533,34 +522,27 @@ TEST(RefreshStalled, NoSecondDownloadAndStopAbandonsAtOnce) {
   tarn::cbk::orv1 stop(2, a);
   stop.action();
   EXPECT_FALSE(tarn::cbk::orv1::busy(a));
-  EXPECT_TRUE(names_in(tmp.path()).empty());
+  EXPECT_TRUE(pw::test::folder_entries(tmp.path()).empty());
   EXPECT_EQ(a.banner_text(), "stopped");
   EXPECT_TRUE(tarn::cbk::orv1::running(a) == false);
   // the abandoned download ends in its own time; its result is not shown
   ASSERT_TRUE(a.pump_until([&] { return a.status_refresh->abandoned.empty(); }));
   EXPECT_EQ(a.banner_text(), "stopped");
   EXPECT_EQ(a.status_image(), nullptr);
-  EXPECT_TRUE(names_in(tmp.path()).empty());
+  EXPECT_TRUE(pw::test::folder_entries(tmp.path()).empty());
 }
 
 // The viewer going, as when the program ends, abandons the download under
 // way, waits for its worker and leaves no local file.
-TEST(RefreshStalled, TheViewerGoingEndsTheDownloadAndLeavesNoFile) {
-  pw::test::temp_dir tmp;
-  pw::test::manual_clock clock(1000000);
-  pw::test::scoped_refresh_clock scoped_clock(clock);
-  scoped_bounds bounds(1500);
-  stalling_server stall;
-  ASSERT_TRUE(stall.ok());
-  scoped_url url("http://127.0.0.1/pagewatch/orv1.png");
+TEST_F(RefreshHeld, TheViewerGoingEndsTheDownloadAndLeavesNoFile) {
   {
     pagewatch_test_app a(tmp.path());
     start_with(a, "1");
     ASSERT_TRUE(tarn::cbk::orv1::busy(a));
     ASSERT_TRUE(a.pump_until([&] { return stall.accepted() >= 1; }));
-    EXPECT_EQ(names_in(tmp.path()).size(), 1u);
+    EXPECT_EQ(pw::test::folder_entries(tmp.path()).size(), 1u);
   }
-  EXPECT_TRUE(names_in(tmp.path()).empty());
+  EXPECT_TRUE(pw::test::folder_entries(tmp.path()).empty());
 }
 
 // no server on port 80: eleven refused attempts, without their second apart
@@ -571,7 +553,7 @@ TEST(RefreshWithoutServer, ARefusedConnectionWarnsStart) {
   pagewatch_test_app a(tmp.path());
   tarn::cbk::orv1::refresh(a);
   EXPECT_TRUE(starts_with(a.banner_warning(), "kolm::net::http::start failed")) << a.banner_text();
-  EXPECT_TRUE(names_in(tmp.path()).empty());
+  EXPECT_TRUE(pw::test::folder_entries(tmp.path()).empty());
 }
 
 // A server on port 80 that answers a byte at a time, each well within the
@@ -607,7 +589,7 @@ TEST(RefreshWithoutServer, ATricklingServerEndsWithinTheBound) {
   peer.join();
   ::close(l);
   EXPECT_TRUE(starts_with(a.banner_warning(), "kolm::net::http::fetch failed")) << a.banner_text();
-  EXPECT_TRUE(names_in(tmp.path()).empty());
+  EXPECT_TRUE(pw::test::folder_entries(tmp.path()).empty());
 }
 
 }  // namespace

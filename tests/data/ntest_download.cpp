@@ -7,6 +7,7 @@
 
 #include "core/strings.hpp"
 
+#include "support/env_guard.hpp"
 #include "support/files.hpp"
 #include "support/nginx_server.hpp"
 #include "support/scripted_ftp.hpp"
@@ -26,39 +27,13 @@
 namespace {
 
 using pw::test::contains;
+using pw::test::env_guard;
 using pw::test::exists;
 using pw::test::ftp_script;
 using pw::test::random_bytes;
 using pw::test::read_file;
 using pw::test::scripted_ftp;
 using pw::test::write_file;
-
-// sets (or, with null, unsets) an environment variable for one scope
-class env_guard {
- public:
-  env_guard(const char* name, const char* value) : m_name(name) {
-    const char* old = std::getenv(name);
-    m_had = old != nullptr;
-    if (old) m_old = old;
-    if (value) {
-      ::setenv(name, value, 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-  ~env_guard() {
-    if (m_had) {
-      ::setenv(m_name.c_str(), m_old.c_str(), 1);
-    } else {
-      ::unsetenv(m_name.c_str());
-    }
-  }
-
- private:
-  std::string m_name;
-  std::string m_old;
-  bool m_had = false;
-};
 
 class cwd_guard {
  public:

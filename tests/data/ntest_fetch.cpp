@@ -8,6 +8,7 @@
 #include "data/socket_transport.hpp"
 #include "data/transport.hpp"
 
+#include "support/env_guard.hpp"
 #include "support/files.hpp"
 #include "support/nginx_server.hpp"
 #include "support/scripted_server.hpp"
@@ -17,7 +18,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -34,51 +34,13 @@ namespace {
 using kolm::net::fetch_request;
 using kolm::net::fetch_result;
 using pw::test::contains;
+using pw::test::env_guard;
 using pw::test::exists;
 using pw::test::read_file;
 using pw::test::script;
 using pw::test::scripted_server;
 using pw::test::write_file;
 typedef fetch_result::failure failure;
-
-std::vector<std::string> entries(const std::string& dir) {
-  std::vector<std::string> names;
-  if (DIR* d = ::opendir(dir.c_str())) {
-    while (dirent* e = ::readdir(d)) {
-      std::string n = e->d_name;
-      if (n != "." && n != "..") names.push_back(n);
-    }
-    ::closedir(d);
-  }
-  return names;
-}
-
-// sets or unsets an environment variable for one scope
-class env_guard {
- public:
-  env_guard(const char* name, const char* value) : m_name(name) {
-    const char* old = std::getenv(name);
-    m_had = old != nullptr;
-    if (old) m_old = old;
-    if (value) {
-      ::setenv(name, value, 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-  ~env_guard() {
-    if (m_had) {
-      ::setenv(m_name.c_str(), m_old.c_str(), 1);
-    } else {
-      ::unsetenv(m_name.c_str());
-    }
-  }
-
- private:
-  std::string m_name;
-  std::string m_old;
-  bool m_had = false;
-};
 
 // no proxy setting of the test's environment leaks into a case
 struct no_proxies {
@@ -376,7 +338,7 @@ TEST_F(with_nginx, other_statuses_and_the_size_cap) {
     EXPECT_FALSE(kolm::net::fetch_url(out, false, q, got));
     EXPECT_EQ(got.failed, r.failed);
     EXPECT_EQ(got.reason, r.reason);
-    EXPECT_TRUE(entries(local.path()).empty());
+    EXPECT_TRUE(pw::test::folder_entries(local.path()).empty());
   }
   fetch_request q = quick("http://127.0.0.1:8080/big.bin", local.file("c"));
   q.max_bytes = big.size();
@@ -525,7 +487,7 @@ TEST_F(with_script, framings_and_failures_as_the_refresh_sees_them) {
     } else {
       EXPECT_EQ(got.failed, failure::fetch) << r.name;
     }
-    EXPECT_TRUE(entries(local.path()).empty()) << r.name;
+    EXPECT_TRUE(pw::test::folder_entries(local.path()).empty()) << r.name;
   }
 }
 
@@ -540,7 +502,7 @@ TEST_F(with_script, a_deadline_ends_a_dribbling_answer) {
   EXPECT_FALSE(kolm::net::fetch_url(out, false, q, got));
   EXPECT_EQ(got.reason, "timed out");
   EXPECT_EQ(got.failed, failure::fetch);
-  EXPECT_TRUE(entries(local.path()).empty());
+  EXPECT_TRUE(pw::test::folder_entries(local.path()).empty());
 }
 
 // a pipe written once the event has happened: the fetch must notice it
@@ -576,7 +538,7 @@ TEST_F(with_script, cancel_during_a_stalled_body_leaves_nothing) {
   t.join();
   EXPECT_TRUE(got.cancelled);
   EXPECT_EQ(got.reason, "cancelled");
-  EXPECT_TRUE(entries(local.path()).empty());
+  EXPECT_TRUE(pw::test::folder_entries(local.path()).empty());
 }
 
 TEST_F(with_script, cancel_ends_the_retry_pause_and_the_connect) {

@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <dirent.h>
 #include <sched.h>
 #include <sstream>
 #include <sys/mount.h>
@@ -24,19 +23,6 @@ using pw::test::read_file;
 using pw::test::script;
 using pw::test::scripted_server;
 using pw::test::write_file;
-
-// the names in a folder, "." and ".." aside
-std::vector<std::string> entries(const std::string& dir) {
-  std::vector<std::string> names;
-  if (DIR* d = ::opendir(dir.c_str())) {
-    while (dirent* e = ::readdir(d)) {
-      std::string n = e->d_name;
-      if (n != "." && n != "..") names.push_back(n);
-    }
-    ::closedir(d);
-  }
-  return names;
-}
 
 std::string pattern(std::size_t n) {
   std::string s;
@@ -122,7 +108,7 @@ TEST_F(with_nginx, fetches_documents_exactly) {
   }
   EXPECT_EQ(out.str(), "");
   // nothing but the documents is left beside them
-  EXPECT_EQ(entries(local.path()).size(), 3u);
+  EXPECT_EQ(pw::test::folder_entries(local.path()).size(), 3u);
 }
 
 TEST_F(with_nginx, host_names_are_resolved) {
@@ -137,7 +123,7 @@ TEST_F(with_nginx, a_relative_local_name_lands_in_the_current_directory) {
   bool ok = fetch("127.0.0.1", "/small.txt", "here.txt");
   ASSERT_EQ(::chdir(cwd), 0);
   EXPECT_TRUE(ok) << out.str();
-  EXPECT_EQ(entries(local.path()), std::vector<std::string>{"here.txt"});
+  EXPECT_EQ(pw::test::folder_entries(local.path()), std::vector<std::string>{"here.txt"});
 }
 
 TEST_F(with_nginx, other_statuses_print_the_answer_and_write_nothing) {
@@ -159,7 +145,7 @@ TEST_F(with_nginx, other_statuses_print_the_answer_and_write_nothing) {
     std::string head = "kolm::net::http::fetch :" + r.line + "\nkolm::net::http::fetch : full message :\n";
     EXPECT_EQ(text.substr(0, head.size()), head) << text;
     EXPECT_NE(text.find(r.body, head.size()), std::string::npos) << text;
-    EXPECT_TRUE(entries(local.path()).empty());
+    EXPECT_TRUE(pw::test::folder_entries(local.path()).empty());
   }
 }
 
@@ -167,7 +153,7 @@ TEST_F(with_nginx, a_failed_fetch_keeps_the_previous_file) {
   write_file(local.file("keep"), "old");
   EXPECT_FALSE(fetch("127.0.0.1", "/missing", local.file("keep")));
   EXPECT_EQ(read_file(local.file("keep")), "old");
-  EXPECT_EQ(entries(local.path()).size(), 1u);
+  EXPECT_EQ(pw::test::folder_entries(local.path()).size(), 1u);
 }
 
 TEST_F(with_nginx, a_planted_link_is_replaced_not_followed) {
@@ -187,7 +173,7 @@ TEST_F(with_nginx, a_full_disk_is_a_failure_that_leaves_nothing) {
     GTEST_SKIP() << "no private mount namespace here";
   if (::mount("tmpfs", local.path().c_str(), "tmpfs", 0, "size=64k") != 0) GTEST_SKIP() << "cannot mount tmpfs";
   bool ok = fetch("127.0.0.1", "/big.bin", local.file("big.bin"));
-  std::vector<std::string> left = entries(local.path());
+  std::vector<std::string> left = pw::test::folder_entries(local.path());
   ::umount(local.path().c_str());
   EXPECT_FALSE(ok);
   EXPECT_NE(out.str().find("kolm::net::http::fetch :can't write local file \"" + local.file("big.bin") + "\"\n"),
@@ -411,9 +397,9 @@ TEST_F(with_script, answers_nginx_never_gives) {
     EXPECT_EQ(out.str(), r.lines) << r.name;
     if (r.ok) {
       EXPECT_EQ(read_file(local.file("doc")), r.document) << r.name;
-      EXPECT_EQ(entries(local.path()).size(), 1u) << r.name;
+      EXPECT_EQ(pw::test::folder_entries(local.path()).size(), 1u) << r.name;
     } else {
-      EXPECT_TRUE(entries(local.path()).empty()) << r.name;
+      EXPECT_TRUE(pw::test::folder_entries(local.path()).empty()) << r.name;
     }
   }
 }

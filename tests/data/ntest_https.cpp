@@ -35,10 +35,7 @@ const char* const user = "watcher";
 const char* const password = "Pw-s3cret%41";
 const char* const password_decoded = "Pw-s3cretA";
 
-test_ca& authority() {
-  static test_ca ca;
-  return ca;
-}
+using pw::test::authority;
 
 struct with_https : ::testing::Test {
   pw::test::temp_dir root;
@@ -213,11 +210,12 @@ TEST_F(with_https, the_origin_is_verified_through_the_tunnel) {
 
 // ------------------------------------------------- verification failures
 
-enum class cert_kind { other_name, name_only, expired, unknown_ca, good_without_ca };
+using cert_kind = test_ca::kind;
 
 struct failure_case {
   const char* name;
   cert_kind cert;
+  bool ca;  // the test CA given with the request
   const char* host;
   const char* reason;
 };
@@ -225,35 +223,25 @@ struct failure_case {
 void PrintTo(const failure_case& c, std::ostream* os) { *os << c.name; }
 
 const failure_case failure_cases[] = {
-    {"another_name", cert_kind::other_name, "localhost", "certificate verify failed: hostname mismatch"},
-    {"address_not_in_certificate", cert_kind::name_only, "127.0.0.1", "certificate verify failed: IP address mismatch"},
-    {"expired", cert_kind::expired, "localhost", "certificate verify failed: certificate has expired"},
-    {"unknown_ca", cert_kind::unknown_ca, "localhost",
+    {"another_name", cert_kind::other_name, true, "localhost", "certificate verify failed: hostname mismatch"},
+    {"address_not_in_certificate", cert_kind::name_only, true, "127.0.0.1",
+     "certificate verify failed: IP address mismatch"},
+    {"expired", cert_kind::expired, true, "localhost", "certificate verify failed: certificate has expired"},
+    {"unknown_ca", cert_kind::unknown_ca, true, "localhost",
      "certificate verify failed: unable to get local issuer certificate"},
-    {"no_ca_file", cert_kind::good_without_ca, "localhost",
+    {"no_ca_file", cert_kind::good, false, "localhost",
      "certificate verify failed: unable to get local issuer certificate"},
 };
 
 struct https_failures : with_https, ::testing::WithParamInterface<failure_case> {};
 
-const test_ca::pair& cert_of(cert_kind k) {
-  switch (k) {
-    case cert_kind::other_name: return authority().other_name();
-    case cert_kind::name_only: return authority().name_only();
-    case cert_kind::expired: return authority().expired();
-    case cert_kind::unknown_ca: return authority().unknown_ca();
-    case cert_kind::good_without_ca: break;
-  }
-  return authority().good();
-}
-
 TEST_P(https_failures, fail_at_the_start_with_the_reason) {
   const failure_case& c = GetParam();
-  serve(cert_of(c.cert));
+  serve(authority().of(c.cert));
   fetch_result result;
   const std::string u =
       "https://" + std::string(user) + ":" + password + "@" + c.host + ":" + std::to_string(tls_port) + "/start";
-  EXPECT_FALSE(fetch(request(u, c.cert != cert_kind::good_without_ca), result));
+  EXPECT_FALSE(fetch(request(u, c.ca), result));
   EXPECT_EQ(result.failed, fetch_result::failure::start);
   EXPECT_TRUE(contains(result.reason, c.reason)) << result.reason;
   EXPECT_FALSE(exists(local.file("got")));

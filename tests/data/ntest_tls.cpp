@@ -85,11 +85,7 @@ struct pipe_fds {
   }
 };
 
-// the CA is made once per test program: every test runs in a process of its own
-test_ca& authority() {
-  static test_ca ca;
-  return ca;
-}
+using pw::test::authority;
 
 io_limits bounded(unsigned int wait_ms) {
   io_limits l;
@@ -118,6 +114,16 @@ bool receive_all(transport& t, std::string& answer, const io_limits& limits) {
     if (n < 0) return false;
     answer.append(buffer, static_cast<std::size_t>(n));
   }
+}
+
+// a session's request on fd for host, trusting the test CA, with 10 s waits
+tls_request trusted_request(int fd, const std::string& host = "localhost") {
+  tls_request r;
+  r.fd = fd;
+  r.host = host;
+  r.ca_pem = authority().ca_pem();
+  r.limits = bounded(10000);
+  return r;
 }
 
 std::string get(const std::string& path, const std::string& host) {
@@ -162,11 +168,8 @@ struct with_tls_server : ::testing::Test {
                     std::string& answer, bool verbose = false) {
     socket_fd s(connect_to(address, tls_port));
     if (s.fd < 0) return std::string("cannot connect: ") + std::strerror(errno);
-    tls_request r;
-    r.fd = s.fd;
-    r.host = host;
-    if (extra_ca) r.ca_pem = authority().ca_pem();
-    r.limits = bounded(10000);
+    tls_request r = trusted_request(s.fd, host);
+    if (!extra_ca) r.ca_pem.clear();
     r.out = &out;
     r.verbose = verbose;
     std::string reason;
@@ -183,7 +186,7 @@ struct with_tls_server : ::testing::Test {
 
 // ------------------------------------------------------------ the table
 
-enum class cert_kind { good, name_only, other_name, expired, unknown_ca, self_signed };
+using cert_kind = test_ca::kind;
 
 struct tls_case {
   const char* name;
@@ -194,18 +197,6 @@ struct tls_case {
   const char* protocols;
   const char* failure;  // a part of the reason, or nullptr for a success
 };
-
-const test_ca::pair& cert_of(cert_kind k) {
-  switch (k) {
-    case cert_kind::good: return authority().good();
-    case cert_kind::name_only: return authority().name_only();
-    case cert_kind::other_name: return authority().other_name();
-    case cert_kind::expired: return authority().expired();
-    case cert_kind::unknown_ca: return authority().unknown_ca();
-    case cert_kind::self_signed: break;
-  }
-  return authority().self_signed();
-}
 
 const char* const modern = "TLSv1.2 TLSv1.3";
 
@@ -240,7 +231,7 @@ struct tls_table : with_tls_server, ::testing::WithParamInterface<tls_case> {};
 
 TEST_P(tls_table, verifies_the_server) {
   const tls_case& c = GetParam();
-  serve(cert_of(c.cert), c.protocols);
+  serve(authority().of(c.cert), c.protocols);
   std::string answer;
   const std::string reason = fetch(c.address, c.host, c.extra_ca, "/x.txt", answer);
   if (!c.failure) {
@@ -293,11 +284,8 @@ TEST_F(with_tls_server, serves_several_threads_at_once) {
         // two CA sets, two names: contexts and sessions shared and not
         const std::string host = i % 2 ? "localhost" : "pagewatch.test";
         socket_fd s(connect_to("127.0.0.1", tls_port));
-        tls_request r;
-        r.fd = s.fd;
-        r.host = host;
-        r.ca_pem = authority().ca_pem() + (i < 2 ? "" : "\n");
-        r.limits = bounded(10000);
+        tls_request r = trusted_request(s.fd, host);
+        r.ca_pem += i < 2 ? "" : "\n";
         std::string reason;
         std::unique_ptr<transport> t = kolm::net::get_tls_factory()(r, reason);
         if (t && send_all(*t, get("/x.txt", host), r.limits) && receive_all(*t, answer, r.limits) &&
@@ -362,11 +350,7 @@ TEST_F(with_tls_server, receives_within_the_limits) {
   serve(authority().good());
   socket_fd s(connect_to("127.0.0.1", tls_port));
   ASSERT_GE(s.fd, 0);
-  tls_request r;
-  r.fd = s.fd;
-  r.host = "localhost";
-  r.ca_pem = authority().ca_pem();
-  r.limits = bounded(10000);
+  tls_request r = trusted_request(s.fd);
   std::string reason;
   std::unique_ptr<transport> t = kolm::net::get_tls_factory()(r, reason);
   ASSERT_NE(t, nullptr) << reason;
@@ -395,11 +379,7 @@ TEST_F(with_tls_server, a_server_gone_gives_an_error_not_sigpipe) {
   serve(authority().good());
   socket_fd s(connect_to("127.0.0.1", tls_port));
   ASSERT_GE(s.fd, 0);
-  tls_request r;
-  r.fd = s.fd;
-  r.host = "localhost";
-  r.ca_pem = authority().ca_pem();
-  r.limits = bounded(10000);
+  tls_request r = trusted_request(s.fd);
   std::string reason;
   std::unique_ptr<transport> t = kolm::net::get_tls_factory()(r, reason);
   ASSERT_NE(t, nullptr) << reason;
@@ -469,11 +449,7 @@ TEST_F(with_tls_server, a_close_without_the_tls_close_is_a_failure) {
     ASSERT_NE(peer.port(), 0);
     socket_fd s(pw::test::connect_loopback(peer.port()));
     ASSERT_GE(s.fd, 0);
-    tls_request r;
-    r.fd = s.fd;
-    r.host = "localhost";
-    r.ca_pem = authority().ca_pem();
-    r.limits = bounded(10000);
+    tls_request r = trusted_request(s.fd);
     std::string reason;
     std::unique_ptr<transport> t = kolm::net::get_tls_factory()(r, reason);
     ASSERT_NE(t, nullptr) << reason;

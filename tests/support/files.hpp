@@ -19,6 +19,8 @@ void write_file(const std::string& path, const std::string& bytes);
 void write_bytes(const std::string& path, const bytes& data);
 // true when the name is there, a dangling link included
 bool exists(const std::string& path);
+// the names in a folder, "." and ".." aside, in the folder's order
+std::vector<std::string> folder_entries(const std::string& dir);
 bool contains(const std::string& text, const std::string& what);
 // n bytes that do not compress, the same for the same seed
 std::string random_bytes(std::size_t n, unsigned seed);

@@ -60,25 +60,9 @@ bool nginx_server::start(const std::string& root, const std::string& extra) {
     return false;
   }
 
-  if (!m_process.spawn(program, {"nginx", "-p", p + "/", "-c", conf_path, "-e", m_process.file("error.log")})) {
-    m_error = "fork failed";
-    return false;
-  }
-  const unsigned short port = m_port;
-  switch (m_process.wait_ready([port] {
-    int fd = connect_loopback(port);
-    if (fd < 0) return false;
-    ::close(fd);
-    return true;
-  })) {
-    case server_process::wait_result::ready: return true;
-    case server_process::wait_result::ended:
-      m_error = "nginx ended at start: " + m_process.read("stderr.log") + error_log();
-      return false;
-    case server_process::wait_result::timed_out: break;
-  }
-  m_error = "nginx did not answer on its port in time: " + error_log();
-  return false;
+  return m_process.start_on_port(
+      program, {"nginx", "-p", p + "/", "-c", conf_path, "-e", m_process.file("error.log")}, m_port,
+      [this] { return error_log(); }, m_error);
 }
 
 }

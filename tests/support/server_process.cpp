@@ -139,6 +139,26 @@ server_process::wait_result server_process::wait_ready(const std::function<bool(
   return wait_result::timed_out;
 }
 
+bool server_process::start_on_port(const std::string& path, const std::vector<std::string>& argv, unsigned short port,
+                                   const std::function<std::string()>& log, std::string& error) {
+  if (!spawn(path, argv)) {
+    error = "fork failed";
+    return false;
+  }
+  switch (wait_ready([port] {
+    int fd = connect_loopback(port);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+  })) {
+    case wait_result::ready: return true;
+    case wait_result::ended: error = argv[0] + " ended at start: " + read("stderr.log") + log(); return false;
+    case wait_result::timed_out: break;
+  }
+  error = argv[0] + " did not answer on its port in time: " + log();
+  return false;
+}
+
 void server_process::stop() {
   if (m_pid <= 0) return;
   ::kill(m_term_group ? -m_pid : m_pid, SIGTERM);

@@ -50,6 +50,11 @@ class server_process {
   // polls ready() until it holds, the program ends or timeout_ms pass
   wait_result wait_ready(const std::function<bool()>& ready, int timeout_ms = 15000);
 
+  // runs path with argv and waits until 127.0.0.1:port takes a connection;
+  // false with why in error otherwise (its output and log() added)
+  bool start_on_port(const std::string& path, const std::vector<std::string>& argv, unsigned short port,
+                     const std::function<std::string()>& log, std::string& error);
+
   // SIGTERM, then SIGKILL to the group after 10 s; waits for the program
   void stop();
 

@@ -113,6 +113,18 @@ test_ca::pair test_ca::sign(const std::string& name, const std::string& alt_name
   return pair{};
 }
 
+const test_ca::pair& test_ca::of(kind k) const {
+  switch (k) {
+    case kind::good: return m_good;
+    case kind::name_only: return m_name_only;
+    case kind::other_name: return m_other;
+    case kind::expired: return m_expired;
+    case kind::unknown_ca: return m_unknown;
+    case kind::self_signed: break;
+  }
+  return m_self;
+}
+
 std::string test_ca::htpasswd(const std::string& user, const std::string& password) {
   const std::string secret = m_dir.file(user + ".password");
   const std::string hashed = m_dir.file(user + ".hash");
@@ -123,6 +135,11 @@ std::string test_ca::htpasswd(const std::string& user, const std::string& passwo
   while (!hash.empty() && (hash.back() == '\n' || hash.back() == '\r')) hash.pop_back();
   write_file(file, user + ":" + hash + "\n");
   return file;
+}
+
+test_ca& authority() {
+  static test_ca ca;
+  return ca;
 }
 
 std::string nginx_tls(unsigned short port, const test_ca::pair& cert, const std::string& protocols) {

@@ -51,6 +51,10 @@ class test_ca {
   // the names of good(), signed by its own key
   const pair& self_signed() const { return m_self; }
 
+  // one of the above by name, for tables of cases
+  enum class kind { good, name_only, other_name, expired, unknown_ca, self_signed };
+  const pair& of(kind k) const;
+
   // a certificate for the names ("DNS:x,IP:y" as subjectAltName takes
   // them) signed by the CA, valid for days (negative: expired); empty files
   // and error() set when it fails
@@ -74,6 +78,10 @@ class test_ca {
   unsigned int m_serial = 1;
   pair m_ca, m_good, m_name_only, m_other, m_expired, m_unknown_authority, m_unknown, m_self;
 };
+
+// the one CA of a test program, made at its first use (each test runs in a
+// process of its own, so that this is once per test)
+test_ca& authority();
 
 // nginx server-block lines serving TLS with cert on 127.0.0.1:port and
 // [::1]:port; protocols as ssl_protocols takes them, e.g. "TLSv1.2 TLSv1.3"

@@ -1,7 +1,6 @@
 #include "tinyproxy_server.hpp"
 
 #include <fstream>
-#include <unistd.h>
 
 namespace pw::test {
 
@@ -48,25 +47,8 @@ bool tinyproxy_server::start(const std::vector<unsigned short>& connect_ports, v
     return false;
   }
   // -d: in the foreground, so that the stop reaches it
-  if (!m_process.spawn(program, {"tinyproxy", "-d", "-c", conf_path})) {
-    m_error = "fork failed";
-    return false;
-  }
-  const unsigned short port = m_port;
-  switch (m_process.wait_ready([port] {
-    int fd = connect_loopback(port);
-    if (fd < 0) return false;
-    ::close(fd);
-    return true;
-  })) {
-    case server_process::wait_result::ready: return true;
-    case server_process::wait_result::ended:
-      m_error = "tinyproxy ended at start: " + m_process.read("stderr.log") + log();
-      return false;
-    case server_process::wait_result::timed_out: break;
-  }
-  m_error = "tinyproxy did not answer on its port in time: " + log();
-  return false;
+  return m_process.start_on_port(
+      program, {"tinyproxy", "-d", "-c", conf_path}, m_port, [this] { return log(); }, m_error);
 }
 
 }
