@@ -14,7 +14,9 @@
 
 // before Xlib: its None and Bool macros break gtest's templates
 #include "support/private_xvfb.hpp"
+#include "support/program_process.hpp"
 #include "support/program_window.hpp"
+#include "support/res_fonts.hpp"
 #include "support/scripted_listener.hpp"
 #include "support/server_process.hpp"
 #include "support/temp_dir.hpp"
@@ -115,24 +117,12 @@ class answering_server {
 
 // ---- 10,000 refreshes in process
 
-std::string program_path() {
-  char self[4096];
-  ssize_t n = ::readlink("/proc/self/exe", self, sizeof(self) - 1);
-  if (n <= 0) return "";
-  self[n] = 0;
-  std::string dir(self);
-  dir = dir.substr(0, dir.rfind('/'));
-  return dir + "/../bin/pagewatch";
-}
-std::string res_path() {
-  std::string p = program_path();
-  return p.substr(0, p.rfind("/bin/")) + "/res";
-}
+using pw::bench::program_path;
 
 // the application without a window: the refresh's memory, not the GPU's
 class headless_app : public Pagewatch::main {
  public:
-  headless_app(std::ostream& out, const std::string& tmp) : Pagewatch::main(out, "", res_path(), "", tmp, false, 0) {
+  headless_app(std::ostream& out, const std::string& tmp) : Pagewatch::main(out, "", pw::bench::res_dir(), "", tmp, false, 0) {
     set_size(700, 990);
   }
   void win_render() override {}

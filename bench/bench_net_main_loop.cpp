@@ -18,6 +18,7 @@
 
 // gtest before Xlib, whose None macro it would meet
 #include "support/pixels.hpp"
+#include "support/program_process.hpp"
 #include "support/private_xvfb.hpp"
 #include "support/program_window.hpp"
 #include "support/scripted_listener.hpp"
@@ -43,33 +44,8 @@ namespace {
 
 using clock_type = std::chrono::steady_clock;
 
-std::string program_path() {
-  char self[4096];
-  ssize_t n = ::readlink("/proc/self/exe", self, sizeof(self) - 1);
-  if (n <= 0) return "";
-  self[n] = 0;
-  std::string dir(self);
-  dir = dir.substr(0, dir.rfind('/'));
-  return dir + "/../bin/pagewatch";
-}
-
-// user and system ticks of a process; false once it has ended
-bool proc_ticks(pid_t pid, long& ticks) {
-  std::ifstream st("/proc/" + std::to_string(pid) + "/stat");
-  std::string s((std::istreambuf_iterator<char>(st)), std::istreambuf_iterator<char>());
-  std::size_t p = s.rfind(')');
-  if (p == std::string::npos || p + 2 >= s.size() || s[p + 2] == 'Z') return false;
-  std::istringstream in(s.substr(p + 2));
-  std::string f;
-  long utime = 0, stime = 0;
-  for (int i = 3; i <= 15; ++i) {
-    in >> f;
-    if (i == 14) utime = std::stol(f);
-    if (i == 15) stime = std::stol(f);
-  }
-  ticks = utime + stime;
-  return true;
-}
+using pw::bench::proc_ticks;
+using pw::bench::program_path;
 
 // the display, and the server that never answers
 struct bench_env {
