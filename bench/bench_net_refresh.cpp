@@ -4,10 +4,10 @@
 // case for zlib). Each
 // comparison runs both sides in the same run, interleaved, and checks what
 // both produced:
-// - refresh vs bare: every iteration times one refresh with its first frame
-//   drawn in a fresh application in a real window (download, decode,
-//   texture, upload, draw) and one bare download plus bare libpng decode of
-//   the same file, in turns first;
+// - refresh vs bare: every iteration times one refresh with its frame drawn
+//   in a real window by a fresh application that has drawn one frame
+//   without an image (download, decode, texture, upload, draw), and one bare
+//   download plus bare libpng decode of the same file, in turns first;
 //   the scene must then hold one image of the file's size with its texture,
 //   and the bare decode a buffer of w x h x 3;
 // - the calls the refresh makes to reuse its buffers, against the same bare
@@ -321,9 +321,10 @@ void BM_refresh_vs_bare(benchmark::State& state) {
   std::string why;
   double refresh_s = 0, bare_s = 0, refresh_sum = 0, bare_sum = 0;
 
-  // the first frame of an application that has shown nothing yet
+  // the first image of an application that has drawn its frame without one
   auto refresh = [&]() {
     window_app app(out, tmp.path());
+    app.win_render();
     auto t0 = clock_type::now();
     tarn::cbk::orv1::refresh(app);
     app.win_render();
