@@ -4,17 +4,18 @@
 // case for zlib). Each
 // comparison runs both sides in the same run, interleaved, and checks what
 // both produced:
-// - refresh vs bare: every iteration times one refresh with its first frame
-//   drawn in a real window (download, decode, texture, upload, draw) and one
-//   bare download plus bare libpng decode of the same file, in turns first;
+// - refresh vs bare: every iteration times one refresh with its frame drawn
+//   in a real window by a fresh application that has drawn one frame
+//   without an image (download, decode, texture, upload, draw), and one bare
+//   download plus bare libpng decode of the same file, in turns first;
 //   the scene must then hold one image of the file's size with its texture,
 //   and the bare decode a buffer of w x h x 3;
 // - the calls the refresh makes to reuse its buffers, against the same bare
 //   anchor: download, decode into the buffer kept from two refreshes ago, a
 //   new node that takes the old node's texture over, the frame; pixels
 //   checked against the bare decode;
-// - 1,000 refreshes in-process: resident memory and open descriptors after
-//   the first 100 and after all of them;
+// - 1,000 refreshes in-process, each of a changed file: resident memory and
+//   open descriptors after the first 100 and after all of them;
 // - the program itself against feh --reload (a peer image viewer), both
 //   running at once on the same display and server, each fetching its own
 //   copy of the same image so that nginx's access log tells their GETs
@@ -23,6 +24,11 @@
 //   (each one's ticks over its own GETs of the window), and peak resident
 //   memory showing the large image. A side that fetched less than its period
 //   says fails the benchmark.
+// The program asks with its ETag, so a file that stays as it is costs it a
+// 304: the changed-image figures swap each side's file to the other of two
+// versions (the same pixels, bytes apart) after each of its GETs, and every
+// GET of the program must then be a 200; the unchanged-image figures leave
+// the file alone, and every GET of the program must then be a 304.
 // Needs a display (make.sh bench gives a private Xvfb) and the namespace.
 
 #include <benchmark/benchmark.h>
@@ -37,16 +43,21 @@
 #include "support/temp_dir.hpp"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <X11/Xlib.h>
 
+#include <atomic>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -103,6 +114,34 @@ bool write_png(const std::string& path, unsigned int w, unsigned int h, bool noi
   return std::fclose(f) == 0 && ok;
 }
 
+std::uint32_t crc32_of(const unsigned char* p, std::size_t n, std::uint32_t crc = 0xffffffffu) {
+  for (std::size_t i = 0; i < n; ++i) {
+    crc ^= p[i];
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+  }
+  return crc;
+}
+
+// the same PNG with a text chunk before its IEND: the same pixels, other
+// bytes, so that a refresh of it is a whole one
+bool write_other_version(const std::string& from, const std::string& to) {
+  std::ifstream in(from, std::ios::binary);
+  std::string b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (b.size() < 20 || b.compare(b.size() - 8, 4, "IEND") != 0) return false;
+  static const char text[] = "tEXtComment\0other";
+  const std::size_t n = sizeof(text) - 1;  // the type and the data
+  std::string chunk;
+  const std::uint32_t len = std::uint32_t(n - 4);
+  for (int i = 3; i >= 0; --i) chunk += char(len >> (8 * i));
+  chunk.append(text, n);
+  const std::uint32_t crc = ~crc32_of(reinterpret_cast<const unsigned char*>(text), n);
+  for (int i = 3; i >= 0; --i) chunk += char(crc >> (8 * i));
+  b.insert(b.size() - 12, chunk);
+  std::ofstream out(to, std::ios::binary);
+  out.write(b.data(), std::streamsize(b.size()));
+  return bool(out.flush());
+}
+
 // feh fetches its own copy of the same bytes, so that the log tells whose
 // GET each line is
 std::string image_path(int size, bool feh = false) {
@@ -112,20 +151,36 @@ std::string url_of(int size, bool feh = false) { return "http://127.0.0.1" + ima
 
 struct site {
   site() : www("bench-www"), logs("bench-log") {
-    ok = true;
+    ok = ::mkdir(www.file("store").c_str(), 0755) == 0;
     for (int c = 0; c < kCases && ok; ++c) {
       const std::string dir = "c" + std::to_string(c);
       ::mkdir(www.file(dir).c_str(), 0755);
       ::mkdir(www.file(dir + "f").c_str(), 0755);
-      std::error_code ec;
-      ok = write_png(www.file(dir + "/orv1.png"), IW[c], IH[c], noisy(c)) &&
-           std::filesystem::copy_file(www.file(dir + "/orv1.png"), www.file(dir + "f/orv1.png"), ec);
+      ok = write_png(version(c, 0), IW[c], IH[c], noisy(c)) && write_other_version(version(c, 0), version(c, 1)) &&
+           ::link(version(c, 0).c_str(), www.file(dir + "/orv1.png").c_str()) == 0 &&
+           ::link(version(c, 0).c_str(), www.file(dir + "f/orv1.png").c_str()) == 0;
     }
     server.reset(new pw::test::nginx_server(www.path(), 80, "    access_log " + log_path() + ";"));
     ok = ok && server->running();
   }
   std::string log_path() const { return logs.file("access.log"); }
+  std::string version(int c, int v) const { return www.file("store/" + std::to_string(c) + (v ? "b" : "a") + ".png"); }
+  // the served file at path becomes the other version, with a last
+  // modification of its own so that its ETag is new
+  bool swap(const std::string& path) {
+    const int c = path[2] - '0';
+    int& v = current[path];
+    v = !v;
+    const std::string served = www.file(path.substr(1)), next = served + ".next";
+    std::remove(next.c_str());
+    if (::link(version(c, v).c_str(), next.c_str()) != 0 || ::rename(next.c_str(), served.c_str()) != 0) return false;
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {std::time_t(base + ++swaps), 0}};
+    return ::utimensat(AT_FDCWD, served.c_str(), times, 0) == 0;
+  }
   pw::test::temp_dir www, logs;
+  std::map<std::string, int> current;
+  const std::time_t base = std::time(nullptr);
+  long swaps = 0;
   std::unique_ptr<pw::test::nginx_server> server;
   bool ok = false;
 };
@@ -138,13 +193,14 @@ std::string access_log() {
   std::ifstream f(the_site().log_path());
   return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
 }
-// the GETs of path answered with 200 in a piece of the access log
-int gets_of(const std::string& log, const std::string& path) {
+// the GETs of path answered with status ("200 ", "304 ", "" for any) in a
+// piece of the access log
+int gets_of(const std::string& log, const std::string& path, const std::string& status = "200 ") {
   const std::string request = "\"GET " + path + " HTTP/";
   int n = 0;
   for (std::size_t p = log.find(request); p != std::string::npos; p = log.find(request, p + 1)) {
     std::size_t q = log.find("\" ", p + request.size());
-    if (q != std::string::npos && log.compare(q + 2, 4, "200 ") == 0) ++n;
+    if (q != std::string::npos && log.compare(q + 2, status.size(), status) == 0) ++n;
   }
   return n;
 }
@@ -262,11 +318,13 @@ void BM_refresh_vs_bare(benchmark::State& state) {
   tarn::cbk::orv1::url() = url_of(size);
   pw::test::temp_dir tmp("bench-tmp");
   std::ostringstream out;
-  window_app app(out, tmp.path());
   std::string why;
   double refresh_s = 0, bare_s = 0, refresh_sum = 0, bare_sum = 0;
 
+  // the first image of an application that has drawn its frame without one
   auto refresh = [&]() {
+    window_app app(out, tmp.path());
+    app.win_render();
     auto t0 = clock_type::now();
     tarn::cbk::orv1::refresh(app);
     app.win_render();
@@ -440,12 +498,23 @@ void BM_thousand_refreshes(benchmark::State& state) {
   pw::test::temp_dir tmp("bench-tmp");
   std::ostringstream out;
   window_app app(out, tmp.path());
+  const std::size_t log_from = access_log().size();
   long rss100 = 0, rss1000 = 0;
   int fd100 = 0, fd1000 = 0;
   for (auto _ : state) {
     for (int i = 1; i <= 1000; ++i) {
+      // a changed file each time: a whole refresh, not a 304
+      if (i > 1 && !the_site().swap(image_path(0))) {
+        state.SkipWithError("the file could not be swapped");
+        return;
+      }
       tarn::cbk::orv1::refresh(app);
       app.win_render();
+      const tarn::sg::image* im = scene_image(app);
+      if (!out.str().empty() || !im || im->img.value().width() != IW[0] || !im->get_texture_id()) {
+        state.SkipWithError(("refresh " + std::to_string(i) + " showed no image: " + out.str()).c_str());
+        return;
+      }
       if (i == 100) {
         rss100 = rss_kb();
         fd100 = open_fds();
@@ -459,6 +528,9 @@ void BM_thousand_refreshes(benchmark::State& state) {
   state.counters["rss_growth_pct"] = rss100 ? 100.0 * double(rss1000 - rss100) / double(rss100) : 0.0;
   state.counters["fds_at_100"] = fd100;
   state.counters["fds_at_1000"] = fd1000;
+  const std::string log = access_log().substr(log_from);
+  state.counters["gets_200"] = gets_of(log, image_path(0));
+  state.counters["gets_304"] = gets_of(log, image_path(0), "304 ");
 }
 BENCHMARK(BM_thousand_refreshes)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
@@ -534,10 +606,12 @@ bool start_feh(pw::test::server_process& p, const std::string& url, int period) 
 }
 
 // the program and feh running at once on the display and the server, each
-// fetching its own copy of the image every period
+// fetching its own copy of the image every period; when changing, each copy
+// becomes the other version after each GET of it
 class side_by_side {
  public:
-  side_by_side(Display* d, int size, int period) : m_size(size), m_log_start(access_log().size()) {
+  side_by_side(Display* d, int size, int period, bool changing) : m_size(size), m_log_start(access_log().size()) {
+    if (changing) m_swapper = std::thread([this] { swap_after_gets(); });
     // the program first: feh's window must not take the program's clicks
     if (!start_program(m_program, d, m_home.path(), url_of(size), std::to_string(period), m_why, m_idle_hwm_kb)) return;
     if (!start_feh(m_feh, url_of(size, true), period)) {
@@ -556,7 +630,13 @@ class side_by_side {
     }
     m_ok = true;
   }
-  bool ok() const { return m_ok; }
+  ~side_by_side() {
+    m_stop = true;
+    if (m_swapper.joinable()) m_swapper.join();
+  }
+  side_by_side(const side_by_side&) = delete;
+  side_by_side& operator=(const side_by_side&) = delete;
+  bool ok() const { return m_ok && !m_swap_failed; }
   const std::string& why() const { return m_why; }
 
   struct reading {
@@ -570,17 +650,31 @@ class side_by_side {
            proc_stats(m_feh.pid(), r.feh_ticks, r.feh_hwm_kb);
   }
   // each side's GETs of its image logged between two log sizes
-  void gets(std::size_t from, std::size_t to, int& program, int& feh) const {
+  void gets(std::size_t from, std::size_t to, int& program, int& feh, const std::string& status = "200 ") const {
     std::string log = access_log();
     if (to > log.size()) to = log.size();
     std::string piece = from < to ? log.substr(from, to - from) : "";
-    program = gets_of(piece, image_path(m_size));
-    feh = gets_of(piece, image_path(m_size, true));
+    program = gets_of(piece, image_path(m_size), status);
+    feh = gets_of(piece, image_path(m_size, true), status);
   }
+  bool swap_failed() const { return m_swap_failed; }
   std::size_t log_start() const { return m_log_start; }
   long idle_hwm_kb() const { return m_idle_hwm_kb; }
 
  private:
+  // each side's next GET meets a file it has not had yet
+  void swap_after_gets() {
+    int seen[2] = {0, 0};
+    while (!m_stop) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      int now[2];
+      gets(m_log_start, std::string::npos, now[0], now[1], "");
+      for (int side = 0; side < 2; ++side)
+        for (; seen[side] < now[side]; ++seen[side])
+          if (!the_site().swap(image_path(m_size, side == 1))) m_swap_failed = true;
+    }
+  }
+
   int m_size;
   std::size_t m_log_start;
   // the processes go before the program's home
@@ -589,6 +683,8 @@ class side_by_side {
   bool m_ok = false;
   std::string m_why;
   long m_idle_hwm_kb = 0;
+  std::atomic<bool> m_stop{false}, m_swap_failed{false};
+  std::thread m_swapper;
 };
 
 Display* open_display() {
@@ -606,7 +702,7 @@ void BM_idle_cpu_60s_program_vs_feh(benchmark::State& state) {
   side_by_side::reading a, b;
   int program_gets = -1, feh_gets = -1;
   for (auto _ : state) {
-    side_by_side run(d, 0, 99);
+    side_by_side run(d, 0, 99, false);
     if (!run.ok()) {
       state.SkipWithError(run.why().c_str());
       break;
@@ -643,8 +739,10 @@ void BM_cpu_per_refresh_program_vs_feh(benchmark::State& state) {
   }
   side_by_side::reading a, b;
   int program_gets = 0, feh_gets = 0;
+  // changed: a new version after each GET; unchanged: the file as it is
+  const bool changing = state.range(1) != 0;
   for (auto _ : state) {
-    side_by_side run(d, int(state.range(0)), 1);
+    side_by_side run(d, int(state.range(0)), 1, changing);
     if (!run.ok()) {
       state.SkipWithError(run.why().c_str());
       break;
@@ -657,10 +755,25 @@ void BM_cpu_per_refresh_program_vs_feh(benchmark::State& state) {
       state.SkipWithError("the program or feh ended");
       break;
     }
-    run.gets(a.log_size, b.log_size, program_gets, feh_gets);
+    if (run.swap_failed()) {
+      state.SkipWithError("a file could not be swapped");
+      break;
+    }
+    // a changed file must cost the program a 200 each time, an unchanged
+    // one a 304 each time; feh asks in full
+    int program_304 = 0, program_200 = 0, unused = 0;
+    run.gets(a.log_size, b.log_size, program_200, feh_gets);
+    run.gets(a.log_size, b.log_size, program_304, unused, "304 ");
+    run.gets(a.log_size, b.log_size, program_gets, unused, "");
+    if (changing ? program_200 != program_gets : program_304 != program_gets) {
+      state.SkipWithError(("the program's answers: " + std::to_string(program_200) + " 200, " +
+                           std::to_string(program_304) + " 304 of " + std::to_string(program_gets))
+                              .c_str());
+      break;
+    }
     // ten periods of 1 s, less what a window's edges may cut; both wait the
     // period from the end of a refresh, which the large image lengthens
-    const int least = state.range(0) >= 4 ? 3 : state.range(0) >= 2 ? 6 : 8;
+    const int least = !changing ? 8 : state.range(0) >= 4 ? 3 : state.range(0) >= 2 ? 6 : 8;
     if (program_gets < least || feh_gets < least) {
       state.SkipWithError(
           ("too few GETs in 10 s: the program " + std::to_string(program_gets) + ", feh " + std::to_string(feh_gets))
@@ -680,7 +793,9 @@ void BM_cpu_per_refresh_program_vs_feh(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_cpu_per_refresh_program_vs_feh)
-    ->DenseRange(0, kCases - 1)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, kCases - 1, 1), {1}})
+    ->Args({2, 0})
+    ->Args({4, 0})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
@@ -699,7 +814,7 @@ void BM_peak_rss_4096_program_vs_feh(benchmark::State& state) {
     // both have fetched the image once when it is ok
     // the first image alone (period 99), or through refreshes (period 1)
     const int period = int(state.range(1));
-    side_by_side run(d, kLarge + int(state.range(0)), period);
+    side_by_side run(d, kLarge + int(state.range(0)), period, period == 1);
     if (!run.ok()) {
       state.SkipWithError(run.why().c_str());
       break;
