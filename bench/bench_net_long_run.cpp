@@ -122,7 +122,8 @@ using pw::bench::program_path;
 // the application without a window: the refresh's memory, not the GPU's
 class headless_app : public Pagewatch::main {
  public:
-  headless_app(std::ostream& out, const std::string& tmp) : Pagewatch::main(out, "", pw::bench::res_dir(), "", tmp, false, 0) {
+  headless_app(std::ostream& out, const std::string& tmp)
+      : Pagewatch::main(out, "", pw::bench::res_dir(), "", tmp, false, 0) {
     set_size(700, 990);
   }
   void win_render() override {}

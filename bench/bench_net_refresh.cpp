@@ -34,6 +34,8 @@
 #include <benchmark/benchmark.h>
 
 // gtest before Xlib, whose None macro it would meet
+#include "support/program_process.hpp"
+#include "support/res_fonts.hpp"
 #include "support/gl_window.hpp"
 #include "support/nginx_server.hpp"
 #include "support/pixels.hpp"
@@ -210,17 +212,13 @@ pw::test::gl_window& the_window() {
   return w;
 }
 
-std::string program_path();
-// the build's resources beside its bin/
-std::string res_path() {
-  std::string p = program_path();
-  return p.substr(0, p.rfind("/bin/")) + "/res";
-}
+using pw::bench::program_path;
 
 // the application drawing into the benchmark's window
 class window_app : public Pagewatch::main {
  public:
-  window_app(std::ostream& out, const std::string& tmp) : Pagewatch::main(out, "", res_path(), "", tmp, false, 0) {
+  window_app(std::ostream& out, const std::string& tmp)
+      : Pagewatch::main(out, "", pw::bench::res_dir(), "", tmp, false, 0) {
     set_size(WW, WH);
   }
   void win_render() override {
@@ -536,44 +534,18 @@ BENCHMARK(BM_thousand_refreshes)->Iterations(1)->Unit(benchmark::kSecond)->UseRe
 
 // ---- the program itself, side by side with feh
 
-std::string program_path() {
-  char self[4096];
-  ssize_t n = ::readlink("/proc/self/exe", self, sizeof(self) - 1);
-  if (n <= 0) return "";
-  self[n] = 0;
-  std::string dir(self);
-  dir = dir.substr(0, dir.rfind('/'));
-  return dir + "/../bin/pagewatch";
-}
-
 // user and system ticks of a process, and its peak resident memory in kB;
 // false once it has ended
 bool proc_stats(pid_t pid, long& ticks, long& hwm_kb) {
-  std::ifstream st("/proc/" + std::to_string(pid) + "/stat");
-  std::string s((std::istreambuf_iterator<char>(st)), std::istreambuf_iterator<char>());
-  std::size_t p = s.rfind(')');
-  if (p == std::string::npos || p + 2 >= s.size() || s[p + 2] == 'Z') return false;
-  std::istringstream in(s.substr(p + 2));
-  std::string f;
-  long utime = 0, stime = 0;
-  for (int i = 3; i <= 15; ++i) {
-    in >> f;
-    if (i == 14) utime = std::stol(f);
-    if (i == 15) stime = std::stol(f);
-  }
-  ticks = utime + stime;
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
   hwm_kb = 0;
-  while (std::getline(status, line))
-    if (line.compare(0, 6, "VmHWM:") == 0) hwm_kb = std::stol(line.substr(6));
+  if (!pw::bench::proc_ticks(pid, ticks)) return false;
+  hwm_kb = pw::bench::proc_status_kb(pid, "VmHWM");
   return true;
 }
 
 double ms_of_ticks(long ticks) { return double(ticks) * 1000.0 / double(::sysconf(_SC_CLK_TCK)); }
 
 // start, the keypad's digits, Ok: a refresh now, then every period
-bool proc_stats(pid_t pid, long& ticks, long& hwm_kb);
 
 // idle_hwm_kb: the program's peak resident memory with its window up, before
 // start
