@@ -51,22 +51,9 @@ using clock_type = std::chrono::steady_clock;
 
 // ---- what both runs share
 
-long rss_kb_of(const std::string& status_path) {
-  std::ifstream f(status_path);
-  std::string line;
-  while (std::getline(f, line))
-    if (line.compare(0, 6, "VmRSS:") == 0) return std::stol(line.substr(6));
-  return 0;
-}
-long rss_kb() { return rss_kb_of("/proc/self/status"); }
-int open_fds() {
-  int n = 0;
-  if (DIR* d = ::opendir("/proc/self/fd")) {
-    while (::readdir(d)) ++n;
-    ::closedir(d);
-  }
-  return n - 3;  // ".", ".." and the directory's own
-}
+long rss_kb_of(pid_t pid) { return pw::bench::proc_status_kb(pid, "VmRSS"); }
+long rss_kb() { return rss_kb_of(::getpid()); }
+using pw::bench::open_fds;
 double pct(long from, long to) { return from ? 100.0 * double(to - from) / double(from) : 0.0; }
 
 // reads a request up to its blank line (bounded), so that the client's
@@ -277,7 +264,6 @@ void BM_program_thousand_failed_refreshes(benchmark::State& state) {
       break;
     }
     const pid_t pid = p.pid();
-    const std::string status = "/proc/" + std::to_string(pid) + "/status";
     // a signal that lands while the last failure is still being shown is
     // one the program may drop (a refresh is under way): sent again
     auto signalled_refresh = [&](std::size_t n) {
@@ -296,9 +282,9 @@ void BM_program_thousand_failed_refreshes(benchmark::State& state) {
         why = alive() ? "a SIGUSR1 brought no refresh in 20 s" : "the program ended on SIGUSR1: it does not handle it";
         break;
       }
-      if (done + 1 == 100) rss100 = rss_kb_of(status);
+      if (done + 1 == 100) rss100 = rss_kb_of(pid);
     }
-    if (done == total) rss1000 = rss_kb_of(status);
+    if (done == total) rss1000 = rss_kb_of(pid);
   }
   p.stop();
   XCloseDisplay(d);

@@ -471,21 +471,8 @@ void BM_wired_refresh_vs_bare(benchmark::State& state) {
 }
 BENCHMARK(BM_wired_refresh_vs_bare)->DenseRange(0, kCases - 1)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-long rss_kb() {
-  std::ifstream f("/proc/self/status");
-  std::string line;
-  while (std::getline(f, line))
-    if (line.compare(0, 6, "VmRSS:") == 0) return std::stol(line.substr(6));
-  return 0;
-}
-int open_fds() {
-  int n = 0;
-  if (DIR* d = ::opendir("/proc/self/fd")) {
-    while (::readdir(d)) ++n;
-    ::closedir(d);
-  }
-  return n - 3;  // ".", ".." and the directory's own
-}
+long rss_kb() { return pw::bench::proc_status_kb(::getpid(), "VmRSS"); }
+using pw::bench::open_fds;
 
 void BM_thousand_refreshes(benchmark::State& state) {
   if (!the_site().ok || !the_window().ok()) {

@@ -4,6 +4,7 @@
 // The program of the build the benchmark belongs to, and what /proc tells of
 // a running process: its CPU ticks and its peak resident memory.
 
+#include <dirent.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -52,6 +53,16 @@ inline long proc_status_kb(pid_t pid, const std::string& field) {
     if (line.compare(0, key.size(), key) == 0) return std::stol(line.substr(key.size()));
   }
   return 0;
+}
+
+// the descriptors this process has open
+inline int open_fds() {
+  int n = 0;
+  if (DIR* d = ::opendir("/proc/self/fd")) {
+    while (::readdir(d)) ++n;
+    ::closedir(d);
+  }
+  return n - 3;  // ".", ".." and the directory's own
 }
 
 }  // namespace pw::bench

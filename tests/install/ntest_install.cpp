@@ -106,12 +106,7 @@ TEST_F(Installed, TheLayoutUnderAScratchPrefix) {
     EXPECT_EQ(png_side(icon, true), size) << icon;
   }
   // the fonts are the system's: links, absolute outside /usr
-  struct font {
-    const char* name;
-    const char* system_file;
-  } fonts[] = {{"arialbd.ttf", "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf"},
-               {"stixgeneral.otf", "/usr/share/fonts/opentype/stix/STIXGeneral-Regular.otf"}};
-  for (const font& f : fonts) {
+  for (const pw::test::font_link& f : pw::test::font_links()) {
     std::string link = at(std::string("share/pagewatch/") + f.name);
     EXPECT_EQ(link_target(link), f.system_file) << link;
     EXPECT_TRUE(pw::test::exists(f.system_file));

@@ -18,6 +18,18 @@
 
 namespace pw::test {
 
+// the fonts the program reads, installed as links to the system's files
+struct font_link {
+  const char* name;
+  const char* system_file;
+};
+inline const std::vector<font_link>& font_links() {
+  static const std::vector<font_link> s_v{
+      {"arialbd.ttf", "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf"},
+      {"stixgeneral.otf", "/usr/share/fonts/opentype/stix/STIXGeneral-Regular.otf"}};
+  return s_v;
+}
+
 // the build folder, "" when the tests are to be skipped; a required but
 // missing build is a failure of the calling test
 inline std::string package_build_dir() {

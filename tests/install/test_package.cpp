@@ -127,12 +127,7 @@ TEST_F(Package, TheUnpackedProgramSaysItsVersionWithoutADisplay) {
 // relative links, so that they hold in any root the package is unpacked in
 TEST_F(Package, TheFontsAreRelativeLinksToTheSystemsFiles) {
   unpack();
-  struct font {
-    const char* name;
-    const char* system_file;
-  } fonts[] = {{"arialbd.ttf", "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf"},
-               {"stixgeneral.otf", "/usr/share/fonts/opentype/stix/STIXGeneral-Regular.otf"}};
-  for (const font& f : fonts) {
+  for (const pw::test::font_link& f : pw::test::font_links()) {
     std::string link = at(std::string("usr/share/pagewatch/") + f.name);
     struct stat st;
     ASSERT_EQ(::lstat(link.c_str(), &st), 0) << link;
