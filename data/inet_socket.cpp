@@ -18,6 +18,7 @@
 
 #include <memory>
 #include <new>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -43,6 +44,9 @@ struct address {
 struct lookup {
   std::string host, service;
   addrinfo hints;
+  // the lookup's outcome: written by its thread, read by the caller once
+  // the pipe says it is there (the lock makes that order plain to tools)
+  std::mutex mutex;
   int result = 0;
   int saved_errno = 0;
   addrinfo* found = nullptr;
@@ -72,8 +76,15 @@ int bounded_getaddrinfo(const std::string& host, const std::string& service, con
   if (::pipe2(job->done, O_CLOEXEC) != 0) return ::getaddrinfo(host.c_str(), service.c_str(), &hints, found);
   try {
     std::thread([job] {
-      job->result = ::getaddrinfo(job->host.c_str(), job->service.c_str(), &job->hints, &job->found);
-      job->saved_errno = errno;
+      addrinfo* list = nullptr;
+      int r = ::getaddrinfo(job->host.c_str(), job->service.c_str(), &job->hints, &list);
+      int e = errno;
+      {
+        std::lock_guard<std::mutex> lock(job->mutex);
+        job->result = r;
+        job->saved_errno = e;
+        job->found = list;
+      }
       (void)!::write(job->done[1], "x", 1);
     }).detach();
   } catch (...) {
@@ -82,6 +93,7 @@ int bounded_getaddrinfo(const std::string& host, const std::string& service, con
   io_limits l = limits;
   l.wait_ms = 0;  // the lookup's own time is the deadline's
   if (wait_fd(job->done[0], POLLIN, l) < 0) return EAI_SYSTEM;
+  std::lock_guard<std::mutex> lock(job->mutex);
   *found = job->found;
   job->found = nullptr;
   errno = job->saved_errno;
