@@ -17,6 +17,7 @@
 #include "core/strings.hpp"
 #include "core/tmpname.hpp"
 #include "data/tarn/image_file.hpp"
+#include "data/tarn/image_readers.hpp"
 #include "data/url_fetch.hpp"
 #include "panels/tarn/entries.hpp"
 #include "sg/color.hpp"
@@ -283,18 +284,6 @@ bool apply(sg::plots_viewer& v, refresh_state& st, refresh_job& j) {
   return replaced;
 }
 
-// a PNG or JPEG signature
-bool is_image_file(const std::string& path) {
-  unsigned char head[8] = {0};
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  std::size_t n = std::fread(head, 1, sizeof(head), f);
-  std::fclose(f);
-  static const unsigned char png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  if (n == 8 && std::equal(head, head + 8, png)) return true;
-  return n >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF;
-}
-
 const char* warning_of(kolm::net::fetch_result::failure f) {
   switch (f) {
     case kolm::net::fetch_result::failure::parse: return "kolm::net::http::parse failed";
@@ -315,7 +304,7 @@ void fetch_and_decode(refresh_job& j) {
   } else if (j.result.not_modified || (j.have_body && j.result.length > 0 && j.result.length == j.shown_length &&
                                        j.result.body_hash == j.shown_hash)) {
     j.same = true;
-  } else if (!is_image_file(local)) {
+  } else if (!png::reader::is(local) && !jpeg::reader::is(local)) {
     j.warning = "file is not a png.";
     if (!j.result.content_type.empty()) j.reason = "the server sent " + j.result.content_type;
   } else if (!read_image_file_into(j.out, local, shown_image_max_pixels, j.image)) {
