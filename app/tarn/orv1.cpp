@@ -18,6 +18,7 @@
 #include "core/tmpname.hpp"
 #include "data/tarn/image_file.hpp"
 #include "data/tarn/image_readers.hpp"
+#include "data/url.hpp"
 #include "data/url_fetch.hpp"
 #include "panels/tarn/entries.hpp"
 #include "sg/color.hpp"
@@ -313,23 +314,15 @@ void fetch_and_decode(refresh_job& j) {
   std::remove(local.c_str());
 }
 
-// an http:// or https:// URL with a host and a path: anything else fails
-// before a file is made for it
-bool url_has_path(const std::string& url) {
-  std::string::size_type p = url.find("://");
-  if (p == std::string::npos) return false;
-  std::string scheme = url.substr(0, p);
-  if (scheme != "http" && scheme != "https") return false;
-  std::string::size_type slash = url.find('/', p + 3);
-  return slash != std::string::npos && slash > p + 3;
-}
-
 // a job for the next download, or null after its failure was shown
 std::shared_ptr<refresh_job> prepare(sg::plots_viewer& v, refresh_state& st) {
   bool shown = image_shown(v, st);
   const std::string url = orv1::url();
-  if (!url_has_path(url)) {
-    failed(v, st, "kolm::net::http::parse failed", "not an http URL with a host and a path");
+  // a URL the download would refuse fails before a file is made for it
+  kolm::net::url parsed;
+  std::string why;
+  if (!kolm::net::parse_url(url, parsed, why)) {
+    failed(v, st, "kolm::net::http::parse failed", why);
     return nullptr;
   }
   if (v.tmp_dir.empty()) {
