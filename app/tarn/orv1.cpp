@@ -132,12 +132,19 @@ bool image_shown(sg::plots_viewer& v, refresh_state& st) {
   return false;
 }
 
-unsigned int period_ms(sg::plots_viewer& v, const refresh_state& st) {
+// the holder of the refresh timer, null while refreshing is off
+const kolm::sg::holder<kolm::base_timer>* event_timer_holder(const sg::plots_viewer& v) {
   typedef kolm::sg::holder<kolm::base_timer> timer_holder;
   for (kolm::sg::node* n : v.holders.children()) {
-    timer_holder* h = n ? static_cast<timer_holder*>(n->cast(timer_holder::s_class())) : nullptr;
-    if (h && h->name() == s_event_timer() && h->object()) return h->object()->delay();
+    const timer_holder* h = n ? static_cast<const timer_holder*>(n->cast(timer_holder::s_class())) : nullptr;
+    if (h && h->name() == s_event_timer()) return h;
   }
+  return nullptr;
+}
+
+unsigned int period_ms(sg::plots_viewer& v, const refresh_state& st) {
+  const kolm::sg::holder<kolm::base_timer>* h = event_timer_holder(v);
+  if (h && h->object()) return h->object()->delay();
   return st.period_secs * 1000;
 }
 
@@ -597,14 +604,7 @@ void orv1::stop(sg::plots_viewer& v) {
   if (was_on) show_stop_notice(v);
 }
 
-bool orv1::running(const sg::plots_viewer& v) {
-  typedef kolm::sg::holder<kolm::base_timer> timer_holder;
-  for (kolm::sg::node* n : v.holders.children()) {
-    const timer_holder* h = n ? static_cast<const timer_holder*>(n->cast(timer_holder::s_class())) : nullptr;
-    if (h && h->name() == s_event_timer()) return true;
-  }
-  return false;
-}
+bool orv1::running(const sg::plots_viewer& v) { return event_timer_holder(v) != nullptr; }
 
 void* orv1::timer::cast(const std::string& a_class) const {
   if (kolm::rcmp(a_class, s_class())) return const_cast<timer*>(this);
