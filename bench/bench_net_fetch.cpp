@@ -7,13 +7,10 @@
 // private network namespace (nginx takes port 80 of its loopback).
 #include "data/url_fetch.hpp"
 
-// the test fixture's nginx and folder, compiled in here: benchmarks do not
-// link the test helpers
-#include "tests/support/nginx_server.cpp"
-#include "tests/support/server_process.cpp"
-#include "tests/support/temp_dir.hpp"
 #include "support/figures.hpp"
+#include "support/nginx_server.hpp"
 #include "support/program_process.hpp"
+#include "support/temp_dir.hpp"
 
 #include <benchmark/benchmark.h>
 
