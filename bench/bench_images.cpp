@@ -14,6 +14,7 @@
 #include "data/tarn/image_file.hpp"
 #include "data/tarn/jpeg.hpp"
 #include "data/tarn/png.hpp"
+#include "support/figures.hpp"
 #include "support/temp_dir.hpp"
 
 #include <benchmark/benchmark.h>
@@ -215,16 +216,8 @@ void floor_loop(benchmark::State& state, const std::string& path, Floor floor, b
   }
 }
 
-double thread_cpu_ms() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0.0 : v[v.size() / 2];
-}
+using pw::bench::median;
+using pw::bench::thread_cpu_ms;
 
 // both in one loop, alternately, so drift of the machine hits them alike;
 // medians of wall time and of the thread's processor time (which a busy

@@ -7,11 +7,10 @@
 // private network namespace (nginx takes port 80 of its loopback).
 #include "data/url_fetch.hpp"
 
-// the test fixture's nginx and folder, compiled in here: benchmarks do not
-// link the test helpers
-#include "tests/support/nginx_server.cpp"
-#include "tests/support/server_process.cpp"
-#include "tests/support/temp_dir.hpp"
+#include "support/figures.hpp"
+#include "support/nginx_server.hpp"
+#include "support/program_process.hpp"
+#include "support/temp_dir.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -104,21 +103,11 @@ site& the_site() {
   return s;
 }
 
-// kB from a line of /proc/self/status ("VmHWM:", "VmRSS:")
-long status_kb(const char* key) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  const std::size_t n = std::strlen(key);
-  while (std::getline(in, line)) {
-    if (line.compare(0, n, key) == 0) return std::atol(line.c_str() + n);
-  }
-  return -1;
-}
+// kB from a field of this process's /proc status ("VmHWM", "VmRSS")
+long status_kb(const char* field) { return pw::bench::proc_status_kb(::getpid(), field); }
 
-// user and system time of a rusage, in ms
-double cpu_ms(const rusage& u) {
-  return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
-}
+using pw::bench::cpu_ms;
+using pw::bench::median;
 
 struct outcome {
   bool ok = false;
@@ -134,7 +123,7 @@ outcome run_fetch(site& s) {
     std::ofstream reset("/proc/self/clear_refs");
     reset << "5";
   }
-  const long before = status_kb("VmRSS:");
+  const long before = status_kb("VmRSS");
   rusage u0;
   ::getrusage(RUSAGE_SELF, &u0);
   std::ostringstream out;
@@ -145,7 +134,7 @@ outcome run_fetch(site& s) {
   o.ok = kolm::net::fetch_url(out, false, request, result);
   rusage u1;
   ::getrusage(RUSAGE_SELF, &u1);
-  const long peak = status_kb("VmHWM:");
+  const long peak = status_kb("VmHWM");
   if (!o.ok) std::cerr << out.str();
   o.cpu = cpu_ms(u1) - cpu_ms(u0);
   o.peak_mib = peak / 1024.0;
@@ -172,11 +161,6 @@ outcome run_curl(site& s) {
   o.peak_mib = u.ru_maxrss / 1024.0;
   o.grown_mib = o.peak_mib;
   return o;
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
 }
 
 // rounds of one fetch and one curl, the first of each pair alternating; each

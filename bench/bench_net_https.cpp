@@ -18,6 +18,7 @@
 #include "data/tarn/png.hpp"
 #include "data/tarn/tls.hpp"
 #include "data/url_fetch.hpp"
+#include "support/figures.hpp"
 #include "support/files.hpp"
 #include "support/nginx_server.hpp"
 #include "support/temp_dir.hpp"
@@ -47,14 +48,9 @@ const unsigned short tls_port = 8443;
 const char* const origin = "https://localhost:8443";
 const unsigned png_w = 1920, png_h = 1080;
 
-double cpu_ms(const rusage& u) {
-  return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
+using pw::bench::cpu_ms;
+using pw::bench::median;
+using pw::bench::thread_cpu_ms;
 
 // cmp: the same bytes in both files
 bool same_files(const std::string& a, const std::string& b) {
@@ -319,13 +315,6 @@ void BM_https_304_vs_curl(benchmark::State& state) {
     state.counters["ours_ms_per_fetch"] = median(r.wall[0]) / conditional_fetches;
     state.counters["curl_ms_per_fetch"] = median(r.wall[1]) / conditional_fetches;
   }
-}
-
-// the scheduler's own count, not getrusage's tick-split figures
-double thread_cpu_ms() {
-  timespec t;
-  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
 // the CPU of a 304 refresh of the PNG against a full fetch and decode, in
