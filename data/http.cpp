@@ -111,11 +111,6 @@ std::string shown_text(const std::string& body) {
   return t;
 }
 
-std::string lower_first(std::string text) {
-  if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] = static_cast<char>(text[0] - 'A' + 'a');
-  return text;
-}
-
 bool is_redirect(int status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
@@ -154,7 +149,7 @@ struct http::reader {
         reason = "timed out";
       } else {
         std::string f = link.failure();
-        reason = f.empty() ? "receive failed (" + lower_first(std::strerror(e)) + ")" : f;
+        reason = f.empty() ? "receive failed (" + error_words(e) + ")" : f;
       }
       client.disconnect();
       return -1;
@@ -384,9 +379,7 @@ bool http::tunnel(const std::string& authority, const std::string& proxy_authori
     if (n <= 0) {
       const int e = errno;
       out << s_tunnel << " send : " << serror() << std::endl;
-      reason = e == ECANCELED   ? "cancelled"
-               : e == ETIMEDOUT ? "timed out"
-                                : "send failed (" + lower_first(std::strerror(e)) + ")";
+      reason = e == ECANCELED ? "cancelled" : e == ETIMEDOUT ? "timed out" : "send failed (" + error_words(e) + ")";
       disconnect();
       return false;
     }
@@ -479,7 +472,7 @@ bool http::fetch(const std::string& path, const std::string& local, const option
       result.reason = result.cancelled   ? "cancelled"
                       : result.timed_out ? "timed out"
                       : !f.empty()       ? f
-                                         : "send failed (" + lower_first(std::strerror(e)) + ")";
+                                         : "send failed (" + error_words(e) + ")";
       disconnect();
       return false;
     }
