@@ -87,11 +87,8 @@ class local_file {
 
 // what fits a line of text: a body's start when its type says text
 bool textual(const std::string& content_type) {
-  std::string t = content_type.substr(0, content_type.find(';'));
+  std::string t = lower_ascii(content_type.substr(0, content_type.find(';')));
   while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.pop_back();
-  for (char& c : t) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
   auto ends = [&](const char* e) {
     std::size_t n = std::strlen(e);
     return t.size() >= n && t.compare(t.size() - n, n, e) == 0;
