@@ -87,11 +87,8 @@ class local_file {
 
 // what fits a line of text: a body's start when its type says text
 bool textual(const std::string& content_type) {
-  std::string t = content_type.substr(0, content_type.find(';'));
+  std::string t = lower_ascii(content_type.substr(0, content_type.find(';')));
   while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.pop_back();
-  for (char& c : t) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
   auto ends = [&](const char* e) {
     std::size_t n = std::strlen(e);
     return t.size() >= n && t.compare(t.size() - n, n, e) == 0;
@@ -109,11 +106,6 @@ std::string shown_text(const std::string& body) {
     if ((u < 32 && c != '\n' && c != '\t' && c != '\r') || u == 127) c = '?';
   }
   return t;
-}
-
-std::string lower_first(std::string text) {
-  if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] = static_cast<char>(text[0] - 'A' + 'a');
-  return text;
 }
 
 bool is_redirect(int status) {
@@ -154,7 +146,7 @@ struct http::reader {
         reason = "timed out";
       } else {
         std::string f = link.failure();
-        reason = f.empty() ? "receive failed (" + lower_first(std::strerror(e)) + ")" : f;
+        reason = f.empty() ? "receive failed (" + error_words(e) + ")" : f;
       }
       client.disconnect();
       return -1;
@@ -384,9 +376,7 @@ bool http::tunnel(const std::string& authority, const std::string& proxy_authori
     if (n <= 0) {
       const int e = errno;
       out << s_tunnel << " send : " << serror() << std::endl;
-      reason = e == ECANCELED   ? "cancelled"
-               : e == ETIMEDOUT ? "timed out"
-                                : "send failed (" + lower_first(std::strerror(e)) + ")";
+      reason = e == ECANCELED ? "cancelled" : e == ETIMEDOUT ? "timed out" : "send failed (" + error_words(e) + ")";
       disconnect();
       return false;
     }
@@ -479,7 +469,7 @@ bool http::fetch(const std::string& path, const std::string& local, const option
       result.reason = result.cancelled   ? "cancelled"
                       : result.timed_out ? "timed out"
                       : !f.empty()       ? f
-                                         : "send failed (" + lower_first(std::strerror(e)) + ")";
+                                         : "send failed (" + error_words(e) + ")";
       disconnect();
       return false;
     }

@@ -156,11 +156,6 @@ bool resolve(std::ostream& out, const std::string& host, int port, sockaddr_in& 
   return true;
 }
 
-std::string lower_first(std::string text) {
-  if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] = static_cast<char>(text[0] - 'A' + 'a');
-  return text;
-}
-
 std::string local_name(std::ostream& out) {
   std::string name;
   if (!host_name(out, name)) name = "not_found";
@@ -205,6 +200,12 @@ std::string serror() {
 std::string gai_error(int code) {
   std::string words = code == EAI_SYSTEM ? std::string(std::strerror(errno)) : std::string(::gai_strerror(code));
   return std::string(" error : ") + std::to_string(code) + " : " + words + ".";
+}
+
+std::string error_words(int e) {
+  std::string text = std::strerror(e);
+  if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] = static_cast<char>(text[0] - 'A' + 'a');
+  return text;
 }
 
 std::string herror() {
@@ -418,7 +419,7 @@ bool inet_socket::connect_ms(const std::string& host, int port, unsigned int ret
       int fd = ::socket(a.storage.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
       if (fd < 0) {
         out << s_connect << " on host : " << local << " socket() : " << serror() << std::endl;
-        reason = "cannot connect to " + where + " (" + lower_first(std::strerror(errno)) + ")";
+        reason = "cannot connect to " + where + " (" + error_words(errno) + ")";
         return false;
       }
       if (connect_bounded(fd, a, lim)) {
@@ -454,7 +455,7 @@ bool inet_socket::connect_ms(const std::string& host, int port, unsigned int ret
       last = err;
     }
     if (!all_refused) {
-      reason = "cannot connect to " + where + " (" + lower_first(std::strerror(last)) + ")";
+      reason = "cannot connect to " + where + " (" + error_words(last) + ")";
       return false;
     }
     if (i >= retries) {

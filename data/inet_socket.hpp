@@ -25,6 +25,9 @@ std::string serror();
 std::string herror();
 // the same for a getaddrinfo error code (gai_strerror's words)
 std::string gai_error(int code);
+// strerror's words for e with a lower-case start, for reasons in plain words
+// ("connection refused")
+std::string error_words(int e);
 
 // The local host name; false and an empty name when gethostname fails.
 bool host_name(std::ostream& out, std::string& name);

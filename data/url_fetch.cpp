@@ -112,8 +112,7 @@ bool fetch_url(std::ostream& out, bool verbose, const fetch_request& request, fe
       return fail(fetch_result::failure::start, why);
     }
     if (https) {
-      if (proxy.use &&
-          !client.tunnel(current.host_text() + ":" + std::to_string(current.port), proxy.authorization, why))
+      if (proxy.use && !client.tunnel(host_port(current.host, current.port), proxy.authorization, why))
         return fail(fetch_result::failure::start, why);
       tls_factory factory = get_tls_factory();
       if (!factory) {

@@ -532,10 +532,12 @@ TEST_F(with_script, cancel_during_a_stalled_body_leaves_nothing) {
     if (n) received = true;
   };
   fetch_result got;
-  std::thread t([&] { got.cancelled = !kolm::net::fetch_url(out, false, q, got) && got.cancelled; });
+  bool ok = true;
+  std::thread t([&] { ok = kolm::net::fetch_url(out, false, q, got); });
   while (!received) std::this_thread::yield();
   cancel.fire();
   t.join();
+  EXPECT_FALSE(ok);
   EXPECT_TRUE(got.cancelled);
   EXPECT_EQ(got.reason, "cancelled");
   EXPECT_TRUE(pw::test::folder_entries(local.path()).empty());
