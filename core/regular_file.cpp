@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace kolm {
@@ -48,10 +49,22 @@ FILE* fopen_regular_file(const std::string& path, std::string& reason) {
   return f;
 }
 
+std::string larger_than(std::size_t max_bytes) { return "larger than " + std::to_string(max_bytes) + " bytes"; }
+
 bool read_regular_file(const std::string& path, std::size_t max_bytes, std::string& content, std::string& reason) {
   content.clear();
   int fd = open_regular_file(path, reason);
   if (fd < 0) return false;
+  // a file too large is refused before any of it is read
+  struct stat st;
+  if (::fstat(fd, &st) == 0) {
+    if (static_cast<std::uint64_t>(st.st_size) > max_bytes) {
+      reason = larger_than(max_bytes);
+      ::close(fd);
+      return false;
+    }
+    content.reserve(static_cast<std::size_t>(st.st_size));
+  }
   char block[65536];
   while (true) {
     ssize_t n = ::read(fd, block, sizeof(block));
@@ -64,7 +77,8 @@ bool read_regular_file(const std::string& path, std::size_t max_bytes, std::stri
     }
     if (n == 0) break;
     if (content.size() + static_cast<std::size_t>(n) > max_bytes) {
-      reason = "larger than " + std::to_string(max_bytes) + " bytes";
+      // it may grow while it is read
+      reason = larger_than(max_bytes);
       ::close(fd);
       content.clear();
       return false;

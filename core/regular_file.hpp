@@ -18,8 +18,11 @@ int open_regular_file(const std::string& path, std::string& reason);
 // The same as a stdio stream ("rb"); null otherwise.
 FILE* fopen_regular_file(const std::string& path, std::string& reason);
 
-// The whole file, when it is regular and at most max_bytes long.
+// The whole file, when it is regular and at most max_bytes long; a longer
+// one fails with the reason larger_than(max_bytes).
 bool read_regular_file(const std::string& path, std::size_t max_bytes, std::string& content, std::string& reason);
+// "larger than N bytes", for N max_bytes
+std::string larger_than(std::size_t max_bytes);
 
 }  // namespace kolm
 

@@ -280,14 +280,10 @@ bool read_open(std::ostream& out, FILE* file, const std::string& path, std::uint
           << " problem reading " << path << std::endl;
     return false;
   }
-  unsigned char* buffer = d.buffer;
-  const bool reused = buffer == d.given;
-  d.buffer = nullptr;
-  d.release();
-  if (reused)
-    image.set(d.width, d.height, d.bpp, buffer, true, image.capacity());
-  else
-    image.set(d.width, d.height, d.bpp, buffer, true);
+  const bool reused = d.buffer == d.given;
+  unsigned int w = 0, h = 0, bpp = 0;
+  unsigned char* buffer = take(d, true, w, h, bpp);
+  image.set(w, h, bpp, buffer, true, reused ? image.capacity() : std::size_t(w) * h * bpp);
   return true;
 }
 

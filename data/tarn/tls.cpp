@@ -1,5 +1,6 @@
 #include "data/tarn/tls.hpp"
 
+#include "data/socket_transport.hpp"
 #include "data/transport.hpp"
 
 #include <arpa/inet.h>
@@ -32,6 +33,7 @@ namespace net {
 namespace {
 
 using kolm::net::io_limits;
+using kolm::net::wait_fd;
 
 // ---------------------------------------------------------------------------
 // A socket BIO of our own: OpenSSL's writes with write(2), which raises
@@ -101,52 +103,8 @@ BIO_METHOD* socket_method() {
 }
 
 // ---------------------------------------------------------------------------
-// Waits within the limits. 1 when fd is ready, else -1 with errno ETIMEDOUT
-// (the wait or the deadline passed), ECANCELED (cancel_fd readable) or the
-// poll's own.
-
-int wait_fd(int fd, short events, const io_limits& limits) {
-  for (;;) {
-    int timeout = limits.wait_ms > 0 ? static_cast<int>(limits.wait_ms) : -1;
-    if (limits.has_deadline) {
-      const auto left =
-          std::chrono::duration_cast<std::chrono::milliseconds>(limits.deadline - std::chrono::steady_clock::now())
-              .count();
-      if (left <= 0) {
-        errno = ETIMEDOUT;
-        return -1;
-      }
-      // rounded up, so that a wait never ends just short of the deadline
-      const int until = left > 0x7fffffff ? 0x7fffffff : static_cast<int>(left) + 1;
-      if (timeout < 0 || until < timeout) timeout = until;
-    }
-    pollfd p[2];
-    p[0].fd = fd;
-    p[0].events = events;
-    p[0].revents = 0;
-    p[1].fd = limits.cancel_fd;
-    p[1].events = POLLIN;
-    p[1].revents = 0;
-    const nfds_t count = limits.cancel_fd >= 0 ? 2 : 1;
-    const int r = ::poll(p, count, timeout);
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      return -1;
-    }
-    if (count == 2 && p[1].revents) {
-      errno = ECANCELED;
-      return -1;
-    }
-    if (r == 0) {
-      errno = ETIMEDOUT;
-      return -1;
-    }
-    // errors and hang-ups show on the next read or write
-    return 1;
-  }
-}
-
-// The same checks without waiting: -1 with errno when the exchange is over.
+// The limits checked without waiting (waits are kolm::net::wait_fd's): -1
+// with errno ETIMEDOUT or ECANCELED when the exchange is over.
 // The cancel descriptor costs a system call, so a transfer that never has to
 // wait looks at it once per cancel_every only (last: when it last did).
 const std::chrono::milliseconds cancel_every(5);
@@ -162,11 +120,7 @@ int check_limits(const io_limits& limits, std::chrono::steady_clock::time_point*
       if (now - *last < cancel_every) return 0;
       *last = now;
     }
-    pollfd p;
-    p.fd = limits.cancel_fd;
-    p.events = POLLIN;
-    p.revents = 0;
-    if (::poll(&p, 1, 0) > 0 && p.revents) {
+    if (kolm::net::cancelled(limits)) {
       errno = ECANCELED;
       return -1;
     }

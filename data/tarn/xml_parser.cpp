@@ -4,11 +4,9 @@
 #include "core/regular_file.hpp"
 #include "core/strings.hpp"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -108,40 +106,14 @@ bool parser::parse_file(const std::string& path, XML_StartElementHandler start, 
   } else {
     // only a regular file: a FIFO or a device would block or never end
     std::string reason;
-    int fd = kolm::open_regular_file(path, reason);
-    if (fd < 0) {
+    if (!kolm::read_regular_file(path, max_file_size(), content, reason)) {
+      if (reason == kolm::larger_than(max_file_size())) return too_large();
       out << prefix << " can't get signature of " << path;
       if (reason == "not a regular file") out << ": " << reason;
       out << "." << std::endl;
       return false;
     }
-    struct stat st;
-    if (::fstat(fd, &st) == 0) {
-      if (static_cast<std::uint64_t>(st.st_size) > max_file_size()) {
-        ::close(fd);
-        return too_large();
-      }
-      if (st.st_size > 0) content.reserve(static_cast<std::size_t>(st.st_size));
-    }
-    char block[65536];
-    bool failed = false;
-    while (true) {
-      ssize_t n = ::read(fd, block, sizeof(block));
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        failed = true;
-        break;
-      }
-      if (n == 0) break;
-      // a file may grow while it is read
-      if (content.size() + static_cast<std::size_t>(n) > max_file_size()) {
-        ::close(fd);
-        return too_large();
-      }
-      content.append(block, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    if (failed || content.size() < 4) {
+    if (content.size() < 4) {
       out << prefix << " can't get signature of " << path << "." << std::endl;
       return false;
     }
