@@ -581,7 +581,7 @@ bool inet_socket::accept(int listening, bool blocking) {
       break;
     }
     if (errno == EINTR) continue;
-    if (errno != EAGAIN && errno != EWOULDBLOCK) {
+    if (!would_block(errno)) {
       out << s_accept << " on host : " << local << " accept() : " << serror() << std::endl;
       failed = true;
       break;

@@ -110,7 +110,7 @@ ssize_t socket_transport::send_some(const char* bytes, std::size_t size, const i
   while (true) {
     if (wait_fd(m_fd, POLLOUT, limits) < 0) return -1;
     ssize_t n = ::send(m_fd, bytes, size, MSG_NOSIGNAL | MSG_DONTWAIT);
-    if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+    if (n < 0 && (errno == EINTR || would_block(errno))) continue;
     return n;
   }
 }
@@ -121,7 +121,7 @@ ssize_t socket_transport::receive_some(char* into, std::size_t size, const io_li
   if ((++m_receives & 7) != 0 || !cancelled(limits)) {
     ssize_t n = ::recv(m_fd, into, size, MSG_DONTWAIT);
     if (n >= 0) return n;
-    if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) return -1;
+    if (errno != EINTR && !would_block(errno)) return -1;
   } else {
     errno = ECANCELED;
     return -1;
@@ -129,7 +129,7 @@ ssize_t socket_transport::receive_some(char* into, std::size_t size, const io_li
   while (true) {
     if (wait_fd(m_fd, POLLIN, limits) < 0) return -1;
     ssize_t n = ::recv(m_fd, into, size, MSG_DONTWAIT);
-    if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+    if (n < 0 && (errno == EINTR || would_block(errno))) continue;
     return n;
   }
 }

@@ -4,6 +4,8 @@
 // Waits bounded by io_limits, and the plain transport over a connected
 // socket that http uses when no TLS session stands between.
 
+#include <cerrno>
+
 #include "data/transport.hpp"
 
 namespace kolm {
@@ -17,6 +19,15 @@ int wait_fd(int fd, short events, const io_limits& limits);
 bool pause_ms(unsigned int ms, const io_limits& limits);
 // true when the cancel descriptor is readable now
 bool cancelled(const io_limits& limits);
+// true for the errno of a non-blocking call that would have had to wait
+// (EAGAIN and EWOULDBLOCK, one value on Linux)
+inline bool would_block(int error) {
+#if EAGAIN == EWOULDBLOCK
+  return error == EAGAIN;
+#else
+  return error == EAGAIN || error == EWOULDBLOCK;
+#endif
+}
 // milliseconds left before the deadline (clamped to int), -1 without one
 long long left_ms(const io_limits& limits);
 

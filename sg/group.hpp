@@ -6,11 +6,14 @@
 // that traverses all its children (which -1), one of them (0 to n - 1) or
 // none (any other value).
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/class_name.hpp"
 #include "sg/field.hpp"
+#include "sg/field_table.hpp"
 #include "sg/node.hpp"
 
 namespace kolm {
@@ -39,6 +42,19 @@ class group : public node {
 
   // appended last; the group owns it from then on
   void add(node* child) { m_children.push_back(child); }
+  void add(std::unique_ptr<node> child) {
+    // the slot first, so that a failed growth leaves the child to its owner
+    m_children.emplace_back(nullptr);
+    m_children.back() = child.release();
+  }
+  // A child made in place from args, appended last and owned by the group.
+  template <class T, class... Args>
+  T& emplace(Args&&... args) {
+    auto child = std::make_unique<T>(std::forward<Args>(args)...);
+    T& made = *child;
+    add(std::move(child));
+    return made;
+  }
   // every child deleted, each taken out of the list first
   void clear() { kolm::clear<node>(m_children); }
   // The first child equal to old_child takes new_child in its place; old
@@ -97,11 +113,16 @@ class _switch : public group {
   void event(event_action& action) override;
   ~_switch() override {}
 
-  _switch() : which(-1) { add_field(&which); }
-  _switch(const _switch& from) : group(from), which(from.which) { add_field(&which); }
+  // before the constructors, which need its type
+  static const auto& s_fields() {
+    static const field_table t(&_switch::which);
+    return t;
+  }
+  _switch() : which(-1) { s_fields().add_to(*this); }
+  _switch(const _switch& from) : group(from) { s_fields().add_copies(*this, from); }
   _switch& operator=(const _switch& from) {
     group::operator=(from);
-    which = from.which;
+    s_fields().assign(*this, from);
     return *this;
   }
 

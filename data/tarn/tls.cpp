@@ -53,7 +53,7 @@ int bio_write(BIO* bio, const char* bytes, int size) {
   do {
     n = ::send(state->fd, bytes, static_cast<std::size_t>(size), MSG_NOSIGNAL);
   } while (n < 0 && errno == EINTR);
-  if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) BIO_set_retry_write(bio);
+  if (n < 0 && kolm::net::would_block(errno)) BIO_set_retry_write(bio);
   return static_cast<int>(n);
 }
 
@@ -64,7 +64,7 @@ int bio_read(BIO* bio, char* into, int size) {
   do {
     n = ::recv(state->fd, into, static_cast<std::size_t>(size), 0);
   } while (n < 0 && errno == EINTR);
-  if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) BIO_set_retry_read(bio);
+  if (n < 0 && kolm::net::would_block(errno)) BIO_set_retry_read(bio);
   if (n == 0) state->eof = true;
   return static_cast<int>(n);
 }

@@ -822,3 +822,67 @@ TEST_F(groups, field_registry_of_any_size) {
     }
   }
 }
+
+namespace {
+
+// A node whose fields, one of them its base's, are named once in a table.
+class two_fields : public kolm::sg::_switch {
+ public:
+  static const auto& s_fields() {
+    static const kolm::sg::field_table t(&two_fields::label, &two_fields::size);
+    return t;
+  }
+  two_fields() : size(1.0f) { s_fields().add_to(*this); }
+  two_fields(const two_fields& from) : _switch(from) { s_fields().add_copies(*this, from); }
+  two_fields& operator=(const two_fields& from) {
+    _switch::operator=(from);
+    s_fields().assign(*this, from);
+    return *this;
+  }
+  kolm::sg::node* copy() const override { return new two_fields(*this); }
+
+  kolm::sg::sf<float> size;
+  kolm::sg::sf_string label;
+};
+
+}  // namespace
+
+TEST(field_table, registers_in_table_order_and_copies_every_field) {
+  two_fields a;
+  a.which = 2;
+  a.size = 3.0f;
+  a.label = "x";
+  ASSERT_EQ(a.fields().size(), 3u);  // the switch's which, then the table's
+  EXPECT_EQ(a.fields()[0], &a.which);
+  EXPECT_EQ(a.fields()[1], &a.label);
+  EXPECT_EQ(a.fields()[2], &a.size);
+
+  two_fields b(a);
+  ASSERT_EQ(b.fields().size(), 3u);
+  EXPECT_EQ(b.fields()[1], &b.label);
+  EXPECT_EQ(b.fields()[2], &b.size);
+  EXPECT_EQ(b.which.value(), 2);
+  EXPECT_EQ(b.size.value(), 3.0f);
+  EXPECT_EQ(b.label.value(), "x");
+  EXPECT_TRUE(b.size.touched());
+
+  two_fields c;
+  c.reset_touched();
+  c.label = "x";
+  c.reset_touched();
+  c = a;
+  EXPECT_EQ(c.fields().size(), 3u);
+  EXPECT_EQ(c.size.value(), 3.0f);
+  EXPECT_TRUE(c.size.touched());
+  EXPECT_FALSE(c.label.touched());  // the same value: no rebuild asked
+}
+
+TEST(groups_ownership, emplace_and_unique_ptr_children_are_owned) {
+  kolm::sg::group g;
+  kolm::sg::_switch& s = g.emplace<kolm::sg::_switch>();
+  s.which = 0;
+  g.add(std::make_unique<kolm::sg::group>());
+  ASSERT_EQ(g.children().size(), 2u);
+  EXPECT_EQ(g.children()[0], &s);
+  EXPECT_NE((kolm::cast<kolm::sg::node, kolm::sg::group>(*g.children()[1])), nullptr);
+}
