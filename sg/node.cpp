@@ -33,7 +33,9 @@ void node::add_field(field* a_field) {
   m_heap[m_field_count++] = a_field;
 }
 
-void node::search(search_action& action) {
+void node::search(search_action& action) { search_self(action); }
+
+void node::search_self(search_action& action) {
   switch (action.what()) {
     case 0:
       if (cast(action.class_name())) action.objs().push_back(this);

@@ -96,6 +96,10 @@ class node {
   field_list fields() const { return field_list(*this); }
 
  protected:
+  // The leaf search's test of this node alone; containers that search their
+  // own parts call it for themselves, whatever their parent's search does.
+  void search_self(search_action& action);
+
   node() : m_field_count(0), m_heap_capacity(0) {}
   // A copy starts with no field: the copying class registers its own members
   // again, so it never points at the fields of the node it was copied from.
