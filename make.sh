@@ -10,9 +10,9 @@ top=$(cd "$(dirname "$0")" && pwd)
 cd "$top"
 jobs=$(nproc)
 
-configure() { # dir, cmake args...
-  local dir=$1; shift
-  cmake -S "$top" -B "$dir" -G Ninja "$@" >/dev/null
+# Configures build/PRESET from CMakePresets.json (more cmake args may follow).
+configure() { # preset, cmake args...
+  cmake --preset "$@" >/dev/null
 }
 
 # Runs a command with a private Xvfb as its display when there is none.
@@ -35,7 +35,7 @@ package() {
     eval "$flags"
     # CMake takes CFLAGS, CXXFLAGS and LDFLAGS, but not CPPFLAGS
     export CFLAGS="$CPPFLAGS $CFLAGS" CXXFLAGS="$CPPFLAGS $CXXFLAGS"
-    configure build/package -DCMAKE_BUILD_TYPE=Release -DPAGEWATCH_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr
+    configure package
   )
   cmake --build build/package -j "$jobs"
   rm -f build/package/pagewatch_*.deb
@@ -48,7 +48,7 @@ cmd=${1:-run}
 case $cmd in
 run|build)
   bash scripts/install-deps.sh
-  configure build/release -DCMAKE_BUILD_TYPE=Release -DPAGEWATCH_TESTS=OFF
+  configure release
   cmake --build build/release -j "$jobs"
   [ "$cmd" = build ] && exit 0
   if [ ! -x build/release/bin/pagewatch ]; then
@@ -73,21 +73,19 @@ test)
   # the install and package tests take this build and its .deb
   package
   export PAGEWATCH_PACKAGE_BUILD_DIR=$top/build/package
-  configure build/test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1" \
-    -DPAGEWATCH_SANITIZE=ON -DPAGEWATCH_WERROR=ON -DPAGEWATCH_TESTS=ON -DPAGEWATCH_BENCH=ON
+  configure test
   # the benchmarks are built here too (not run), so that they keep building
   cmake --build build/test -j "$jobs"
-  ctest --test-dir build/test -j "$jobs" --output-on-failure --no-tests=error
+  ctest --preset test -j "$jobs"
   if [ -f fuzz/CMakeLists.txt ] && [ -n "$(ls fuzz/*.cpp 2>/dev/null)" ]; then
-    CC=clang CXX=clang++ configure build/fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1" \
-      -DPAGEWATCH_FUZZ=ON -DPAGEWATCH_TESTS=OFF
+    configure fuzz
     cmake --build build/fuzz -j "$jobs"
-    ctest --test-dir build/fuzz -j "$jobs" --output-on-failure --no-tests=error
+    ctest --preset fuzz -j "$jobs"
   fi
   ;;
 bench)
   bash scripts/install-deps.sh
-  configure build/bench -DCMAKE_BUILD_TYPE=Release -DPAGEWATCH_TESTS=OFF -DPAGEWATCH_BENCH=ON
+  configure bench
   cmake --build build/bench -j "$jobs"
   for b in build/bench/bench/bench_*; do
     [ -x "$b" ] || continue

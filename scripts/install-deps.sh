@@ -7,7 +7,7 @@ packages=(
   # build
   build-essential cmake ninja-build pkg-config git
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  clang libclang-rt-14-dev clang-format
+  clang libclang-rt-14-dev clang-format clang-tidy
   # libraries
   libx11-dev libxfixes-dev libxss-dev libgl-dev libglx-dev libgl1-mesa-dev libglu1-mesa-dev
   libfreetype-dev libjpeg62-turbo-dev libpng-dev zlib1g-dev libexpat1-dev
