@@ -71,15 +71,16 @@ bool period_from_text(const std::string& text, unsigned int& seconds) {
 
 std::string ago_text(int64_t seconds) {
   if (seconds < 0) seconds = 0;
+  const int64_t minute = 60, hour = 60 * minute, day = 24 * hour;
   std::ostringstream s;
-  if (seconds < 60) {
+  if (seconds < minute) {
     s << seconds << " s ago";
-  } else if (seconds < 3600) {
-    s << seconds / 60 << " min ago";
-  } else if (seconds < 2 * 86400) {
-    s << seconds / 3600 << " h ago";
+  } else if (seconds < hour) {
+    s << seconds / minute << " min ago";
+  } else if (seconds < 2 * day) {
+    s << seconds / hour << " h ago";
   } else {
-    s << seconds / 86400 << " days ago";
+    s << seconds / day << " days ago";
   }
   return s.str();
 }
@@ -102,6 +103,15 @@ std::string refresh_banner_text(const std::string& warning, const std::string& r
   if (!reason.empty()) s += ": " + reason;
   if (!age.empty()) s += "; " + age;
   return s;
+}
+
+float whole_image_height(float height, unsigned int ww, unsigned int wh, unsigned int w, unsigned int h) {
+  // a window without a size: the camera would be infinite or NaN for good
+  if (!ww || !wh) return height;
+  float a = float(ww) / float(wh);
+  float b = float(w) / float(h);
+  if (!(a >= b)) height = height * b / a;
+  return height;
 }
 
 bool image_is_stale(unsigned int failed_in_row, int64_t micro_seconds_since_good, unsigned int period_ms) {

@@ -3,8 +3,8 @@
 
 // The texts and rules of the status-image refresh that need no window: its
 // URL split into host and path, the local file name a URL gives, the period
-// the user typed, the banner of a failed refresh, the age of the shown image
-// and when that image counts as stale.
+// the user typed, the banner of a failed refresh, the age of the shown image,
+// the camera that shows it whole and when that image counts as stale.
 
 #include <cstdint>
 #include <string>
@@ -48,6 +48,12 @@ std::string image_age_text(int64_t fetched_wall_seconds, int64_t seconds_ago);
 // The banner of a failed refresh: the warning, ": " and the reason when
 // there is one, then "; " and the age when the image is known.
 std::string refresh_banner_text(const std::string& warning, const std::string& reason, const std::string& age);
+
+// The height of the 2D camera that shows a w x h image whole in a ww x wh
+// window, height being the one that shows all its rows: more when the
+// window is narrower than the image, height itself for a window without a
+// size yet (no aspect to fit).
+float whole_image_height(float height, unsigned int ww, unsigned int wh, unsigned int w, unsigned int h);
 
 // After this many failed periods in a row, or this many periods without a
 // good image, the shown image is marked stale.

@@ -287,6 +287,252 @@ using clock_type = std::chrono::steady_clock;
 // a still pointer hides after this long in full screen
 const std::chrono::milliseconds s_pointer_idle(3000);
 
+// Where the program finds and keeps its files.
+struct directories {
+  std::string doc_dir;  // the data and the output directory
+  std::string res_dir;
+  std::string tmp_dir = "/tmp";
+};
+
+bool find_directories(const std::string& exe_dir, std::ostream& out, directories& d) {
+  const char* home_env = std::getenv("HOME");
+  std::string home = home_env ? home_env : "";
+  if (home.empty()) {
+    out << "main : can't get home directory." << std::endl;
+    return false;
+  }
+  d.doc_dir = home + "/" + "Documents" + "/" + "Pagewatch";
+  std::vector<std::string> tried;
+  if (!kolm::find_res_dir(exe_dir, PAGEWATCH_DATA_DIR, d.res_dir, tried)) {
+    out << "main : can't find the resource directory (tried " << kolm::to_string(tried, ", ", false) << ")."
+        << std::endl;
+    return false;
+  }
+  return true;
+}
+
+// what the command line sets for every refresh
+void set_refresh_options(const kolm::args& args, const options& opts) {
+  std::string value;
+  if (args.find("-url", value)) tarn::cbk::orv1::url() = value;
+  if (args.find("-ca", value)) tarn::cbk::orv1::settings().ca_file = value;
+  if (args.find("-auth_file", value)) tarn::cbk::orv1::settings().auth_file = value;
+  if (opts.max_bytes_given) tarn::cbk::orv1::settings().max_bytes = opts.max_bytes;
+}
+
+// The program's window, shown, its errors ours; 0 when none is made.
+Window open_window(tarn::X11::session& session, const kolm::args& args, unsigned int ww, unsigned int wh,
+                   bool full_screen, std::ostream& out) {
+  Display* display = session.display();
+  Window window = session.create_window("Pagewatch", ww, wh);
+  if (!window) return 0;
+  // window managers and kiosk rules select windows by their class
+  session.set_class_hint(window, "pagewatch", "Pagewatch");
+
+  s_out = &out;
+  s_window = window;
+  s_window_lost = false;
+  s_previous_error = XSetErrorHandler(on_x_error);
+  XSetIOErrorHandler(on_x_io_error);
+
+  if (full_screen) {
+    int screen = DefaultScreen(display);
+    XMoveResizeWindow(display, window, 0, 0, unsigned(DisplayWidth(display, screen)),
+                      unsigned(DisplayHeight(display, screen)));
+    session.set_wm_no_decorations(window);
+  } else if (args.is_arg("-no_decos")) {
+    session.set_override_redirect(window);
+  }
+  session.show_window(window);
+  return window;
+}
+
+// The main loop: the signals, the works, the X events, and the sleep until
+// one of them is due.
+class main_loop {
+ public:
+  main_loop(main& a_app, tarn::X11::session& a_session, Window a_window, const options& a_opts, bool a_verbose,
+            bool a_full_screen, std::ostream& a_out)
+      : app(a_app),
+        session(a_session),
+        display(a_session.display()),
+        window(a_window),
+        opts(a_opts),
+        verbose(a_verbose),
+        full_screen(a_full_screen),
+        out(a_out),
+        last_motion(clock_type::now()),
+        last_reset(last_motion - std::chrono::seconds(1)),
+        x_fd(ConnectionNumber(a_session.display())) {}
+  main_loop(const main_loop&) = delete;
+  main_loop& operator=(const main_loop&) = delete;
+
+  // until the program ends: 0, or 1 when the wait fails
+  int run() {
+    while (!app.to_exit() && !s_window_lost) {
+      if (!take_signals() || !run_works()) break;
+      if (XPending(display)) {
+        if (!take_event()) break;
+        continue;
+      }
+      if (!wait()) return 1;
+    }
+    return 0;
+  }
+
+ private:
+  // false after a signal that ends the program
+  bool take_signals() {
+    bool quit = false;
+    unsigned char sigs[16];
+    ssize_t n;
+    while ((n = ::read(s_signal_pipe[0], sigs, sizeof(sigs))) > 0) {
+      for (ssize_t i = 0; i < n; ++i) {
+        if (sigs[i] == SIGUSR1) {
+          tarn::cbk::orv1::refresh_now(app);
+        } else {
+          if (verbose) out << "main : signal " << int(sigs[i]) << "." << std::endl;
+          quit = true;
+        }
+      }
+    }
+    return !quit;
+  }
+
+  // what the refresh's worker has posted, and the works due; false when
+  // they end the program
+  bool run_works() {
+    bool posted = app.take_posted();
+    bool worked = !app.works().empty();
+    if (worked) {
+      app.do_works();
+      // a frame skipped as current is skipped only within the pass
+      app.frame_is_current = false;
+      if (app.to_exit() || s_window_lost) return false;
+    }
+    // While refreshing, each refresh holds the screen saver and DPMS off,
+    // as a video player does. The passes that run the refresh (its timer's,
+    // its results') do it, at most twice a second, so that idle stays idle.
+    if ((posted || worked) && !opts.allow_blank) {
+      clock_type::time_point now = clock_type::now();
+      if (now - last_reset >= std::chrono::milliseconds(500) && tarn::cbk::orv1::running(app)) {
+        XResetScreenSaver(display);
+        last_reset = now;
+      }
+    }
+    return true;
+  }
+
+  // the next X event; false when it ends the program
+  bool take_event() {
+    XEvent event;
+    XNextEvent(display, &event);
+    if (session.is_exit_steer(event)) return false;
+    if (event.type == DestroyNotify && event.xdestroywindow.window == window) {
+      s_window_lost = true;
+      return false;
+    }
+    if (event.type == MotionNotify || event.type == ButtonPress) {
+      last_motion = clock_type::now();
+      app.show_pointer();
+    }
+    if (session.dispatch(event)) return true;
+    if (event.type == KeyPress) {
+      KeySym key = NoSymbol;
+      XLookupString(&event.xkey, nullptr, 0, &key, nullptr);
+      if (key == XK_F1) {
+        unsigned int w = 0, h = 0;
+        if (session.window_size(window, w, h)) session.set_window_size(window, h, w);
+      }
+    }
+    return true;
+  }
+
+  // Nothing to do now: sleep on the connection, the posted works and the
+  // signals until the next work or the pointer's hiding is due. false when
+  // the wait fails.
+  bool wait() {
+    int64_t us = app.works().empty() ? -1 : app.time_to_next_pass();
+    if (us == 0) return true;
+    int64_t ms = us < 0 ? -1 : (us + 999) / 1000;  // rounded up: early only runs an empty pass
+    if (full_screen && !app.pointer_hidden()) {
+      auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(last_motion + s_pointer_idle - clock_type::now())
+              .count();
+      if (left <= 0) {
+        app.hide_pointer();
+        return true;
+      }
+      if (ms < 0 || left < ms) ms = left;
+    }
+    if (ms > 1000000) ms = 1000000;
+    pollfd p[3];
+    int np = 0;
+    p[np++] = pollfd{x_fd, POLLIN, 0};
+    p[np++] = pollfd{s_signal_pipe[0], POLLIN, 0};
+    if (app.wake_fd() >= 0) p[np++] = pollfd{app.wake_fd(), POLLIN, 0};
+    int r = ::poll(p, nfds_t(np), int(ms));
+    if (r < 0 && errno != EINTR) {
+      out << "main : poll failed." << std::endl;
+      return false;
+    }
+    return true;
+  }
+
+  main& app;
+  tarn::X11::session& session;
+  Display* display;
+  Window window;
+  const options& opts;
+  bool verbose;
+  bool full_screen;
+  std::ostream& out;
+  clock_type::time_point last_motion;
+  clock_type::time_point last_reset;
+  const int x_fd;
+};
+
+// The application in the window, from its start to the end of the loop;
+// the exit code.
+int run_app(tarn::X11::session& session, Window window, const kolm::args& args, const options& opts,
+            const directories& d, bool full_screen, std::ostream& out) {
+  const bool verbose = args.is_arg("-verbose");
+  main app(out, d.doc_dir, d.res_dir, d.doc_dir, d.tmp_dir, verbose, session.display(), window, session.context());
+  s_app = &app;
+
+  std::string document;
+  if (!args.file(document)) args.find("-document", document);
+  if (verbose)
+    out << "main :"
+        << " document is " << kolm::sout(document) << "." << std::endl;
+  if (!document.empty()) {
+    app.create_gui();
+    bool done = false;
+    app.opener().open(document, "", done);
+  }
+
+  session.dispatchers().push_back(new tarn::X11::gui_dispatcher(session, window, app));
+
+  if (opts.period_given) {
+    // as start and Ok with that period would, fitted to the window as it is
+    unsigned int w = 0, h = 0;
+    if (session.window_size(window, w, h)) app.set_size(w, h);
+    app.create_gui();
+    tarn::cbk::orv1::start(app, opts.period);
+    if (!opts.allow_blank) XResetScreenSaver(session.display());
+  }
+
+  int code = main_loop(app, session, window, opts, verbose, full_screen, out).run();
+  if (s_window_lost) {
+    out << "main : the window was destroyed." << std::endl;
+    code = 1;
+  }
+  // a download under way is abandoned and its file removed
+  tarn::cbk::orv1::stop(app);
+  s_app = nullptr;
+  return code;
+}
+
 }  // namespace
 
 int run(int argc, char** argv, std::ostream& out) {
@@ -309,22 +555,8 @@ int run(int argc, char** argv, std::ostream& out) {
     return 0;
   }
 
-  const char* home_env = std::getenv("HOME");
-  std::string home = home_env ? home_env : "";
-  if (home.empty()) {
-    out << "main : can't get home directory." << std::endl;
-    return 1;
-  }
-  std::string doc_dir = home + "/" + "Documents" + "/" + "Pagewatch";
-  std::string res_dir;
-  std::vector<std::string> tried;
-  if (!kolm::find_res_dir(exe_dir, PAGEWATCH_DATA_DIR, res_dir, tried)) {
-    out << "main : can't find the resource directory (tried " << kolm::to_string(tried, ", ", false) << ")."
-        << std::endl;
-    return 1;
-  }
-  std::string tmp_dir = "/tmp";
-
+  directories dirs;
+  if (!find_directories(exe_dir, out, dirs)) return 1;
   unsigned int ww = 0, wh = 0;
   kolm::window_size_from_args(args, ww, wh);
   // X ends a program asynchronously for a window without area
@@ -332,184 +564,28 @@ int run(int argc, char** argv, std::ostream& out) {
     out << "main : bad window size " << ww << " x " << wh << "." << std::endl;
     return 1;
   }
-
-  std::string value;
-  if (args.find("-url", value)) tarn::cbk::orv1::url() = value;
-  if (args.find("-ca", value)) tarn::cbk::orv1::settings().ca_file = value;
-  if (args.find("-auth_file", value)) tarn::cbk::orv1::settings().auth_file = value;
-  if (opts.max_bytes_given) tarn::cbk::orv1::settings().max_bytes = opts.max_bytes;
+  set_refresh_options(args, opts);
   tarn::net::install_tls();
 
   tarn::X11::session session(out);
   if (!session.initialize()) return 1;
-  Display* display = session.display();
-
-  Window window = session.create_window("Pagewatch", ww, wh);
+  const bool full_screen = args.is_arg("-full_screen");
+  Window window = open_window(session, args, ww, wh, full_screen, out);
   if (!window) return 1;
-  // window managers and kiosk rules select windows by their class
-  session.set_class_hint(window, "pagewatch", "Pagewatch");
-
-  s_out = &out;
-  s_window = window;
-  s_window_lost = false;
-  s_previous_error = XSetErrorHandler(on_x_error);
-  XSetIOErrorHandler(on_x_io_error);
-
-  bool full_screen = args.is_arg("-full_screen");
-  if (full_screen) {
-    int screen = DefaultScreen(display);
-    XMoveResizeWindow(display, window, 0, 0, unsigned(DisplayWidth(display, screen)),
-                      unsigned(DisplayHeight(display, screen)));
-    session.set_wm_no_decorations(window);
-  } else if (args.is_arg("-no_decos")) {
-    session.set_override_redirect(window);
-  }
-  session.show_window(window);
-
   if (!install_signals()) {
     out << "main : can't catch the signals." << std::endl;
     remove_signals();
     return 1;
   }
 
-  int code = 0;
-  {
-    main app(out, doc_dir, res_dir, doc_dir, tmp_dir, verbose, display, window, session.context());
-    s_app = &app;
-
-    std::string document;
-    if (!args.file(document)) args.find("-document", document);
-    if (verbose)
-      out << "main :"
-          << " document is " << kolm::sout(document) << "." << std::endl;
-    if (!document.empty()) {
-      app.create_gui();
-      bool done = false;
-      app.opener().open(document, "", done);
-    }
-
-    session.dispatchers().push_back(new tarn::X11::gui_dispatcher(session, window, app));
-
-    if (opts.period_given) {
-      // as start and Ok with that period would, fitted to the window as it is
-      unsigned int w = 0, h = 0;
-      if (session.window_size(window, w, h)) app.set_size(w, h);
-      app.create_gui();
-      tarn::cbk::orv1::start(app, opts.period);
-      if (!opts.allow_blank) XResetScreenSaver(display);
-    }
-
-    clock_type::time_point last_motion = clock_type::now();
-    clock_type::time_point last_reset = last_motion - std::chrono::seconds(1);
-    const int x_fd = ConnectionNumber(display);
-    bool quit = false;
-
-    while (true) {
-      if (app.to_exit() || quit || s_window_lost) break;
-
-      // signals
-      unsigned char sigs[16];
-      ssize_t n;
-      while ((n = ::read(s_signal_pipe[0], sigs, sizeof(sigs))) > 0) {
-        for (ssize_t i = 0; i < n; ++i) {
-          if (sigs[i] == SIGUSR1) {
-            tarn::cbk::orv1::refresh_now(app);
-          } else {
-            if (verbose) out << "main : signal " << int(sigs[i]) << "." << std::endl;
-            quit = true;
-          }
-        }
-      }
-      if (quit) break;
-
-      // what the refresh's worker has posted
-      bool posted = app.take_posted();
-      bool worked = !app.works().empty();
-      if (worked) {
-        app.do_works();
-        // a frame skipped as current is skipped only within the pass
-        app.frame_is_current = false;
-        if (app.to_exit() || s_window_lost) break;
-      }
-      // While refreshing, each refresh holds the screen saver and DPMS off,
-      // as a video player does. The passes that run the refresh (its timer's,
-      // its results') do it, at most twice a second, so that idle stays idle.
-      if ((posted || worked) && !opts.allow_blank) {
-        clock_type::time_point now = clock_type::now();
-        if (now - last_reset >= std::chrono::milliseconds(500) && tarn::cbk::orv1::running(app)) {
-          XResetScreenSaver(display);
-          last_reset = now;
-        }
-      }
-
-      if (XPending(display)) {
-        XEvent event;
-        XNextEvent(display, &event);
-        if (session.is_exit_steer(event)) break;
-        if (event.type == DestroyNotify && event.xdestroywindow.window == window) {
-          s_window_lost = true;
-          break;
-        }
-        if (event.type == MotionNotify || event.type == ButtonPress) {
-          last_motion = clock_type::now();
-          app.show_pointer();
-        }
-        if (session.dispatch(event)) continue;
-        if (event.type == KeyPress) {
-          KeySym key = NoSymbol;
-          XLookupString(&event.xkey, nullptr, 0, &key, nullptr);
-          if (key == XK_F1) {
-            unsigned int w = 0, h = 0;
-            if (session.window_size(window, w, h)) session.set_window_size(window, h, w);
-          }
-        }
-        continue;
-      }
-
-      // Nothing to do now: sleep on the connection, the posted works and
-      // the signals until the next work or the pointer's hiding is due.
-      int64_t us = app.works().empty() ? -1 : app.time_to_next_pass();
-      if (us == 0) continue;
-      int64_t ms = us < 0 ? -1 : (us + 999) / 1000;  // rounded up: early only runs an empty pass
-      if (full_screen && !app.pointer_hidden()) {
-        auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(last_motion + s_pointer_idle - clock_type::now())
-                .count();
-        if (left <= 0) {
-          app.hide_pointer();
-          continue;
-        }
-        if (ms < 0 || left < ms) ms = left;
-      }
-      if (ms > 1000000) ms = 1000000;
-      pollfd p[3];
-      int np = 0;
-      p[np++] = pollfd{x_fd, POLLIN, 0};
-      p[np++] = pollfd{s_signal_pipe[0], POLLIN, 0};
-      if (app.wake_fd() >= 0) p[np++] = pollfd{app.wake_fd(), POLLIN, 0};
-      int r = ::poll(p, nfds_t(np), int(ms));
-      if (r < 0 && errno != EINTR) {
-        out << "main : poll failed." << std::endl;
-        code = 1;
-        break;
-      }
-    }
-
-    if (s_window_lost) {
-      out << "main : the window was destroyed." << std::endl;
-      code = 1;
-    }
-    // a download under way is abandoned and its file removed
-    tarn::cbk::orv1::stop(app);
-    s_app = nullptr;
-  }
+  int code = run_app(session, window, args, opts, dirs, full_screen, out);
 
   remove_signals();
   // a window destroyed under us keeps its errors ours until the display
   // closes: the context's release may still name it
   if (!s_window_lost) {
     session.delete_window(window);
-    XSync(display, False);
+    XSync(session.display(), False);
     s_window = 0;
   }
   if (verbose) out << "main : exit..." << std::endl;

@@ -3,16 +3,14 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <memory>
+#include <utility>
 
 #include "app/tarn/plots_viewer.hpp"
 #include "core/regular_file.hpp"
 #include "core/strings.hpp"
 #include "data/tarn/image_file.hpp"
 #include "data/tarn/image_readers.hpp"
-#include "sg/color.hpp"
-#include "sg/event_dispatcher.hpp"
-#include "sg/matrix.hpp"
-#include "sg/normal.hpp"
 #include "style/style_colormap.hpp"
 #include "widgets/tarn/image.hpp"
 
@@ -24,10 +22,8 @@ const char s_open[] = "tarn::opener::open :";
 
 opener::opener(sg::plots_viewer& a_viewer, std::vector<std::string>* a_extensions, unsigned int a_max_bytes)
     : viewer(&a_viewer), max_bytes(a_max_bytes) {
-  if (a_extensions) {
-    extensions = *a_extensions;
-    delete a_extensions;
-  }
+  std::unique_ptr<std::vector<std::string>> owned(a_extensions);
+  if (owned) extensions = std::move(*owned);
 }
 
 namespace {
@@ -102,7 +98,13 @@ bool opener::open_image_file(const std::string& path, const kolm::args& options,
     viewer->map_warn_failed();
     return false;
   }
+  add_image(w, h, bpp, buffer, options);
+  done = true;
+  return true;
+}
 
+void opener::add_image(unsigned int w, unsigned int h, unsigned int bpp, unsigned char* buffer,
+                       const kolm::args& options) {
   if (!viewer->evd_is("")) viewer->evd_create_sg(1.0f, "");
   viewer->evd_set_display();
 
@@ -118,37 +120,21 @@ bool opener::open_image_file(const std::string& path, const kolm::args& options,
 
   bool first = sep.children().empty();
 
-  kolm::sg::separator* s = new kolm::sg::separator;
-  sep.add(s);
-  kolm::sg::color* c = new kolm::sg::color;
-  c->rgb = kolm::colorf(1.0f, 1.0f, 1.0f);
-  c->transparency = 0.0f;
-  s->add(c);
-  s->add(new kolm::sg::normal);
-  s->add(new kolm::sg::matrix);
-  s->add(new kolm::sg::event_dispatcher);
-  sg::image* node = new sg::image;
-  node->img.value().set(w, h, bpp, buffer, true);
-  node->img.touch();
-  node->back_color = back;
-  node->expand = viewer->params.image_expand;
-  node->height = viewer->params.node_height;
-  s->add(node);
-  node->update_sg(out);
-  node->reset_touched();
+  sg::image& node = sg::plots_viewer::add_image_node(sep.emplace<kolm::sg::separator>());
+  node.img.value().set(w, h, bpp, buffer, true);
+  node.img.touch();
+  node.back_color = back;
+  node.expand = viewer->params.image_expand;
+  node.height = viewer->params.node_height;
+  node.update_sg(viewer->out());
+  node.reset_touched();
 
   if (first) {
-    float x = node->height.value();
-    unsigned int th = node->get_texture_img().height();
-    if (h < th) x = x * float(h) / float(th);
-    kolm::sg::base_camera* cam = viewer->create_2D_camera(x);
-    if (cam && !viewer->evd_replace_camera(cam)) delete cam;
+    viewer->use_2D_camera(sg::plots_viewer::image_camera_height(node, h));
     viewer->params.plane_viewer = true;
   }
 
   if (!options.is_arg("no_hide_menu")) viewer->hide_main_menu();
-  done = true;
-  return true;
 }
 
 }  // namespace tarn

@@ -39,6 +39,8 @@ class opener {
  protected:
   template <class R>
   bool open_image_file(const std::string& path, const kolm::args& options, bool& done);
+  // the pixels read (the node takes them) as a new image node of the scene
+  void add_image(unsigned int w, unsigned int h, unsigned int bpp, unsigned char* buffer, const kolm::args& options);
 
  private:
   opener(const opener&) = delete;

@@ -21,11 +21,7 @@
 #include "data/url.hpp"
 #include "data/url_fetch.hpp"
 #include "panels/tarn/entries.hpp"
-#include "sg/color.hpp"
-#include "sg/event_dispatcher.hpp"
 #include "sg/holder.hpp"
-#include "sg/matrix.hpp"
-#include "sg/normal.hpp"
 #include "widgets/tarn/image.hpp"
 
 namespace tarn {
@@ -107,7 +103,7 @@ const kolm::time_source*& clock_pointer() {
 std::int64_t now_us() { return orv1::clock().now().total_micro_seconds(); }
 
 refresh_state& state_of(sg::plots_viewer& v) {
-  if (!v.status_refresh) v.status_refresh.reset(new refresh_state);
+  if (!v.status_refresh) v.status_refresh = std::make_unique<refresh_state>();
   return *v.status_refresh;
 }
 
@@ -215,49 +211,30 @@ void show_image(sg::plots_viewer& v, refresh_state& st, refresh_job& j) {
   v.params.plane_viewer = true;
 
   sg::image* old = status_node(v);
-  kolm::sg::separator* s = new kolm::sg::separator;
-  kolm::sg::color* c = new kolm::sg::color;
-  c->rgb = kolm::colorf(1.0f, 1.0f, 1.0f);
-  c->transparency = 0.0f;
-  s->add(c);
-  s->add(new kolm::sg::normal);
-  s->add(new kolm::sg::matrix);
-  s->add(new kolm::sg::event_dispatcher);
-  sg::image* node = new sg::image;
-  node->img.value().transfer(j.image);
-  node->img.touch();
-  node->expand = true;
-  node->height = 1.0f;
-  s->add(node);
+  std::unique_ptr<kolm::sg::separator> s = std::make_unique<kolm::sg::separator>();
+  sg::image& node = sg::plots_viewer::add_image_node(*s);
+  node.img.value().transfer(j.image);
+  node.img.touch();
+  node.expand = true;
+  node.height = 1.0f;
 
-  node->update_sg(out);
-  node->reset_touched();
+  node.update_sg(out);
+  node.reset_touched();
   // in one step, no frame between: the new node updates the old one's
   // texture in place when the size and format match, and the old pixels
   // are kept for the next decode
   if (old) {
-    node->take_texture(*old);
+    node.take_texture(*old);
     st.spare.transfer(old->img.value());
   }
   v.dynamic_sep.clear();
-  v.dynamic_sep.add(s);
+  v.dynamic_sep.add(std::move(s));
 
   if (!keep_camera) {
-    float H = node->height.value();
-    unsigned int th = node->get_texture_img().height();
-    if (th > h) H = H * float(h) / float(th);
-    // a window without a size yet has no aspect to fit: the camera would be
-    // infinite or NaN for good
-    if (v.ww() && v.wh()) {
-      float a = float(v.ww()) / float(v.wh());
-      float b = float(w) / float(h);
-      if (!(a >= b)) H = H * b / a;
-    }
-    kolm::sg::base_camera* cam = v.create_2D_camera(H);
-    if (cam && !v.evd_replace_camera(cam)) delete cam;
+    v.use_2D_camera(kolm::whole_image_height(sg::plots_viewer::image_camera_height(node, h), v.ww(), v.wh(), w, h));
   }
 
-  st.shown_node = node;
+  st.shown_node = &node;
   st.shown_w = w;
   st.shown_h = h;
   v.send_sg(v.dynamic_sep, s_placement() + "=" + s_event());
@@ -321,6 +298,27 @@ void fetch_and_decode(refresh_job& j) {
   std::remove(local.c_str());
 }
 
+// A name of our own for the download, its file made here: another instance
+// or a planted link never receives the download; the URL gives at most the
+// end of it. An abandoned download may still write or remove its own name:
+// a new one never takes that name, even once "stop" has removed the file.
+bool make_local_file(sg::plots_viewer& v, const refresh_state& st, const std::string& url, std::string& local) {
+  std::vector<std::string> held;
+  bool made = false;
+  while (held.size() < 8) {
+    if (!kolm::create_tmpfile(v.tmp_dir + "/", "pagewatch_", "_" + kolm::local_file_name(url), local)) break;
+    bool taken = false;
+    for (const std::shared_ptr<refresh_job>& a : st.abandoned) taken = taken || a->request.local == local;
+    if (!taken) {
+      made = true;
+      break;
+    }
+    held.push_back(local);
+  }
+  for (const std::string& h : held) std::remove(h.c_str());
+  return made;
+}
+
 // a job for the next download, or null after its failure was shown
 std::shared_ptr<refresh_job> prepare(sg::plots_viewer& v, refresh_state& st) {
   bool shown = image_shown(v, st);
@@ -340,24 +338,7 @@ std::shared_ptr<refresh_job> prepare(sg::plots_viewer& v, refresh_state& st) {
   j->id = st.next_id++;
   j->verbose = v.verbose;
   kolm::net::fetch_request& r = j->request;
-  // a name of our own, made here: another instance or a planted link never
-  // receives the download; the URL gives at most the end of it
-  // An abandoned download may still write or remove its own name: a new
-  // one never takes that name, even once "stop" has removed the file.
-  std::vector<std::string> held;
-  bool made = false;
-  while (held.size() < 8) {
-    if (!kolm::create_tmpfile(v.tmp_dir + "/", "pagewatch_", "_" + kolm::local_file_name(url), r.local)) break;
-    bool taken = false;
-    for (const std::shared_ptr<refresh_job>& a : st.abandoned) taken = taken || a->request.local == r.local;
-    if (!taken) {
-      made = true;
-      break;
-    }
-    held.push_back(r.local);
-  }
-  for (const std::string& h : held) std::remove(h.c_str());
-  if (!made) {
+  if (!make_local_file(v, st, url, r.local)) {
     v.out() << "tarn::cbk::orv1::refresh :"
             << " can't create a file in " << kolm::sout(v.tmp_dir) << "." << std::endl;
     r.local.clear();
@@ -472,7 +453,7 @@ void show_stop_notice(sg::plots_viewer& v) {
   kolm::sg::remove_holders<kolm::base_timer>(v.holders.children(), s_stop_notice());
   v.set_banner(orv1::s_stopped(), false);
   notice_timer* t = new notice_timer(orv1::stop_notice_ms, v);
-  v.holders.add(new kolm::sg::holder<kolm::base_timer>(t, s_stop_notice()));
+  v.holders.emplace<kolm::sg::holder<kolm::base_timer>>(t, s_stop_notice());
   kolm::cbk::timer* w = new kolm::cbk::timer(0, v, *t);
   w->set_single_shot(true);
   v.add_work(w);
@@ -572,7 +553,7 @@ void orv1::start(sg::plots_viewer& v, unsigned int secs) {
   v.stop_event_anim();
   timer* t = new timer(secs * 1000, v);
   t->set_clock(clock());
-  v.holders.add(new kolm::sg::holder<kolm::base_timer>(t, s_event_timer()));
+  v.holders.emplace<kolm::sg::holder<kolm::base_timer>>(t, s_event_timer());
   kolm::cbk::timer* w = new kolm::cbk::timer(0, v, *t);
   w->set_single_shot(true);
   w->set_active(true);
@@ -628,17 +609,17 @@ void orv1::timer::action() {
 
 int orv1::action() {
   switch (code()) {
-    case 0: {
+    case show_period_form: {
       sg::entries* f = new sg::entries;
       viewer->set_colors(*f);
       // the keypad opens on the period in use
       f->add_uint("secs", state_of(*viewer).period_secs);
-      f->cbks.add(new orv1(1, *viewer, f));
+      f->cbks.add(new orv1(apply_period_form, *viewer, f));
       viewer->panel_stack.push_back(f);
       viewer->gui_changed.touch();
       return 1;
     }
-    case 1: {
+    case apply_period_form: {
       unsigned int secs = 20;
       if (form) {
         const std::vector<std::string>& v = form->values.values();
@@ -651,7 +632,7 @@ int orv1::action() {
       start(*viewer, secs);
       return 1;
     }
-    case 2: {
+    case stop_refresh: {
       // the notice of a stop that ended something is drawn at once
       bool on = running(*viewer) || busy(*viewer);
       stop(*viewer);

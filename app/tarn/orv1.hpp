@@ -2,8 +2,8 @@
 #define TARN_APP_ORV1_HPP
 
 // The status-image refresh: the home menu's "start" and "stop" items and
-// the period form's Ok (codes 0, 1 and 2), one download-and-show of the
-// status image, and the timer that repeats it every period.
+// the period form's Ok (the action codes below), one download-and-show of
+// the status image, and the timer that repeats it every period.
 //
 // A download runs on a worker thread of its own (name lookup, connect,
 // retries, receive, decode) and hands its result to the main loop as a
@@ -86,6 +86,13 @@ class orv1 : public kolm::sg::acbk {
 
    private:
     timer& operator=(const timer&) = delete;
+  };
+
+  // the action codes
+  enum {
+    show_period_form = 0,   // "start": the period form, its Ok bound to apply_period_form
+    apply_period_form = 1,  // the form's Ok: start with the period typed (none given: 20)
+    stop_refresh = 2        // "stop"
   };
 
   int action() override;

@@ -15,13 +15,16 @@ const std::string& plots_popup::s_plots() {
 }
 
 void plots_popup::add_items(kolm::sg::list& a_list) const {
-  static const char* const s_labels[] = {"toggle border", "layout",         "current edit",
-                                         "current clear", "as scene plots", "delete"};
-  int c = 1;
-  for (const char* label : s_labels) {
-    plots_popup* item = new plots_popup(c++, *viewer);
+  static const struct {
+    const char* label;
+    int code;
+  } s_items[] = {{"toggle border", toggle_border},   {"layout", show_layout},
+                 {"current edit", edit_current},     {"current clear", clear_current},
+                 {"as scene plots", as_scene_plots}, {"delete", delete_plots}};
+  for (const auto& i : s_items) {
+    plots_popup* item = new plots_popup(i.code, *viewer);
     item->node = node;
-    a_list.add(label, item, false);
+    a_list.add(i.label, item, false);
   }
 }
 
@@ -38,27 +41,27 @@ int plots_popup::action() {
     viewer->map_warn("node not a sg::plots", true);
     return 1;
   }
-  if (code() < 1 || code() > 6) return 0;
+  if (code() < toggle_border || code() > delete_plots) return 0;
   viewer->popup_switch.which = 1;
   switch (code()) {
-    case 1: grid->border_visible = !grid->border_visible.value(); break;
-    case 2: {
+    case toggle_border: grid->border_visible = !grid->border_visible.value(); break;
+    case show_layout: {
       regions* w = new regions(regions::show_menu, *viewer, grid);
       w->set_single_shot(true);
       viewer->add_work(w);
       break;
     }
-    case 3: {
-      resedit* w = new resedit(0, *viewer, grid);
+    case edit_current: {
+      resedit* w = new resedit(resedit::open_form, *viewer, grid);
       w->set_single_shot(true);
       viewer->add_work(w);
       break;
     }
-    case 4:
+    case clear_current:
       if (sg::plotter* p = sg::plots_viewer::current_plotter(*grid)) sg::plots_viewer::clear_plotter(*p);
       break;
-    case 5: viewer->plots_node = grid; break;
-    case 6:
+    case as_scene_plots: viewer->plots_node = grid; break;
+    case delete_plots:
       if (viewer->scene_plots(false) == grid) viewer->plots_node = nullptr;
       // its size callback leaves the scene with it
       if (kolm::cbk::move_manip::delete_maniped(*viewer, viewer->out(), viewer->scene_selection, *grid,

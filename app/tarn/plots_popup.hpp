@@ -20,6 +20,17 @@ namespace cbk {
 
 class plots_popup : public kolm::cbk::popup {
  public:
+  // the action codes: the provider's, then its items' in list order
+  enum {
+    provider = 0,
+    toggle_border = 1,
+    show_layout = 2,
+    edit_current = 3,
+    clear_current = 4,
+    as_scene_plots = 5,
+    delete_plots = 6
+  };
+
   int action() override;
   kolm::sg::cbk* copy() const override { return new plots_popup(*this); }
   ~plots_popup() override {}

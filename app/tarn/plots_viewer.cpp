@@ -1,9 +1,15 @@
 #include "app/tarn/plots_viewer.hpp"
 
+#include <memory>
+
 #include "app/tarn/orv1.hpp"
 #include "plot/infos.hpp"
+#include "sg/color.hpp"
+#include "sg/event_dispatcher.hpp"
 #include "sg/noderef.hpp"
+#include "sg/normal.hpp"
 #include "widgets/move_manip.hpp"
+#include "widgets/tarn/image.hpp"
 
 namespace tarn {
 namespace sg {
@@ -29,12 +35,12 @@ kolm::sg::separator* sep_3D(kolm::sg::group& scene) {
   return sep;
 }
 
+// each child deleted once it is out of the list, the first first
 void empty(kolm::sg::separator& sep) {
   std::vector<kolm::sg::node*>& nodes = sep.children();
   while (!nodes.empty()) {
-    kolm::sg::node* n = nodes.front();
+    std::unique_ptr<kolm::sg::node> n(nodes.front());
     nodes.erase(nodes.begin());
-    delete n;
   }
 }
 
@@ -70,11 +76,8 @@ void plots_viewer::evd_create_sg(float r, const std::string& title) {
   add_scene_popup_cbk();
   scene_selection.verbose = verbose;
 
-  kolm::sg::infos* t = new kolm::sg::infos;
-  t->strings.add(title);
-  scene_selection.add(t);
-  kolm::sg::separator* sep = new kolm::sg::separator;
-  scene_selection.add(sep);
+  scene_selection.emplace<kolm::sg::infos>().strings.add(title);
+  kolm::sg::separator& sep = scene_selection.emplace<kolm::sg::separator>();
 
   kolm::sg::base_camera* c = create_camera(kolm::sg::camera_perspective, 0.1f * r, 0.1f * r);
   if (!c) {
@@ -86,42 +89,32 @@ void plots_viewer::evd_create_sg(float r, const std::string& title) {
   c->position = kolm::vec3f(0.0f, 0.0f, 2.0f * r);
   c->focal = 2.0f * r;
   c->dx = 2.0f * r / 100.0f;
-  sep->add(c);
+  sep.add(c);
 
   head_light.color = kolm::colorf(1.0f, 1.0f, 1.0f);
   head_light.direction = kolm::vec3f(1.0f, -1.0f, -10.0f);
   head_light.on = params.light_on;
-  sep->add(new kolm::sg::noderef(head_light));
+  sep.emplace<kolm::sg::noderef>(head_light);
 
   scene_matrix.mtx.value().set_identity();
   scene_matrix.mtx.touch();
-  sep->add(new kolm::sg::noderef(scene_matrix));
-  sep->add(new kolm::sg::noderef(static_sep));
-  sep->add(new kolm::sg::noderef(dynamic_sep));
+  sep.emplace<kolm::sg::noderef>(scene_matrix);
+  sep.emplace<kolm::sg::noderef>(static_sep);
+  sep.emplace<kolm::sg::noderef>(dynamic_sep);
 
-  camera = c;
-  _set_params_camera();
-  delete camera_init;
-  camera_init = as_camera(c->copy());
+  make_current_camera(*c);
   light = &head_light;
   head_light.on = params.light_on;
 
-  kolm::sg::separator* screen = new kolm::sg::separator;
-  kolm::sg::base_camera* c2 = create_2D_camera(1.0f);
-  if (c2) screen->add(c2);
-  screen->add(new kolm::sg::noderef(screen_sep));
-  scene_selection.add(screen);
+  kolm::sg::separator& screen = scene_selection.emplace<kolm::sg::separator>();
+  if (kolm::sg::base_camera* c2 = create_2D_camera(1.0f)) screen.add(c2);
+  screen.emplace<kolm::sg::noderef>(screen_sep);
 }
 
 void plots_viewer::evd_set_display() {
   if (!evd_is("")) evd_create_sg(1000.0f, "");
   if (kolm::sg::separator* sep = sep_3D(scene_selection)) {
-    if (kolm::sg::base_camera* c = as_camera(sep->children().front())) {
-      camera = c;
-      _set_params_camera();
-      delete camera_init;
-      camera_init = as_camera(c->copy());
-    }
+    if (kolm::sg::base_camera* c = as_camera(sep->children().front())) make_current_camera(*c);
   }
   light = &head_light;
   head_light.on = params.light_on;
@@ -131,14 +124,39 @@ void plots_viewer::evd_set_display() {
 bool plots_viewer::evd_replace_camera(kolm::sg::base_camera* a_camera) {
   kolm::sg::separator* sep = sep_3D(scene_selection);
   if (!sep || !a_camera) return false;
-  kolm::sg::node* old = sep->children().front();
-  sep->children().front() = a_camera;
-  delete old;
-  camera = a_camera;
+  sep->replace(sep->children().front(), a_camera, true);
+  make_current_camera(*a_camera);
+  return true;
+}
+
+void plots_viewer::make_current_camera(kolm::sg::base_camera& c) {
+  camera = &c;
   _set_params_camera();
   delete camera_init;
-  camera_init = as_camera(a_camera->copy());
-  return true;
+  camera_init = as_camera(c.copy());
+}
+
+void plots_viewer::use_2D_camera(float height) {
+  std::unique_ptr<kolm::sg::base_camera> c(create_2D_camera(height));
+  // the scene owns it from a replacement on
+  if (c && evd_replace_camera(c.get())) static_cast<void>(c.release());
+}
+
+image& plots_viewer::add_image_node(kolm::sg::group& sep) {
+  kolm::sg::color& c = sep.emplace<kolm::sg::color>();
+  c.rgb = kolm::colorf(1.0f, 1.0f, 1.0f);
+  c.transparency = 0.0f;
+  sep.emplace<kolm::sg::normal>();
+  sep.emplace<kolm::sg::matrix>();
+  sep.emplace<kolm::sg::event_dispatcher>();
+  return sep.emplace<image>();
+}
+
+float plots_viewer::image_camera_height(const image& node, unsigned int h) {
+  float height = node.height.value();
+  unsigned int th = node.get_texture_img().height();
+  if (h < th) height = height * float(h) / float(th);
+  return height;
 }
 
 void plots_viewer::clear_scene() {

@@ -32,6 +32,7 @@ class refresh_state;
 namespace sg {
 
 class axis;
+class image;
 class plots;
 class plotter;
 
@@ -72,6 +73,19 @@ class plots_viewer : public gui_viewer {
   // camera in place of the scene camera: on true the scene owns it, on
   // false nothing changed and the caller keeps it
   bool evd_replace_camera(kolm::sg::base_camera* camera);
+
+  // a new 2D camera of that height in place of the scene camera; nothing
+  // changes when none is made or the scene has none
+  void use_2D_camera(float height);
+
+  // How an opened document and the status image are placed in the scene:
+  // appended to sep (a new separator of their own), a white colour, a
+  // normal, a matrix, an event dispatcher, then a new image node, returned.
+  // The refresh finds its image again as the fifth child.
+  static image& add_image_node(kolm::sg::group& sep);
+  // the height of a 2D camera that shows all h rows of the node's image:
+  // the node's own, less where its texture has more rows than the image
+  static float image_camera_height(const image& node, unsigned int h);
 
   // the remembered grid; with check, forgotten when no longer in the scene
   plots* scene_plots(bool check);
@@ -120,6 +134,9 @@ class plots_viewer : public gui_viewer {
  protected:
   // the scene popup's callback on the scene selection's release list
   void add_scene_popup_cbk();
+  // the scene's camera as the current one: its parameters taken, a copy
+  // kept for the reset
+  void make_current_camera(kolm::sg::base_camera& c);
 
  private:
   plots_viewer(const plots_viewer&) = delete;

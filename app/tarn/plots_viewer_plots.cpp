@@ -37,33 +37,27 @@ int plots_viewer::plots_cbk::action() {
 plots* plots_viewer::evd_create_plots() {
   if (!evd_is("")) evd_create_sg(1, "");
   params.plane_viewer = true;
-  kolm::sg::separator* sep = new kolm::sg::separator;
-  static_sep.add(sep);
+  kolm::sg::separator& sep = static_sep.emplace<kolm::sg::separator>();
   const float h = params.node_height;
 
-  kolm::sg::matrix* m = new kolm::sg::matrix;
-  m->mtx.value().set_scale(h, h, h);
-  m->mtx.touch();
-  sep->add(m);
+  kolm::sg::matrix& m = sep.emplace<kolm::sg::matrix>();
+  m.mtx.value().set_scale(h, h, h);
+  m.mtx.touch();
 
-  plots* grid = new plots;
-  grid->width = 1;
-  grid->height = 1;
-  grid->cols = 1;
-  grid->rows = 1;
-  grid->current_border = false;
-  grid->border_visible = true;
-  grid->border_width = 0.05f;
-  grid->border_height = 0.05f;
-  sep->add(grid);
+  plots& grid = sep.emplace<plots>();
+  grid.width = 1;
+  grid.height = 1;
+  grid.cols = 1;
+  grid.rows = 1;
+  grid.current_border = false;
+  grid.border_visible = true;
+  grid.border_width = 0.05f;
+  grid.border_height = 0.05f;
 
-  kolm::sg::event_dispatcher* d = new kolm::sg::event_dispatcher;
-  d->add_callback(new plots_cbk(*this, *grid));
-  sep->add(d);
+  sep.emplace<kolm::sg::event_dispatcher>().add_callback(new plots_cbk(*this, grid));
 
-  kolm::sg::base_camera* camera = create_2D_camera(h);
-  if (camera && !evd_replace_camera(camera)) delete camera;
-  return grid;
+  use_2D_camera(h);
+  return &grid;
 }
 
 plots* plots_viewer::evd_get_plots() {

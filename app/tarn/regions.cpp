@@ -35,6 +35,20 @@ void clear_kind(sg::plotter& p, const std::string& first, const std::string& sec
   }
 }
 
+// the data sources that a clearing step of the menu deletes
+void clear_data(sg::plotter& p, int code) {
+  static const struct {
+    int code;
+    const char* first;
+    const char* second;
+  } s_kinds[] = {{regions::clear_bins, "kolm::sg::bins1D", "kolm::sg::bins2D"},
+                 {regions::clear_points, "kolm::sg::points2D", "kolm::sg::points3D"},
+                 {regions::clear_functions, "kolm::sg::func1D", "kolm::sg::func2D"}};
+  for (const auto& k : s_kinds) {
+    if (k.code == code) clear_kind(p, k.first, k.second);
+  }
+}
+
 }  // namespace
 
 sg::plots* regions::resolve() {
@@ -63,121 +77,108 @@ int regions::close() {
   return 1;
 }
 
-int regions::action() {
+// the menu of every step, each item a copy of this step with its code
+int regions::open_menu() {
+  sg::list* l = new_list();
+  static const struct {
+    const char* label;
+    int code;
+  } s_items[] = {
+      {"create sg::plots", create_plots}, {"set current", show_region_list},        {"set grid", show_grid_form},
+      {"current to one", current_to_one}, {"toggle border", toggle_current_border}, {"clear bins", clear_bins},
+      {"clear points", clear_points},     {"clear functions", clear_functions},     {"clear", clear_current},
+      {"clear plots", clear_plots}};
+  for (const auto& item : s_items) l->add(item.label, new regions(item.code, *viewer, plots), false);
+  viewer->panel_stack.push_back(l);
+  viewer->gui_changed.touch();
+  viewer->show_main_menu();
+  return 1;
+}
+
+int regions::open_region_list(sg::plots& grid) {
+  unsigned int n;
+  if (!kolm::sg::grid_regions(grid.cols.value(), grid.rows.value(), n)) {
+    viewer->map_warn(grid.cols.value() == 0   ? "number of cols must be >=1"
+                     : grid.rows.value() == 0 ? "number of rows must be >=1"
+                                              : "not an unsigned int",
+                     true);
+    return 1;
+  }
+  sg::list* l = new_list();
+  for (unsigned int i = 0; i < n; ++i)
+    l->add(std::to_string(i), new regions(set_current, *viewer, &grid, nullptr, i), false);
+  viewer->panel_stack.push_back(l);
+  viewer->gui_changed.touch();
+  viewer->show_main_menu();
+  return 1;
+}
+
+int regions::open_grid_form(sg::plots& grid) {
+  sg::entries* f = new sg::entries;
+  f->add_uint("cols", 1);
+  f->add_uint("rows", 1);
+  f->add_bool("clear", false);
+  f->cbks.add(new regions(apply_grid_form, *viewer, &grid, f));
+  viewer->set_colors(*f);
+  viewer->panel_stack.push_back(f);
+  viewer->gui_changed.touch();
+  return 1;
+}
+
+int regions::apply_form() {
+  // the form is read only while the panel stack still holds it
+  if (!viewer->on_panel_stack(form)) return 1;
+  unsigned int cols, rows;
+  bool clear;
+  std::string warning;
+  if (!kolm::sg::read_grid_form(form->values.values(), cols, rows, clear, warning)) {
+    viewer->map_warn(warning, true);
+    return 1;
+  }
+  sg::plots* grid = resolve();
+  if (!grid) return 1;
+  grid->set_regions(cols, rows, !clear);
+  return close();
+}
+
+int regions::on_grid(sg::plots& grid) {
   switch (code()) {
-    case show_menu: {
-      sg::list* l = new_list();
-      static const struct {
-        const char* label;
-        int code;
-      } s_items[] = {
-          {"create sg::plots", create_plots}, {"set current", show_region_list},        {"set grid", show_grid_form},
-          {"current to one", current_to_one}, {"toggle border", toggle_current_border}, {"clear bins", clear_bins},
-          {"clear points", clear_points},     {"clear functions", clear_functions},     {"clear", clear_current},
-          {"clear plots", clear_plots}};
-      for (const auto& item : s_items) l->add(item.label, new regions(item.code, *viewer, plots), false);
-      viewer->panel_stack.push_back(l);
-      viewer->gui_changed.touch();
-      viewer->show_main_menu();
-      return 1;
-    }
-    case show_region_list: {
-      sg::plots* grid = resolve();
-      if (!grid) return 1;
-      unsigned int n;
-      if (!kolm::sg::grid_regions(grid->cols.value(), grid->rows.value(), n)) {
-        viewer->map_warn(grid->cols.value() == 0   ? "number of cols must be >=1"
-                         : grid->rows.value() == 0 ? "number of rows must be >=1"
-                                                   : "not an unsigned int",
-                         true);
-        return 1;
-      }
-      sg::list* l = new_list();
-      for (unsigned int i = 0; i < n; ++i)
-        l->add(std::to_string(i), new regions(set_current, *viewer, grid, nullptr, i), false);
-      viewer->panel_stack.push_back(l);
-      viewer->gui_changed.touch();
-      viewer->show_main_menu();
-      return 1;
-    }
-    case set_current: {
-      sg::plots* grid = resolve();
-      if (!grid) return 1;
-      if (grid->regions_sep.children().empty()) grid->update_sg();
-      if (index < grid->regions_sep.children().size()) {
-        grid->current_index = index;
-        grid->update_current_border();
+    case show_region_list: return open_region_list(grid);
+    case set_current:
+      if (grid.regions_sep.children().empty()) grid.update_sg();
+      if (index < grid.regions_sep.children().size()) {
+        grid.current_index = index;
+        grid.update_current_border();
       }
       return close();
-    }
-    case current_to_one: {
-      sg::plots* grid = resolve();
-      if (!grid) return 1;
-      grid->current_to_one();
-      return close();
-    }
-    case show_grid_form: {
-      sg::plots* grid = resolve();
-      if (!grid) return 1;
-      sg::entries* f = new sg::entries;
-      f->add_uint("cols", 1);
-      f->add_uint("rows", 1);
-      f->add_bool("clear", false);
-      f->cbks.add(new regions(apply_grid_form, *viewer, grid, f));
-      viewer->set_colors(*f);
-      viewer->panel_stack.push_back(f);
-      viewer->gui_changed.touch();
-      return 1;
-    }
-    case apply_grid_form: {
-      // the form is read only while the panel stack still holds it
-      if (!viewer->on_panel_stack(form)) return 1;
-      unsigned int cols, rows;
-      bool clear;
-      std::string warning;
-      if (!kolm::sg::read_grid_form(form->values.values(), cols, rows, clear, warning)) {
-        viewer->map_warn(warning, true);
-        return 1;
-      }
-      sg::plots* grid = resolve();
-      if (!grid) return 1;
-      grid->set_regions(cols, rows, !clear);
-      return close();
-    }
-    case toggle_current_border: {
-      sg::plots* grid = resolve();
-      if (!grid) return 1;
-      grid->current_border = !grid->current_border.value();
-      return 1;
-    }
-    case create_plots: viewer->evd_get_plots(); return close();
+    case current_to_one: grid.current_to_one(); return close();
+    case show_grid_form: return open_grid_form(grid);
+    case toggle_current_border: grid.current_border = !grid.current_border.value(); return 1;
     case clear_bins:
     case clear_points:
-    case clear_functions: {
-      sg::plots* grid = resolve();
-      if (!grid) return 1;
-      sg::plotter* p = sg::plots_viewer::current_plotter(*grid);
-      if (p) {
-        if (code() == clear_bins) clear_kind(*p, "kolm::sg::bins1D", "kolm::sg::bins2D");
-        if (code() == clear_points) clear_kind(*p, "kolm::sg::points2D", "kolm::sg::points3D");
-        if (code() == clear_functions) clear_kind(*p, "kolm::sg::func1D", "kolm::sg::func2D");
-      }
+    case clear_functions:
+      if (sg::plotter* p = sg::plots_viewer::current_plotter(grid)) clear_data(*p, code());
       return close();
-    }
-    case clear_current: {
-      sg::plots* grid = resolve();
-      if (!grid) return 1;
-      if (sg::plotter* p = sg::plots_viewer::current_plotter(*grid)) sg::plots_viewer::clear_plotter(*p);
+    case clear_current:
+      if (sg::plotter* p = sg::plots_viewer::current_plotter(grid)) sg::plots_viewer::clear_plotter(*p);
       return close();
-    }
-    case clear_plots: {
-      sg::plots* grid = resolve();
-      if (!grid) return 1;
-      grid->clear();
-      return close();
-    }
+    case clear_plots: grid.clear(); return close();
     default: return 1;
   }
+}
+
+int regions::action() {
+  switch (code()) {
+    case show_menu: return open_menu();
+    case create_plots: viewer->evd_get_plots(); return close();
+    case apply_grid_form: return apply_form();
+    default: break;
+  }
+  // an unknown code does nothing; every other step acts on the grid
+  if (code() < show_menu || code() > clear_plots) return 1;
+  sg::plots* grid = resolve();
+  if (!grid) return 1;
+  return on_grid(*grid);
 }
 
 }  // namespace cbk

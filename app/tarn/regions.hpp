@@ -2,7 +2,7 @@
 #define TARN_APP_REGIONS_HPP
 
 // The layout dialog of a plots grid: a menu of layout and clearing steps, the
-// list of region indices and the grid form. Code 0 (queued by the grid's
+// list of region indices and the grid form. show_menu (queued by the grid's
 // popup) shows the menu; every other step is the copy of a menu item's, a
 // region item's or the form's callback, run once.
 //
@@ -53,7 +53,7 @@ class regions : public kolm::sg::acbk {
   sg::plots_viewer* viewer;  // not owned
   sg::plots* plots;          // not owned; null means the viewer's scene plots
   sg::entries* form;         // not owned: the panel stack holds the grid form
-  unsigned int index;        // the region of code 2
+  unsigned int index;        // the region of set_current
 
  private:
   regions& operator=(const regions&) = delete;
@@ -63,6 +63,13 @@ class regions : public kolm::sg::acbk {
   sg::list* new_list() const;
   // hides the main menu; 1
   int close();
+  // the steps, each with its result
+  int open_menu();
+  int open_region_list(sg::plots& grid);
+  int open_grid_form(sg::plots& grid);
+  int apply_form();
+  // a step on the grid, found again
+  int on_grid(sg::plots& grid);
 };
 
 }  // namespace cbk

@@ -56,7 +56,7 @@ sg::entries* resedit::new_form(sg::plotter& p, bool a_reset, const std::string& 
   get_styles(names);
   f->add_opts("overall style", a_style, names);
   add_plotter_entries(p, *f);
-  f->cbks.add(new resedit(1, *viewer, plots, f));
+  f->cbks.add(new resedit(apply_form, *viewer, plots, f));
   return f;
 }
 
@@ -126,8 +126,8 @@ int resedit::apply() {
 }
 
 int resedit::action() {
-  if (code() == 0) return open();
-  if (code() == 1) return apply();
+  if (code() == open_form) return open();
+  if (code() == apply_form) return apply();
   return 1;
 }
 

@@ -1,10 +1,10 @@
 #ifndef TARN_APP_RESEDIT_HPP
 #define TARN_APP_RESEDIT_HPP
 
-// The style editor of the current plotter of a plots grid. Code 0 (queued by
-// the grid's popup) opens the editor form: a whole plotter style of the style
-// database, or eight single settings. Code 1, run by the form's Ok, applies
-// it; a chosen style replaces the form by one showing the new values.
+// The style editor of the current plotter of a plots grid. open_form (queued
+// by the grid's popup) opens the editor form: a whole plotter style of the
+// style database, or eight single settings. apply_form, run by the form's Ok,
+// applies it; a chosen style replaces the form by one showing the new values.
 //
 // The grid, the viewer and the form are not owned; each step finds the grid
 // again from the scene root and warns "no plots given" when it is gone.
@@ -30,6 +30,9 @@ class resedit : public kolm::sg::acbk {
     static const std::string s_v("none");
     return s_v;
   }
+
+  // the action codes
+  enum { open_form = 0, apply_form = 1 };
 
   int action() override;
   kolm::sg::cbk* copy() const override { return new resedit(*this); }

@@ -62,7 +62,7 @@ class scoped_bounds {
 
 // "start", the period typed, Ok: as a person does it
 void start_with(pagewatch_test_app& a, const std::string& secs) {
-  tarn::cbk::orv1 start(0, a);
+  tarn::cbk::orv1 start(tarn::cbk::orv1::show_period_form, a);
   start.action();
   tarn::sg::entries* form = static_cast<tarn::sg::entries*>(a.panel_stack.back()->cast(tarn::sg::entries::s_class()));
   ASSERT_NE(form, nullptr);
@@ -304,7 +304,7 @@ TEST_F(Refresh, TheTimerRefreshesAtItsPeriodUntilStop) {
     ASSERT_TRUE(logged(a, "/square/orv1.png", n)) << n;
   }
   EXPECT_GE(a.renders, 1);
-  tarn::cbk::orv1 stop(2, a);
+  tarn::cbk::orv1 stop(tarn::cbk::orv1::stop_refresh, a);
   EXPECT_EQ(stop.action(), 1);
   EXPECT_EQ(a.banner_text(), "stopped");
   // periods after "stop" start nothing
@@ -396,7 +396,7 @@ TEST_F(Refresh, ALaterRefreshLeavesAnOpenMenuOpen) {
   EXPECT_EQ(a.menu_switch.which.value(), 1);
   a.activate_meta_zone();
   ASSERT_EQ(a.menu_switch.which.value(), 0);
-  tarn::cbk::orv1 open(0, a);
+  tarn::cbk::orv1 open(tarn::cbk::orv1::show_period_form, a);
   open.action();
   const std::size_t panels = a.panel_stack.size();
   for (int i = 0; i < 2; ++i) {
@@ -519,7 +519,7 @@ TEST_F(RefreshHeld, NoSecondDownloadAndStopAbandonsAtOnce) {
     EXPECT_EQ(a.status_refresh->next_id, next) << i;
   }
   EXPECT_EQ(stall.accepted(), 1);
-  tarn::cbk::orv1 stop(2, a);
+  tarn::cbk::orv1 stop(tarn::cbk::orv1::stop_refresh, a);
   stop.action();
   EXPECT_FALSE(tarn::cbk::orv1::busy(a));
   EXPECT_TRUE(pw::test::folder_entries(tmp.path()).empty());

@@ -62,6 +62,23 @@ TEST(HomeMenu, FiveItemsInTheInterfaceColours) {
   EXPECT_FALSE(start->single_shot());
 }
 
+// the numbers the menu items and the form's Ok are made with
+TEST(HomeMenu, TheActionCodesKeepTheirNumbers) {
+  const struct {
+    int code, number;
+  } rows[] = {{tarn::cbk::orv1::show_period_form, 0},
+              {tarn::cbk::orv1::apply_period_form, 1},
+              {tarn::cbk::orv1::stop_refresh, 2}};
+  for (const auto& r : rows) EXPECT_EQ(r.code, r.number);
+  pagewatch_test_app a;
+  const std::size_t panels = a.panel_stack.size();
+  for (int code : {-1, 3}) {
+    EXPECT_EQ(tarn::cbk::orv1(code, a).action(), 0) << code;
+    EXPECT_EQ(a.panel_stack.size(), panels) << code;
+    EXPECT_FALSE(tarn::cbk::orv1::running(a)) << code;
+  }
+}
+
 TEST(HomeMenu, ExitSetsTheExitFlag) {
   pagewatch_test_app a;
   press_item(a, "exit");
@@ -80,7 +97,7 @@ TEST(HomeMenu, StartOpensThePeriodForm) {
   EXPECT_TRUE(a.gui_changed.touched());
   ASSERT_EQ(f->cbks.callbacks().size(), 1u);
   const tarn::cbk::orv1* ok = static_cast<const tarn::cbk::orv1*>(f->cbks.callbacks().front());
-  EXPECT_EQ(ok->code(), 1);
+  EXPECT_EQ(ok->code(), tarn::cbk::orv1::apply_period_form);
   EXPECT_EQ(ok->form, f);
 }
 

@@ -29,7 +29,7 @@ struct popup : ::testing::Test {
   void SetUp() override {
     grid = v.evd_get_plots();
     ASSERT_NE(grid, nullptr);
-    tarn::cbk::plots_popup provider(0, v);
+    tarn::cbk::plots_popup provider(tarn::cbk::plots_popup::provider, v);
     provider.node = grid;
     provider.add_items(items);
     v.popup_switch.which = 0;
@@ -64,7 +64,7 @@ TEST_F(popup, SixItemsForTheGrid) {
   EXPECT_EQ(labels, (std::vector<std::string>{"toggle border", "layout", "current edit", "current clear",
                                               "as scene plots", "delete"}));
   EXPECT_EQ(codes, (std::vector<int>{1, 2, 3, 4, 5, 6}));
-  const kolm::cbk::popup& provider = tarn::cbk::plots_popup(0, v);
+  const kolm::cbk::popup& provider = tarn::cbk::plots_popup(tarn::cbk::plots_popup::provider, v);
   EXPECT_NE(provider.cast("kolm::cbk::popup"), nullptr);
 }
 
@@ -82,14 +82,14 @@ TEST_F(popup, LayoutAndEditQueueTheirDialogs) {
   ASSERT_EQ(v.works().size(), 1u);
   tarn::cbk::regions* r = dynamic_cast<tarn::cbk::regions*>(v.works()[0]);
   ASSERT_NE(r, nullptr);
-  EXPECT_EQ(r->code(), 0);
+  EXPECT_EQ(r->code(), tarn::cbk::regions::show_menu);
   EXPECT_EQ(r->plots, grid);
   EXPECT_TRUE(r->single_shot());
   EXPECT_EQ(run("current edit"), 1);
   ASSERT_EQ(v.works().size(), 2u);
   tarn::cbk::resedit* e = dynamic_cast<tarn::cbk::resedit*>(v.works()[1]);
   ASSERT_NE(e, nullptr);
-  EXPECT_EQ(e->code(), 0);
+  EXPECT_EQ(e->code(), tarn::cbk::resedit::open_form);
   EXPECT_EQ(e->plots, grid);
   EXPECT_TRUE(e->single_shot());
   // one pass opens both: the layout menu, then the editor form on top
@@ -145,7 +145,7 @@ TEST_F(popup, DeleteTakesTheGridAndItsSizeCallbackAway) {
 TEST_F(popup, AnotherNodeIsNotAGrid) {
   kolm::sg::cube* c = new kolm::sg::cube;
   v.static_sep.add(c);
-  tarn::cbk::plots_popup item(1, v);
+  tarn::cbk::plots_popup item(tarn::cbk::plots_popup::toggle_border, v);
   item.node = c;
   EXPECT_EQ(item.action(), 1);
   EXPECT_EQ(v.last_warning(), "node not a sg::plots");

@@ -255,6 +255,16 @@ TEST(Regions, WithoutAGridEveryStepWarnsNoPlotsGiven) {
   EXPECT_EQ(v.last_warning(), "");
 }
 
+TEST(Regions, AnUnknownCodeDoesNothing) {
+  plots_test_viewer v;
+  const std::size_t panels = v.panel_stack.size();
+  for (int code : {-1, 13}) {
+    EXPECT_EQ(regions(code, v, nullptr).action(), 1) << code;
+    EXPECT_TRUE(v.warnings().empty()) << code;
+    EXPECT_EQ(v.panel_stack.size(), panels) << code;
+  }
+}
+
 // A grid deleted while its dialog stays on the panel stack: each later step
 // finds it gone instead of reading freed memory.
 TEST_F(dialog, AStepOfADeletedGridWarnsNoPlotsGiven) {

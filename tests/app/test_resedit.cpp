@@ -23,7 +23,7 @@ TEST(Resedit, TheRowsShowThePlottersValues) {
   p.bins_style(0).painting = kolm::sg::painting_by_value;
   p.func_style(0).line_width = 2;
   tarn::sg::entries f;
-  tarn::cbk::resedit e(0, v, nullptr);
+  tarn::cbk::resedit e(tarn::cbk::resedit::open_form, v, nullptr);
   e.add_plotter_entries(p, f);
   const std::vector<std::string> labels = {"grid.visible",     "infos.visible",     "background.back_color",
                                            "bins[0].modeling", "bins[0].color",     "bins[0].painting",
@@ -46,7 +46,7 @@ TEST(Resedit, TheRowsShowThePlottersValues) {
 
 TEST(Resedit, TheStylesOfferedAreNoneThenThePlotterStyles) {
   plots_test_viewer v;
-  tarn::cbk::resedit e(0, v, nullptr);
+  tarn::cbk::resedit e(tarn::cbk::resedit::open_form, v, nullptr);
   std::vector<std::string> names = {"old"};
   e.get_styles(names);
   EXPECT_EQ(names, std::vector<std::string>{"none"});
@@ -61,13 +61,25 @@ TEST(Resedit, TheStylesOfferedAreNoneThenThePlotterStyles) {
 
 TEST(Resedit, WithoutAGridBothStepsWarnNoPlotsGiven) {
   plots_test_viewer v;
-  for (int code : {0, 1}) {
+  for (int code : {tarn::cbk::resedit::open_form, tarn::cbk::resedit::apply_form}) {
     tarn::cbk::resedit e(code, v, nullptr);
     EXPECT_EQ(e.action(), 1);
     EXPECT_EQ(v.last_warning(), "no plots given") << code;
   }
   // the second took the place of the first
   EXPECT_EQ(v.warnings(), (std::vector<std::string>{"no plots given"}));
+}
+
+TEST(Resedit, TheActionCodesKeepTheirNumbersAndAnotherDoesNothing) {
+  EXPECT_EQ(tarn::cbk::resedit::open_form, 0);
+  EXPECT_EQ(tarn::cbk::resedit::apply_form, 1);
+  plots_test_viewer v;
+  const std::size_t panels = v.panel_stack.size();
+  for (int code : {-1, 2}) {
+    EXPECT_EQ(tarn::cbk::resedit(code, v, nullptr).action(), 1) << code;
+    EXPECT_TRUE(v.warnings().empty()) << code;
+    EXPECT_EQ(v.panel_stack.size(), panels) << code;
+  }
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ struct editor : ::testing::Test {
   }
   tarn::sg::plotter& plotter() { return *tarn::sg::plots_viewer::current_plotter(*grid); }
   tarn::sg::entries* open() {
-    tarn::cbk::resedit e(0, v, grid);
+    tarn::cbk::resedit e(tarn::cbk::resedit::open_form, v, grid);
     EXPECT_EQ(e.action(), 1);
     return v.panel_stack.empty() ? nullptr : as<tarn::sg::entries>(v.panel_stack.back());
   }

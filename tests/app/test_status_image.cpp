@@ -132,6 +132,24 @@ TEST(StatusImage, TheBannerOfAFailedRefresh) {
   for (const row& r : rows) EXPECT_EQ(kolm::refresh_banner_text(r.warning, r.reason, r.age), r.text);
 }
 
+TEST(StatusImage, TheCameraShowsTheWholeImage) {
+  struct row {
+    float height;
+    unsigned int ww, wh, w, h;
+    float shown;
+  } rows[] = {
+      {1.0f, 100, 100, 10, 10, 1.0f},    // same aspect
+      {1.0f, 200, 100, 10, 10, 1.0f},    // a wider window: the rows fit
+      {1.0f, 100, 200, 10, 10, 2.0f},    // a narrower one: the columns fit
+      {0.5f, 320, 480, 640, 480, 1.0f},  // a landscape image in a portrait window
+      {2.0f, 0, 480, 640, 480, 2.0f},    // no size yet: no aspect to fit
+      {2.0f, 320, 0, 640, 480, 2.0f},
+  };
+  for (const row& r : rows)
+    EXPECT_FLOAT_EQ(kolm::whole_image_height(r.height, r.ww, r.wh, r.w, r.h), r.shown)
+        << r.ww << " x " << r.wh << ", " << r.w << " x " << r.h;
+}
+
 TEST(StatusImage, TheStaleRule) {
   struct row {
     unsigned int failed;

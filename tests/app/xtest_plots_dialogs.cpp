@@ -41,7 +41,7 @@ class PlotsDialogsWindow : public ::testing::Test {
     ASSERT_NE(grid, nullptr);
     // the event-display scene has the scene popup on its releases; the
     // grid's provider is added as the application registers it
-    v.popups.add(new tarn::cbk::plots_popup(0, v));
+    v.popups.add(new tarn::cbk::plots_popup(tarn::cbk::plots_popup::provider, v));
     v.win_render();
   }
 
