@@ -66,7 +66,7 @@ TEST(Cameras, SwapKeepsTheViewAtTheFocalDistance) {
   EXPECT_EQ(v.params.camera_kind, 1);
   EXPECT_NEAR(p->height_angle.value(), 2 * std::atan2(1.0f, 4.0f), 1e-6);
   EXPECT_EQ(p->position.value(), kolm::vec3f(1, 1, 9));
-  ASSERT_NE(as_perspective(v.camera_init), nullptr);
+  ASSERT_NE(as_perspective(v.camera_init.get()), nullptr);
   ASSERT_TRUE(v.swap_camera_kind());
   kolm::sg::ortho* back = as_ortho(v.camera);
   ASSERT_NE(back, nullptr);

@@ -411,7 +411,7 @@ TEST_F(Popups, SetBackColorOpensAChooserWhoseOkSetsTheColor) {
     v.drain();
     EXPECT_EQ(image->back_color.value(), r.set ? r.color : kolm::colorf(1, 1, 1)) << r.value;
     EXPECT_EQ(v.menu_switch.which.value(), 1) << r.value;
-    EXPECT_EQ(v.panel_stack.back(), chooser);  // it stays
+    EXPECT_EQ(v.panel_stack.back().get(), chooser);  // it stays
   }
 }
 
@@ -433,7 +433,7 @@ TEST_F(Popups, AChooserOkAfterARefreshOrAfterTheChooserWasDroppedDoesNothing) {
 
   // the chooser dropped from the panel stack and deleted
   v.show_main_menu();
-  kolm::clear<kolm::sg::node>(v.panel_stack);
+  v.clear_panels();
   EXPECT_EQ(ok->action(), 0);
   delete ok;
   EXPECT_EQ(v.menu_switch.which.value(), 0);

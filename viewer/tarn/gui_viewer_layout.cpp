@@ -194,7 +194,7 @@ void gui_viewer::create_gui() {
   central->add(M);
   menu->add(central);
   if (!panel_stack.empty() && panel_stack.back()) {
-    kolm::sg::node* top = panel_stack.back();
+    kolm::sg::node* top = panel_stack.back().get();
     bool shown = true;
     if (list* l = static_cast<list*>(top->cast(list::s_class()))) {
       set_base_list_layout(*l, W, H, bh, *M);
