@@ -68,17 +68,17 @@ gui_viewer::gui_viewer(std::ostream& out, unsigned int width, unsigned int heigh
       capture_png(false),
       focal_mode(true),
       viewing(true) {
-  m_root.add(new kolm::sg::noderef(scene_switch));
-  scene_switch.add(new kolm::sg::noderef(scene_selection));
-  scene_switch.add(new kolm::sg::separator);
+  m_root.emplace<kolm::sg::noderef>(scene_switch);
+  scene_switch.emplace<kolm::sg::noderef>(scene_selection);
+  scene_switch.emplace<kolm::sg::separator>();
   scene_switch.which = 0;
 
-  m_root.add(new kolm::sg::noderef(gui_selection));
+  m_root.emplace<kolm::sg::noderef>(gui_selection);
   gui_selection.down_cbks.add(new gui_cbk(*this, kolm::sg::action_press));
   gui_selection.up_cbks.add(new gui_cbk(*this, kolm::sg::action_release));
   gui_selection.move_cbks.add(new gui_cbk(*this, kolm::sg::action_drag));
 
-  m_root.add(new kolm::sg::noderef(cursor_group));
+  m_root.emplace<kolm::sg::noderef>(cursor_group);
 
   menu_switch.which = gui_changed.value() ? 0 : 1;
   camera_panel_switch.which = 1;
