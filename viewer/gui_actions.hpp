@@ -38,6 +38,23 @@ enum gui_action : int {
   action_drag = 27,
 };
 
+// The camera steps of gui_viewer::update_motion, named after the arrow that
+// makes them.
+enum camera_step : int {
+  step_turn_right = 0,  // about the camera's up axis
+  step_pan_right = 1,
+  step_turn_left = 2,
+  step_pan_left = 3,
+  step_pan_up = 4,
+  step_pan_down = 5,
+  step_forward = 6,
+  step_backward = 7,
+  step_zoom_in = 8,
+  step_zoom_out = 9,
+  step_orbit_right = 10,  // about the focal point
+  step_orbit_left = 11,
+};
+
 }  // namespace sg
 }  // namespace kolm
 

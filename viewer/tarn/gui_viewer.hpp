@@ -309,6 +309,7 @@ class gui_viewer : public viewer, public kolm::sg::ui, public kolm::sg::alert {
   bool do_key(kolm::sg::key_move key, bool shift, bool control);
 
   // camera control
+  // one step of the camera, code a kolm::sg::camera_step
   void update_motion(int code);
   void update_anim_motion(kolm::sg::anim_what direction, bool shift);
   void set_param_anim_shift(bool shift);
