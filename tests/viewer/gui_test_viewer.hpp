@@ -19,6 +19,9 @@
 
 namespace pw::test {
 
+// no viewer action: a callback that only warns when it runs
+constexpr unsigned int no_action = 22;
+
 class gui_test_viewer : public tarn::sg::gui_viewer {
  public:
   explicit gui_test_viewer(unsigned int w = 700, unsigned int h = 990, bool verbose = false)
@@ -29,7 +32,7 @@ class gui_test_viewer : public tarn::sg::gui_viewer {
     ++home_menus;
     if (home_items == 0) return nullptr;
     tarn::sg::list* l = new tarn::sg::list;
-    for (unsigned int i = 0; i < home_items; ++i) l->add("item " + std::to_string(i), create_gui_cbk(22), false);
+    for (unsigned int i = 0; i < home_items; ++i) l->add("item " + std::to_string(i), create_gui_cbk(no_action), false);
     return l;
   }
 
@@ -83,7 +86,7 @@ C* install(gui_test_viewer& v) {
   C* c = new C;
   v.scene_selection.add(c);
   v.camera = c;
-  v.camera_init = static_cast<kolm::sg::base_camera*>(c->copy()->cast(kolm::sg::base_camera::s_class()));
+  v.camera_init = tarn::sg::gui_viewer::copy_camera(*c);
   v._set_params_camera();
   return c;
 }

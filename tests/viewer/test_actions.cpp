@@ -35,7 +35,7 @@ TEST(Warnings, ANewWarningReplacesTheOneOnTop) {
   tarn::sg::list* menu = new tarn::sg::list;
   menu->add("a", nullptr, false);
   menu->add("b", nullptr, false);
-  v.panel_stack.push_back(menu);
+  v.panel_stack.emplace_back(menu);
   v.menu_switch.which = 1;
   v.gui_changed.reset_touched();
   v.map_warn("first", true);
@@ -44,8 +44,8 @@ TEST(Warnings, ANewWarningReplacesTheOneOnTop) {
   ASSERT_EQ(v.panel_stack.size(), 2u);
   v.warn("second", false);  // through the warning interface
   ASSERT_EQ(v.panel_stack.size(), 2u);
-  EXPECT_EQ(v.panel_stack[0], menu);
-  tarn::sg::list* l = static_cast<tarn::sg::list*>(v.panel_stack.back());
+  EXPECT_EQ(v.panel_stack[0].get(), menu);
+  tarn::sg::list* l = static_cast<tarn::sg::list*>(v.panel_stack.back().get());
   EXPECT_TRUE(tarn::sg::gui_viewer::is_warning_panel(*l));
   EXPECT_FALSE(tarn::sg::gui_viewer::is_warning_panel(*menu));
   EXPECT_EQ(top_message(v), "second");
@@ -60,16 +60,16 @@ TEST(Warnings, ANewWarningReplacesTheOneOnTop) {
   EXPECT_EQ(v.panel_stack.size(), 2u);
 
   // pressing the message runs a copy of its callback: action 3
-  l = static_cast<tarn::sg::list*>(v.panel_stack.back());
+  l = static_cast<tarn::sg::list*>(v.panel_stack.back().get());
   ASSERT_EQ(l->items.values()[0].cbks.callbacks().size(), 1u);
   kolm::sg::cbk* c = l->items.values()[0].cbks.callbacks()[0]->copy();
   c->action();
   delete c;
   EXPECT_EQ(top_message(v), "a");
-  run(v, 3);
+  run(v, kolm::sg::action_dismiss);
   EXPECT_EQ(top_message(v), "<empty>");
   v.gui_changed.reset_touched();
-  run(v, 3);  // an empty stack only rebuilds
+  run(v, kolm::sg::action_dismiss);  // an empty stack only rebuilds
   EXPECT_TRUE(v.gui_changed.touched());
 
   v.map_warn("", true);
@@ -101,17 +101,17 @@ TEST(Warnings, FixedMessagesAndTheFloatReader) {
 TEST(Actions, HomeBackAndUnknown) {
   gui_test_viewer v;
   v.map_warn("w", true);
-  EXPECT_EQ(run(v, 0), 1);  // no home menu from this application
+  EXPECT_EQ(run(v, kolm::sg::action_home), 1);  // no home menu from this application
   EXPECT_TRUE(v.panel_stack.empty());
   v.home_items = 3;
-  run(v, 0);
+  run(v, kolm::sg::action_home);
   ASSERT_EQ(v.panel_stack.size(), 1u);
   v.gui_changed.reset_touched();
-  run(v, 1);  // one panel: nothing
+  run(v, kolm::sg::action_back);  // one panel: nothing
   EXPECT_EQ(v.panel_stack.size(), 1u);
   EXPECT_FALSE(v.gui_changed.touched());
   v.map_warn("w", true);
-  run(v, 1);
+  run(v, kolm::sg::action_back);
   EXPECT_EQ(v.panel_stack.size(), 1u);
   for (unsigned int n : {22u, 24u, 28u, 99u}) {
     EXPECT_EQ(run(v, n), 1);
@@ -123,42 +123,42 @@ TEST(Actions, CameraPanelModes) {
   gui_test_viewer v;
   v.create_gui();
   // the plane viewer forces quarter turns and focal mode off
-  run(v, 5);
+  run(v, kolm::sg::action_rot90);
   EXPECT_FALSE(v.params.rot90);
   EXPECT_EQ(gui_test_viewer::label(v.rot90_button), "");
-  run(v, 7);
+  run(v, kolm::sg::action_focal);
   EXPECT_FALSE(v.focal_mode);
   EXPECT_EQ(gui_test_viewer::label(v.focal_button), "camera");
   v.params.plane_viewer = false;
-  run(v, 5);
+  run(v, kolm::sg::action_rot90);
   EXPECT_TRUE(v.params.rot90);
   EXPECT_EQ(gui_test_viewer::label(v.rot90_button), "90");
-  run(v, 7);
+  run(v, kolm::sg::action_focal);
   EXPECT_EQ(gui_test_viewer::label(v.focal_button), "focal");
 
-  run(v, 4);
+  run(v, kolm::sg::action_single_shoot);
   EXPECT_TRUE(v.params.single_shoot);
   EXPECT_EQ(gui_test_viewer::label(v.anim_button), "step");
-  run(v, 4);
+  run(v, kolm::sg::action_single_shoot);
   EXPECT_EQ(gui_test_viewer::label(v.anim_button), "anim");
 
-  run(v, 6);
+  run(v, kolm::sg::action_anim_shift);
   EXPECT_TRUE(v.params.anim_shift);
   EXPECT_EQ(gui_test_viewer::label(v.shift_button), "nil");
 
-  run(v, 8);
+  run(v, kolm::sg::action_viewing);
   EXPECT_FALSE(v.viewing);
   EXPECT_EQ(gui_test_viewer::label(v.viewing_button), "picking");
   EXPECT_EQ(v.cursor_kind.value(), tarn::sg::viewer::cursor_x);
-  run(v, 8);
+  run(v, kolm::sg::action_viewing);
   EXPECT_EQ(v.cursor_kind.value(), tarn::sg::viewer::cursor_default);
 
-  run(v, 15);
+  run(v, kolm::sg::action_camera_panel);
   EXPECT_EQ(v.menu_switch.which.value(), 1);
   EXPECT_EQ(v.camera_panel_switch.which.value(), 0);
-  run(v, 14);
+  run(v, kolm::sg::action_hide_camera_panel);
   EXPECT_EQ(v.camera_panel_switch.which.value(), 1);
-  run(v, 2);  // the meta zone shows the menu again
+  run(v, kolm::sg::action_meta_zone);  // the meta zone shows the menu again
   EXPECT_EQ(v.menu_switch.which.value(), 0);
 }
 
@@ -169,17 +169,17 @@ TEST(Actions, ArrowsAnimateStepAndTurn) {
   v.camera = cam;
   v._set_params_camera();
 
-  run(v, 10);  // starts an animation
+  run(v, kolm::sg::action_left);  // starts an animation
   EXPECT_TRUE(v.cam_anim_is_running());
   v.pass();
   EXPECT_NEAR(cam->position.value()[0], -0.01f, 1e-6);
-  run(v, 13);  // any arrow stops it
+  run(v, kolm::sg::action_down);  // any arrow stops it
   EXPECT_FALSE(v.cam_anim_is_running());
   v.pass();
   EXPECT_TRUE(v.works().empty());
 
   v.params.single_shoot = true;
-  run(v, 12);
+  run(v, kolm::sg::action_up);
   EXPECT_NEAR(cam->position.value()[1], 0.01f, 1e-6);
   EXPECT_TRUE(v.works().empty());
 
@@ -187,17 +187,17 @@ TEST(Actions, ArrowsAnimateStepAndTurn) {
   v.params.plane_viewer = false;
   v.params.rot90 = true;
   kolm::vec3f before = cam->position.value();
-  run(v, 11);
+  run(v, kolm::sg::action_right);
   EXPECT_GT((cam->position.value() - before).length(), 0.5f);
   v.camera = nullptr;
-  EXPECT_EQ(run(v, 11), 1);  // no camera: nothing
+  EXPECT_EQ(run(v, kolm::sg::action_right), 1);  // no camera: nothing
   v.camera = cam;
 
   // action 23 runs focal and right arrow while focal mode is off
   v.focal_mode = false;
   v.params.rot90 = false;
   v.params.single_shoot = true;
-  run(v, 23);
+  run(v, kolm::sg::action_focal_turn);
   EXPECT_TRUE(v.focal_mode);
 }
 
@@ -206,11 +206,11 @@ TEST(Actions, ResetAndClear) {
   kolm::sg::ortho* cam = new kolm::sg::ortho;
   v.scene_selection.add(cam);
   v.camera = cam;
-  v.camera_init = static_cast<kolm::sg::base_camera*>(cam->copy()->cast(kolm::sg::base_camera::s_class()));
+  v.camera_init = tarn::sg::gui_viewer::copy_camera(*cam);
   cam->position = kolm::vec3f(3, 4, 5);
-  run(v, 9);
+  run(v, kolm::sg::action_reset_camera);
   EXPECT_EQ(cam->position.value(), kolm::vec3f(0, 0, 1));
-  run(v, 21);
+  run(v, kolm::sg::action_clear_scene);
   EXPECT_EQ(v.camera, nullptr);
   EXPECT_TRUE(v.scene_selection.children().empty());
 }
@@ -227,7 +227,7 @@ int selection_run(gui_test_viewer& v, unsigned int n, kolm::sg::node* picked, co
 TEST(Actions, PressArmsReleaseFiresAndChecksDisarm) {
   gui_test_viewer v;
   v.home_items = 2;
-  run(v, 0);
+  run(v, kolm::sg::action_home);
   v.create_gui();
   std::vector<kolm::sg::base_button*> buttons = v.base_buttons();
   ASSERT_GE(buttons.size(), 6u);  // four corners and two items
@@ -237,7 +237,7 @@ TEST(Actions, PressArmsReleaseFiresAndChecksDisarm) {
 
   kolm::sg::down_event down(1, 1);
   kolm::sg::event_action a1(v.out(), v.ww(), v.wh(), down);
-  EXPECT_EQ(selection_run(v, 25, home, down, a1), 0);
+  EXPECT_EQ(selection_run(v, kolm::sg::action_press, home, down, a1), 0);
   ASSERT_EQ(v.armed_buttons.size(), 1u);
   v.pass();
   EXPECT_EQ(home->back_color.value(), v.arm_color);
@@ -245,7 +245,7 @@ TEST(Actions, PressArmsReleaseFiresAndChecksDisarm) {
   // a release elsewhere: the check restores the colour, nothing fires
   kolm::sg::up_event up(1, 1);
   kolm::sg::event_action a2(v.out(), v.ww(), v.wh(), up);
-  EXPECT_EQ(selection_run(v, 26, nullptr, up, a2), 1);
+  EXPECT_EQ(selection_run(v, kolm::sg::action_release, nullptr, up, a2), 1);
   v.add_work(new tarn::sg::gui_viewer::check_arms_work(v));
   v.works().back()->set_single_shot(true);
   v.pass();
@@ -255,24 +255,24 @@ TEST(Actions, PressArmsReleaseFiresAndChecksDisarm) {
 
   // a release on the button disarms and fires it
   kolm::sg::event_action a3(v.out(), v.ww(), v.wh(), up);
-  EXPECT_EQ(selection_run(v, 26, home, up, a3), 0);
+  EXPECT_EQ(selection_run(v, kolm::sg::action_release, home, up, a3), 0);
   v.pass();
   EXPECT_EQ(v.home_menus, 2);
 
   // an unknown node is left unhandled
   kolm::sg::separator other;
   kolm::sg::event_action a4(v.out(), v.ww(), v.wh(), down);
-  EXPECT_EQ(selection_run(v, 25, &other, down, a4), 1);
+  EXPECT_EQ(selection_run(v, kolm::sg::action_press, &other, down, a4), 1);
 }
 
 TEST(Actions, WorksLookTheirButtonUpFirst) {
   gui_test_viewer v;
   v.home_items = 2;
-  run(v, 0);
+  run(v, kolm::sg::action_home);
   v.create_gui();
   kolm::sg::base_button* item = v.base_buttons().back();
   tarn::sg::gui_viewer::arm_work arm(v, *item);
-  run(v, 0);  // the home menu is replaced: its buttons are gone
+  run(v, kolm::sg::action_home);  // the home menu is replaced: its buttons are gone
   v.create_gui();
   EXPECT_EQ(arm.action(), 1);  // the sanitizer would see a use after free
   tarn::sg::gui_viewer::disarm_work disarm(v, *item);
@@ -295,13 +295,13 @@ TEST(Actions, SliderPressDragAndRelease) {
   kolm::sg::slider& s = v.slider_0;
   s.value = 0.5f;
   s.width = 1.0f;
-  s.press_cbks.add(v.create_gui_cbk(14));
-  s.drag_cbks.add(v.create_gui_cbk(14));
-  s.release_cbks.add(v.create_gui_cbk(14));
+  s.press_cbks.add(v.create_gui_cbk(kolm::sg::action_hide_camera_panel));
+  s.drag_cbks.add(v.create_gui_cbk(kolm::sg::action_hide_camera_panel));
+  s.release_cbks.add(v.create_gui_cbk(kolm::sg::action_hide_camera_panel));
 
   kolm::sg::down_event down(0, 0);
   kolm::sg::event_action a1(v.out(), v.ww(), v.wh(), down);
-  EXPECT_EQ(selection_run(v, 25, &s, down, a1), 0);
+  EXPECT_EQ(selection_run(v, kolm::sg::action_press, &s, down, a1), 0);
   EXPECT_EQ(v.works().size(), 1u);
 
   // the picked state: one window pixel per world unit
@@ -316,24 +316,24 @@ TEST(Actions, SliderPressDragAndRelease) {
   a2.picked().model.set_identity();
   a2.picked().ww = 700;
   a2.picked().wh = 990;
-  EXPECT_EQ(selection_run(v, 27, &s, move, a2), 0);
+  EXPECT_EQ(selection_run(v, kolm::sg::action_drag, &s, move, a2), 0);
   EXPECT_EQ(v.drag_slider, &s);
   EXPECT_GT(s.value.value(), 0.5f);
   kolm::sg::move_event far(100000, 0, 0, 0, true);
   kolm::sg::event_action a3(v.out(), v.ww(), v.wh(), far);
   a3.picked() = a2.picked();
-  selection_run(v, 27, &s, far, a3);
+  selection_run(v, kolm::sg::action_drag, &s, far, a3);
   EXPECT_FLOAT_EQ(s.value.value(), 1.0f);
   kolm::sg::move_event back(0, 0, 100000, 0, true);
   kolm::sg::event_action a4(v.out(), v.ww(), v.wh(), back);
   a4.picked() = a2.picked();
-  selection_run(v, 27, &s, back, a4);
+  selection_run(v, kolm::sg::action_drag, &s, back, a4);
   EXPECT_FLOAT_EQ(s.value.value(), 0.0f);
   EXPECT_EQ(v.works().size(), 4u);  // one press and three drags
 
   // a drag on another node is not taken
   kolm::sg::event_action a5(v.out(), v.ww(), v.wh(), move);
-  EXPECT_EQ(selection_run(v, 27, &v.console, move, a5), 1);
+  EXPECT_EQ(selection_run(v, kolm::sg::action_drag, &v.console, move, a5), 1);
 
   // the release after a drag: the slider's release callbacks, no up event
   v.dragging = true;

@@ -66,7 +66,7 @@ TEST(Cameras, SwapKeepsTheViewAtTheFocalDistance) {
   EXPECT_EQ(v.params.camera_kind, 1);
   EXPECT_NEAR(p->height_angle.value(), 2 * std::atan2(1.0f, 4.0f), 1e-6);
   EXPECT_EQ(p->position.value(), kolm::vec3f(1, 1, 9));
-  ASSERT_NE(as_perspective(v.camera_init), nullptr);
+  ASSERT_NE(as_perspective(v.camera_init.get()), nullptr);
   ASSERT_TRUE(v.swap_camera_kind());
   kolm::sg::ortho* back = as_ortho(v.camera);
   ASSERT_NE(back, nullptr);
@@ -264,9 +264,15 @@ TEST(CameraSteps, StepCodes) {
     kolm::vec3f moved;
     float height;
   } rows[] = {
-      {1, {0.01f, 0, 0}, 2},  {3, {-0.01f, 0, 0}, 2},    {4, {0, 0.01f, 0}, 2},
-      {5, {0, -0.01f, 0}, 2}, {6, {0, 0, -0.01f}, 2},    {7, {0, 0, 0.01f}, 2},
-      {8, {0, 0, 0}, 1.98f},  {9, {0, 0, 0}, 2 / 0.99f}, {12, {0, 0, 0}, 2},
+      {kolm::sg::step_pan_right, {0.01f, 0, 0}, 2},
+      {kolm::sg::step_pan_left, {-0.01f, 0, 0}, 2},
+      {kolm::sg::step_pan_up, {0, 0.01f, 0}, 2},
+      {kolm::sg::step_pan_down, {0, -0.01f, 0}, 2},
+      {kolm::sg::step_forward, {0, 0, -0.01f}, 2},
+      {kolm::sg::step_backward, {0, 0, 0.01f}, 2},
+      {kolm::sg::step_zoom_in, {0, 0, 0}, 1.98f},
+      {kolm::sg::step_zoom_out, {0, 0, 0}, 2 / 0.99f},
+      {12, {0, 0, 0}, 2},  // no step
   };
   for (const row& r : rows) {
     gui_test_viewer v;

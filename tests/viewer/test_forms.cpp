@@ -53,7 +53,7 @@ void set_value(tarn::sg::entries& form, const std::string& label, const std::str
 
 TEST(Forms, ParametersFormRowsColoursAndOk) {
   gui_test_viewer v;
-  run(v, 16);
+  run(v, kolm::sg::action_params_form);
   tarn::sg::entries* form = top_form(v);
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(form->labels.values(),
@@ -95,28 +95,28 @@ TEST(Forms, ParametersFormRowsColoursAndOk) {
 TEST(Forms, PanelsSizedByClass) {
   gui_test_viewer v;
   tarn::sg::numeric* n = new tarn::sg::numeric;
-  v.panel_stack.push_back(n);
+  v.panel_stack.emplace_back(n);
   v.create_gui();
   EXPECT_NEAR(n->width.value(), 0.5f * W, 1e-5);
   EXPECT_FLOAT_EQ(n->height.value(), 1.0f);
   tarn::sg::edvalop* e = new tarn::sg::edvalop;
-  v.panel_stack.push_back(e);
+  v.panel_stack.emplace_back(e);
   v.create_gui();
   EXPECT_NEAR(e->width.value(), 0.7f * W, 1e-5);
   EXPECT_NEAR(e->numeric_width.value(), W / 2, 1e-5);
   EXPECT_FLOAT_EQ(e->list_height.value(), 1.0f);
   EXPECT_FLOAT_EQ(e->list_arrow_width.value(), 0.2f);
   tarn::sg::keyboard* k = new tarn::sg::keyboard;
-  v.panel_stack.push_back(k);
+  v.panel_stack.emplace_back(k);
   v.create_gui();
   EXPECT_NEAR(k->width.value(), 0.98f * W, 1e-5);
   EXPECT_FLOAT_EQ(k->text_height_factor.value(), 0.5f);
   tarn::sg::colors* c = new tarn::sg::colors;
-  v.panel_stack.push_back(c);
+  v.panel_stack.emplace_back(c);
   v.create_gui();
   EXPECT_NEAR(c->width.value(), 0.8f * W, 1e-5);
   tarn::sg::entry* r = new tarn::sg::entry;
-  v.panel_stack.push_back(r);
+  v.panel_stack.emplace_back(r);
   v.create_gui();
   EXPECT_NEAR(r->width.value(), 0.5f * W, 1e-5);
   EXPECT_FLOAT_EQ(r->height.value(), 0.2f);
@@ -127,16 +127,16 @@ TEST(Forms, PanelsSizedByClass) {
 
 TEST(Forms, CameraKindAndEditor) {
   gui_test_viewer v;
-  run(v, 18);
+  run(v, kolm::sg::action_camera_kind_form);
   EXPECT_EQ(top_message(v), "no camera");
-  run(v, 19);
+  run(v, kolm::sg::action_camera_editor);
   EXPECT_EQ(top_message(v), "no camera found.");
-  run(v, 20);
+  run(v, kolm::sg::action_apply_camera);
   EXPECT_EQ(top_message(v), "no camera found.");
 
   kolm::sg::ortho* o = install<kolm::sg::ortho>(v);
   v.menu_switch.which = 1;
-  run(v, 18);
+  run(v, kolm::sg::action_camera_kind_form);
   EXPECT_EQ(v.menu_switch.which.value(), 0);
   tarn::sg::entries* kind = top_form(v);
   ASSERT_NE(kind, nullptr);
@@ -203,14 +203,14 @@ TEST(Forms, AFailedReplaceDeletesTheNewCameraAndRestoresTheOld) {
   losing_viewer v;
   kolm::sg::ortho* o = install<kolm::sg::ortho>(v);
   v.scene_selection.add(new kolm::sg::separator);  // the group keeps a child
-  run(v, 18);
+  run(v, kolm::sg::action_camera_kind_form);
   tarn::sg::entries* kind = top_form(v);
   kind->values.set_value(0, "perspective");
   ok(*kind);
   EXPECT_EQ(top_message(v), "replace camera failed");
   EXPECT_EQ(v.camera, o);  // the new one deleted: the sanitizer finds a leak
   EXPECT_EQ(v.params.camera_kind, 0);
-  ASSERT_NE(v.camera_init, nullptr);
+  ASSERT_NE(v.camera_init.get(), nullptr);
   EXPECT_NE(v.camera_init->cast(kolm::sg::ortho::s_class()), nullptr);
   v.scene_selection.add(v.lost);
 }

@@ -134,9 +134,9 @@ TEST(GuiViewer, ClearSceneEmptiesTheSceneAndKeepsTheHolders) {
   gui_test_viewer v;
   kolm::sg::ortho* cam = new kolm::sg::ortho;
   v.scene_selection.add(cam);
-  v.scene_selection.up_cbks.add(v.create_gui_cbk(22));
+  v.scene_selection.up_cbks.add(v.create_gui_cbk(pw::test::no_action));
   v.camera = cam;
-  v.camera_init = static_cast<kolm::sg::base_camera*>(cam->copy()->cast(kolm::sg::base_camera::s_class()));
+  v.camera_init = tarn::sg::gui_viewer::copy_camera(*cam);
   v._set_params_camera();
   v.params.plane_viewer = false;
   v.sliders_switch.which = 0;
@@ -151,7 +151,7 @@ TEST(GuiViewer, ClearSceneEmptiesTheSceneAndKeepsTheHolders) {
   EXPECT_TRUE(v.scene_selection.children().empty());
   EXPECT_TRUE(v.scene_selection.up_cbks.empty());
   EXPECT_EQ(v.camera, nullptr);
-  EXPECT_EQ(v.camera_init, nullptr);
+  EXPECT_EQ(v.camera_init.get(), nullptr);
   EXPECT_EQ(v.params.camera_kind, 2);
   EXPECT_TRUE(v.params.plane_viewer);
   EXPECT_EQ(v.sliders_switch.which.value(), 1);
@@ -205,10 +205,10 @@ TEST(GuiViewer, ListAddGivesIconItemsOnlyWithImageButtons) {
   v.res_dir = dir.path();
   ASSERT_TRUE(pw::test::write_plain_png(dir.file("i.png"), 2, 2, 200, 200, 200));
   tarn::sg::list l;
-  v.list_add(l, "text", "i.png", v.create_gui_cbk(22));
+  v.list_add(l, "text", "i.png", v.create_gui_cbk(pw::test::no_action));
   v.params.image_buttons = true;
-  v.list_add(l, "icon", "i.png", v.create_gui_cbk(22));
-  v.list_add(l, "missing", "none.png", v.create_gui_cbk(22));
+  v.list_add(l, "icon", "i.png", v.create_gui_cbk(pw::test::no_action));
+  v.list_add(l, "missing", "none.png", v.create_gui_cbk(pw::test::no_action));
   ASSERT_EQ(l.items.values().size(), 3u);
   EXPECT_TRUE(l.items.values()[0].icon.is_empty());
   EXPECT_EQ(l.items.values()[1].icon.width(), 2u);
@@ -270,9 +270,9 @@ TEST(GuiViewer, DestructionDeletesEveryPanelOnce) {
   gui_test_viewer* v = new gui_test_viewer(0, 0);
   // counted panels of our own under and over the viewer's warnings: the
   // stack deletes what it holds, whatever its kind
-  v->panel_stack.push_back(new counted_node(deaths));
+  v->panel_stack.emplace_back(new counted_node(deaths));
   for (int i = 0; i < 3; ++i) v->map_warn("w" + std::to_string(i), true);
-  for (int i = 0; i < 2; ++i) v->panel_stack.push_back(new counted_node(deaths));
+  for (int i = 0; i < 2; ++i) v->panel_stack.emplace_back(new counted_node(deaths));
   v->render();
   ASSERT_EQ(deaths.size(), 3u);
   EXPECT_EQ(deaths, std::vector<int>(3, 0));

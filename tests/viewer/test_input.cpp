@@ -113,8 +113,8 @@ TEST(Input, DragsGoToTheShownSlidersPanel) {
   v.menu_switch.which = 1;
   v.meta_zone_switch.which = 1;
   v.slider_0.value = 0.5f;
-  v.slider_0.drag_cbks.add(v.create_gui_cbk(14));
-  v.slider_0.release_cbks.add(v.create_gui_cbk(14));
+  v.slider_0.drag_cbks.add(v.create_gui_cbk(kolm::sg::action_hide_camera_panel));
+  v.slider_0.release_cbks.add(v.create_gui_cbk(kolm::sg::action_hide_camera_panel));
   // the knob of slider 0 at the middle of its track: pixel (balanced, 12)
   int knob_x = int((-0.366035f + 0.707071f) * 495);
   EXPECT_TRUE(v.touch_move(knob_x, 12));

@@ -113,10 +113,10 @@ TEST(Layout, ListPanelRule) {
     gui_test_viewer v;
     v.params.list_visible_items = r.visible;
     v.home_items = r.items;
-    v.panel_stack.push_back(v.create_home_menu());
+    v.panel_stack.emplace_back(v.create_home_menu());
     v.create_gui();
     kolm::sg::node* central = child(content(v.menu_switch), 4);
-    tarn::sg::list* l = static_cast<tarn::sg::list*>(v.panel_stack.back());
+    tarn::sg::list* l = static_cast<tarn::sg::list*>(v.panel_stack.back().get());
     EXPECT_EQ(deref(child(central, 1)), l);
     EXPECT_NEAR(l->height.value(), r.height, 1e-5) << r.items << " " << r.visible;
     EXPECT_NEAR(l->width.value(), 0.6f * W, 1e-5);
@@ -132,26 +132,26 @@ TEST(Layout, ListPanelRule) {
 TEST(Layout, CentralPanelByClass) {
   gui_test_viewer v;
   // an unknown class is not shown; the corner buttons are
-  v.panel_stack.push_back(new kolm::sg::separator);
+  v.panel_stack.emplace_back(new kolm::sg::separator);
   v.create_gui();
   EXPECT_EQ(child(child(content(v.menu_switch), 4), 1), nullptr);
   EXPECT_NE(child(child(content(v.menu_switch), 0), 1), nullptr);
 
   kolm::sg::slider* s = new kolm::sg::slider;
-  v.panel_stack.push_back(s);
+  v.panel_stack.emplace_back(s);
   v.create_gui();
   EXPECT_NEAR(s->width.value(), 0.5f * W, 1e-5);
   EXPECT_FLOAT_EQ(s->height.value(), 0.1f);
 
   // a text button falls under the back area's row
   tarn::sg::text_button* t = new tarn::sg::text_button;
-  v.panel_stack.push_back(t);
+  v.panel_stack.emplace_back(t);
   v.create_gui();
   EXPECT_NEAR(t->width.value(), 0.5f * W, 1e-5);
   EXPECT_FLOAT_EQ(t->height.value(), 1.0f);
   EXPECT_EQ(deref(child(child(content(v.menu_switch), 4), 1)), t);
 
-  v.panel_stack.push_back(nullptr);
+  v.panel_stack.emplace_back(nullptr);
   v.create_gui();
   EXPECT_EQ(child(child(content(v.menu_switch), 4), 1), nullptr);
   v.panel_stack.pop_back();
@@ -283,9 +283,9 @@ TEST(Layout, ZeroSizedWindowGivesFiniteSizes) {
   for (auto size : {std::make_pair(0u, 0u), std::make_pair(700u, 0u), std::make_pair(0u, 990u)}) {
     gui_test_viewer v(size.first, size.second);
     v.home_items = 7;
-    v.panel_stack.push_back(v.create_home_menu());
+    v.panel_stack.emplace_back(v.create_home_menu());
     v.create_gui();
-    tarn::sg::list* l = static_cast<tarn::sg::list*>(v.panel_stack.back());
+    tarn::sg::list* l = static_cast<tarn::sg::list*>(v.panel_stack.back().get());
     EXPECT_TRUE(std::isfinite(l->width.value()));
     EXPECT_TRUE(std::isfinite(v.console.width.value()));
     EXPECT_TRUE(std::isfinite(v.slider_0.width.value()));

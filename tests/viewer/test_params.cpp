@@ -16,7 +16,7 @@ typedef std::vector<std::pair<std::string, std::string>> pairs;
 
 std::string top_message(gui_test_viewer& v) {
   if (v.panel_stack.empty()) return "<empty>";
-  return static_cast<tarn::sg::list*>(v.panel_stack.back())->items.values()[0].labels[0];
+  return static_cast<tarn::sg::list*>(v.panel_stack.back().get())->items.values()[0].labels[0];
 }
 
 TEST(Params, LabelsAndDefaults) {

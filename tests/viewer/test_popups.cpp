@@ -61,7 +61,7 @@ class Popups : public ::testing::Test {
     v.camera = cam;
     v._set_params_camera();
     v.scene_selection.add(image_separator(image, v.out()));
-    v.scene_selection.up_cbks.add(new tarn::cbk::popup(0, v));
+    v.scene_selection.up_cbks.add(new tarn::cbk::popup(tarn::cbk::popup_show, v));
     v.popups.add(new tarn::cbk::image_popup(v));
     v.create_gui();
     v.hide_main_menu();
@@ -126,7 +126,7 @@ class Popups : public ::testing::Test {
 
 TEST(PopupClasses, NamesAndCasts) {
   gui_test_viewer v;
-  tarn::cbk::popup scene(0, v);
+  tarn::cbk::popup scene(tarn::cbk::popup_show, v);
   tarn::cbk::image_popup provider(v);
   tarn::sg::image im;
   tarn::cbk::image_manip probe(v, im);
@@ -231,14 +231,14 @@ TEST_F(Popups, TheClassNameItemHidesThePopupAndUnknownKindsDoNothing) {
     int result;
     int which;
   };
-  const row rows[] = {{2, 0, 0}, {8, 0, 0}, {1, 1, 1}};
+  const row rows[] = {{2, 0, 0}, {8, 0, 0}, {tarn::cbk::popup_title, 1, 1}};
   for (const row& r : rows) {
     tarn::cbk::popup c(r.kind, v, image);
     EXPECT_EQ(c.action(), r.result) << r.kind;
     EXPECT_EQ(v.popup_switch.which.value(), r.which) << r.kind;
   }
   // a showing needs a press or a release
-  tarn::cbk::popup show(0, v);
+  tarn::cbk::popup show(tarn::cbk::popup_show, v);
   EXPECT_EQ(show.action(), 0);
 }
 
@@ -280,14 +280,14 @@ TEST_F(Popups, MoveResetAndMoveAgainOnACube) {
   cm->mtx = dragged;
   cm->mtx.reset_touched();
   // (a release over it now picks its handles: the items run directly)
-  run(4, s.cube);
+  run(tarn::cbk::popup_reset, s.cube);
   EXPECT_EQ(cm->mtx.value(), start);
   EXPECT_TRUE(cm->mtx.touched());
   EXPECT_EQ(v.popup_switch.which.value(), 1);
 
   // "move" again: a plain matrix with the value reached
   cm->mtx = dragged;
-  run(3, s.cube);
+  run(tarn::cbk::popup_move, s.cube);
   EXPECT_EQ(as_manip(*s.sep->children()[0]), nullptr);
   EXPECT_EQ(pw::test::translation_of(*s.sep->children()[0]), kolm::vec3f(0.3f, 0.2f, 0.0f));
   EXPECT_TRUE(v.panel_stack.empty());
@@ -320,9 +320,9 @@ TEST_F(Popups, UpAndTopMoveTheManipulatorToOuterMatrices) {
     outer->add(inner);
     v.scene_selection.add(outer);
 
-    run(3, cube);
+    run(tarn::cbk::popup_move, cube);
     ASSERT_NE(as_manip(*inner->children()[0]), nullptr) << op;
-    run(op == std::string("up") ? 5 : 6, cube);
+    run(op == std::string("up") ? tarn::cbk::popup_up : tarn::cbk::popup_top, cube);
     EXPECT_EQ(as_manip(*inner->children()[0]), nullptr) << op;
     kolm::sg::cube_manip* cm = as_manip(*outer->children()[0]);
     ASSERT_NE(cm, nullptr) << op;
@@ -402,7 +402,7 @@ TEST_F(Popups, SetBackColorOpensAChooserWhoseOkSetsTheColor) {
     const tarn::cbk::image_popup* ok =
         static_cast<const tarn::cbk::image_popup*>(chooser->cbks.callbacks()[0]->cast(kolm::cbk::popup::s_class()));
     ASSERT_NE(ok, nullptr);
-    EXPECT_EQ(ok->code(), 2);
+    EXPECT_EQ(ok->code(), tarn::cbk::image_popup_apply_color);
     EXPECT_EQ(ok->chooser, chooser);
     EXPECT_EQ(ok->node, image);
 
@@ -411,7 +411,7 @@ TEST_F(Popups, SetBackColorOpensAChooserWhoseOkSetsTheColor) {
     v.drain();
     EXPECT_EQ(image->back_color.value(), r.set ? r.color : kolm::colorf(1, 1, 1)) << r.value;
     EXPECT_EQ(v.menu_switch.which.value(), 1) << r.value;
-    EXPECT_EQ(v.panel_stack.back(), chooser);  // it stays
+    EXPECT_EQ(v.panel_stack.back().get(), chooser);  // it stays
   }
 }
 
@@ -433,7 +433,7 @@ TEST_F(Popups, AChooserOkAfterARefreshOrAfterTheChooserWasDroppedDoesNothing) {
 
   // the chooser dropped from the panel stack and deleted
   v.show_main_menu();
-  kolm::clear<kolm::sg::node>(v.panel_stack);
+  v.clear_panels();
   EXPECT_EQ(ok->action(), 0);
   delete ok;
   EXPECT_EQ(v.menu_switch.which.value(), 0);
@@ -442,7 +442,7 @@ TEST_F(Popups, AChooserOkAfterARefreshOrAfterTheChooserWasDroppedDoesNothing) {
 TEST_F(Popups, ImageItemsOnAnotherNodeWarn) {
   kolm::sg::cube* cube = new kolm::sg::cube;
   v.scene_selection.add(cube);
-  tarn::cbk::image_popup c(v, 1);
+  tarn::cbk::image_popup c(v, tarn::cbk::image_popup_back_color);
   c.node = cube;
   EXPECT_EQ(c.action(), 1);
   EXPECT_EQ(top_message(), "node is not a sg::image");

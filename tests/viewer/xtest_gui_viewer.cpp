@@ -79,7 +79,7 @@ class GuiViewerWindow : public ::testing::Test {
     ASSERT_TRUE(fonts.ok());
     v.set_size(700, 990);
     // the application starts with its home menu
-    kolm::sg::cbk* home = v.create_gui_cbk(0);
+    kolm::sg::cbk* home = v.create_gui_cbk(kolm::sg::action_home);
     home->action();
     delete home;
     v.win_render();

@@ -53,7 +53,7 @@ class PopupsWindow : public ::testing::Test {
     v.camera = cam;
     v._set_params_camera();
     v.scene_selection.add(image_separator(image, out));
-    v.scene_selection.up_cbks.add(new tarn::cbk::popup(0, v));
+    v.scene_selection.up_cbks.add(new tarn::cbk::popup(tarn::cbk::popup_show, v));
     v.popups.add(new tarn::cbk::image_popup(v));
     v.win_render();
   }

@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <cstdio>
+#include <memory>
 
 #include "core/dir.hpp"
 #include "core/path.hpp"
@@ -39,10 +40,8 @@ gui_viewer::gui_viewer(std::ostream& out, unsigned int width, unsigned int heigh
       cursor_line_width(2.0f),
       cursor_kind(cursor_default),
       styles(out),
-      file_finder(nullptr),
       verbose(a_verbose),
       camera(nullptr),
-      camera_init(nullptr),
       light(nullptr),
       meta_zone_shown(false),
       back_color(0.996109f, 0.644541f, 0.0f),
@@ -69,17 +68,17 @@ gui_viewer::gui_viewer(std::ostream& out, unsigned int width, unsigned int heigh
       capture_png(false),
       focal_mode(true),
       viewing(true) {
-  m_root.add(new kolm::sg::noderef(scene_switch));
-  scene_switch.add(new kolm::sg::noderef(scene_selection));
-  scene_switch.add(new kolm::sg::separator);
+  m_root.emplace<kolm::sg::noderef>(scene_switch);
+  scene_switch.emplace<kolm::sg::noderef>(scene_selection);
+  scene_switch.emplace<kolm::sg::separator>();
   scene_switch.which = 0;
 
-  m_root.add(new kolm::sg::noderef(gui_selection));
-  gui_selection.down_cbks.add(new gui_cbk(*this, 25));
-  gui_selection.up_cbks.add(new gui_cbk(*this, 26));
-  gui_selection.move_cbks.add(new gui_cbk(*this, 27));
+  m_root.emplace<kolm::sg::noderef>(gui_selection);
+  gui_selection.down_cbks.add(new gui_cbk(*this, kolm::sg::action_press));
+  gui_selection.up_cbks.add(new gui_cbk(*this, kolm::sg::action_release));
+  gui_selection.move_cbks.add(new gui_cbk(*this, kolm::sg::action_drag));
 
-  m_root.add(new kolm::sg::noderef(cursor_group));
+  m_root.emplace<kolm::sg::noderef>(cursor_group);
 
   menu_switch.which = gui_changed.value() ? 0 : 1;
   camera_panel_switch.which = 1;
@@ -98,15 +97,13 @@ gui_viewer::gui_viewer(std::ostream& out, unsigned int width, unsigned int heigh
   console.hjust = kolm::sg::left;
   console.cbks.add(new kolm::cbk::hide(console_switch));
 
-  file_finder = new finder(*this);
+  file_finder = std::make_unique<finder>(*this);
 }
 
 gui_viewer::~gui_viewer() {
-  kolm::clear<kolm::sg::node>(panel_stack);
-  delete file_finder;
-  file_finder = nullptr;
-  delete camera_init;
-  camera_init = nullptr;
+  clear_panels();
+  file_finder.reset();
+  camera_init.reset();
 }
 
 void gui_viewer::render() {
@@ -170,8 +167,7 @@ void gui_viewer::clear_scene() {
   scene_selection.move_cbks.clear();
   camera = nullptr;
   _set_params_camera();
-  delete camera_init;
-  camera_init = nullptr;
+  camera_init.reset();
   params.plane_viewer = true;
   light = nullptr;
   sliders_switch.which = 1;

@@ -17,6 +17,7 @@
 // (pointer and keys) and gui_viewer_motion.cpp (camera steps, animation, key
 // repeat). The X11 dispatcher is gui_dispatcher.
 
+#include <memory>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -38,6 +39,7 @@
 #include "sg/works.hpp"
 #include "sg/tarn/viewer.hpp"
 #include "style/styles.hpp"
+#include "viewer/gui_actions.hpp"
 #include "viewer/gui_params.hpp"
 #include "widgets/base_button.hpp"
 #include "widgets/base_list.hpp"
@@ -71,7 +73,7 @@ class gui_viewer : public viewer, public kolm::sg::ui, public kolm::sg::alert {
     const gui_viewer& m_viewer;
   };
 
-  // The viewer action callback; code() is the action number.
+  // The viewer action callback; code() is the action, a kolm::sg::gui_action.
   class gui_cbk : public kolm::sg::ecbk {
    public:
     int action() override;
@@ -83,10 +85,11 @@ class gui_viewer : public viewer, public kolm::sg::ui, public kolm::sg::alert {
     gui_cbk(const gui_cbk&) = default;
 
     gui_viewer* viewer;  // not owned
-    entries* form;       // not owned; the form that actions 17, 19 and 20 read
+    entries* form;       // not owned; the form that the forms' Ok actions read
 
    private:
     gui_cbk& operator=(const gui_cbk&) = delete;
+    int state_action(int a_code);
     int arrow_step(kolm::sg::anim_what a_what);
     int on_press();
     int on_release();
@@ -227,7 +230,7 @@ class gui_viewer : public viewer, public kolm::sg::ui, public kolm::sg::alert {
   virtual void stop_cam_anim();
   virtual void start_cam_anim(kolm::sg::anim_what direction, bool shift);
   virtual void stop_event_anim();
-  // a new viewer action callback, owned by the caller
+  // a new viewer action callback (action a kolm::sg::gui_action), owned by the caller
   virtual kolm::sg::cbk* create_gui_cbk(unsigned int action);
   virtual void show_wall_menu() {}
   virtual bool get_data_sub_dirs(const std::string& sub, std::vector<std::string>& out);
@@ -238,6 +241,10 @@ class gui_viewer : public viewer, public kolm::sg::ui, public kolm::sg::alert {
 
   // main menu
   void hide_main_menu();
+  // every panel of the stack deleted, each taken out of it first
+  void clear_panels();
+  // true when the panel is one of the stack (only pointers are compared)
+  bool on_panel_stack(const kolm::sg::node* a_panel) const;
   void activate_meta_zone();
 
   // icons of the resource directory
@@ -250,7 +257,7 @@ class gui_viewer : public viewer, public kolm::sg::ui, public kolm::sg::alert {
   void map_warn_nab() { map_warn("not a boolean", true); }
   void map_warn_nan() { map_warn("not a number", true); }
   void map_warn_naui() { map_warn("not an unsigned int", true); }
-  // true for a panel that map_warn made: a one-item list dismissed by action 3
+  // true for a panel that map_warn made: a one-item list dismissed by action_dismiss
   static bool is_warning_panel(const kolm::sg::node& node);
 
   // The banner across the top of the window, over the scene and the menu:
@@ -278,6 +285,8 @@ class gui_viewer : public viewer, public kolm::sg::ui, public kolm::sg::alert {
 
   // cameras
   kolm::sg::base_camera* create_2D_camera(float height);
+  // a copy of the camera, null when its copy is no camera
+  static std::unique_ptr<kolm::sg::base_camera> copy_camera(const kolm::sg::base_camera& from);
   void reset_camera();
   void _set_params_camera();
 
@@ -300,6 +309,7 @@ class gui_viewer : public viewer, public kolm::sg::ui, public kolm::sg::alert {
   bool do_key(kolm::sg::key_move key, bool shift, bool control);
 
   // camera control
+  // one step of the camera, code a kolm::sg::camera_step
   void update_motion(int code);
   void update_anim_motion(kolm::sg::anim_what direction, bool shift);
   void set_param_anim_shift(bool shift);
@@ -317,12 +327,12 @@ class gui_viewer : public viewer, public kolm::sg::ui, public kolm::sg::alert {
   kolm::sg::sf<float> cursor_line_width;
   kolm::sg::sf_enum<cursor_shape> cursor_kind;
   kolm::xml::styles styles;
-  finder* file_finder;  // owned
+  std::unique_ptr<finder> file_finder;
   bool verbose;
   kolm::sg::selection scene_selection;
-  kolm::sg::base_camera* camera;       // not owned: the scene holds it
-  kolm::sg::base_camera* camera_init;  // owned copy
-  kolm::sg::torche* light;             // not owned
+  kolm::sg::base_camera* camera;                       // not owned: the scene holds it
+  std::unique_ptr<kolm::sg::base_camera> camera_init;  // a copy of the initial camera
+  kolm::sg::torche* light;                             // not owned
   kolm::sg::selection gui_selection;
   kolm::sg::_switch scene_switch;
   kolm::sg::_switch menu_switch;
@@ -352,7 +362,7 @@ class gui_viewer : public viewer, public kolm::sg::ui, public kolm::sg::alert {
   kolm::sg::_switch stale_switch;
   bool meta_zone_shown;
   kolm::sg::_switch meta_zone_switch;
-  std::vector<kolm::sg::node*> panel_stack;  // owned; the last one is shown
+  std::vector<std::unique_ptr<kolm::sg::node>> panel_stack;  // the last one is shown
   kolm::colorf back_color;
   kolm::colorf front_color;
   kolm::colorf dir_color;
@@ -398,11 +408,14 @@ class gui_viewer : public viewer, public kolm::sg::ui, public kolm::sg::alert {
   // content is returned
   kolm::sg::separator* reset_panel_switch(kolm::sg::_switch& a_switch, int which);
   void delete_top_panel();
-  // the viewer's own forms (actions 16 to 20); 1 asks for a redraw
+  // the viewer's own forms (action_params_form to action_apply_camera); 1 asks
+  // for a redraw
   int open_params_form();
   int apply_params_form(entries* form);
   int open_camera_kind_form();
   int open_camera_editor(entries* form);
+  // the scene camera replaced by one of the other kind; false after its warning
+  bool change_camera_kind();
   int apply_camera_editor(entries* form);
   // the banner and the stale mark placed for the interface size
   void create_banner(float W, float H, float bh, kolm::sg::separator& content);

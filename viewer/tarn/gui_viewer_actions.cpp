@@ -1,6 +1,9 @@
 #include "viewer/tarn/gui_viewer.hpp"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "sg/event.hpp"
 #include "sg/event_action.hpp"
@@ -13,82 +16,112 @@ namespace sg {
 kolm::sg::cbk* gui_viewer::create_gui_cbk(unsigned int a_action) { return new gui_cbk(*this, int(a_action)); }
 
 void gui_viewer::delete_top_panel() {
-  kolm::sg::node* top = panel_stack.back();
+  // out of the stack before it goes: its destructor never finds it listed
+  std::unique_ptr<kolm::sg::node> top = std::move(panel_stack.back());
   panel_stack.pop_back();
-  delete top;
 }
 
-int gui_viewer::gui_cbk::action() {
+void gui_viewer::clear_panels() {
+  // as kolm::clear: the panels are out of the stack before they go, and
+  // panels that their destructors push go too
+  while (!panel_stack.empty()) {
+    std::vector<std::unique_ptr<kolm::sg::node>> taken;
+    taken.swap(panel_stack);
+  }
+}
+
+bool gui_viewer::on_panel_stack(const kolm::sg::node* a_panel) const {
+  return a_panel && std::any_of(panel_stack.begin(), panel_stack.end(),
+                                [a_panel](const std::unique_ptr<kolm::sg::node>& p) { return p.get() == a_panel; });
+}
+
+namespace {
+
+void toggle_rot90(gui_viewer& v) {
+  v.params.rot90 = !v.params.rot90;
+  if (v.params.plane_viewer) v.params.rot90 = false;
+  if (v.params.image_buttons) {
+    kolm::img<unsigned char> image;
+    v.set_img(image, v.params.rot90 ? "move2red.jpg" : "");
+    v.rot90_image_button.img = image;
+    v.rot90_image_button.img.touch();
+  } else {
+    v.rot90_button.set_label(v.params.rot90 ? "90" : "");
+  }
+}
+
+void toggle_focal(gui_viewer& v) {
+  v.focal_mode = !v.focal_mode;
+  if (v.params.plane_viewer) v.focal_mode = false;
+  v.focal_button.set_label(v.focal_mode ? "focal" : "camera");
+}
+
+void run_action(gui_viewer& v, kolm::sg::gui_action a) {
+  std::unique_ptr<kolm::sg::cbk> c(v.create_gui_cbk(a));
+  c->action();
+}
+
+}  // namespace
+
+// The actions that only change the viewer's state; 1 asks for a redraw.
+int gui_viewer::gui_cbk::state_action(int a_code) {
   gui_viewer& v = *viewer;
-  switch (code()) {
-    case 0: {  // home
-      kolm::clear<kolm::sg::node>(v.panel_stack);
-      if (kolm::sg::node* menu = v.create_home_menu()) v.panel_stack.push_back(menu);
+  switch (a_code) {
+    case kolm::sg::action_home:
+      v.clear_panels();
+      if (kolm::sg::node* menu = v.create_home_menu()) v.panel_stack.emplace_back(menu);
       v.gui_changed.touch();
       return 1;
-    }
-    case 1:  // back
+    case kolm::sg::action_back:
       if (v.panel_stack.size() >= 2) {
         v.delete_top_panel();
         v.gui_changed.touch();
       }
       return 1;
-    case 2: v.activate_meta_zone(); return 1;
-    case 3:  // dismiss a warning
+    case kolm::sg::action_meta_zone: v.activate_meta_zone(); return 1;
+    case kolm::sg::action_dismiss:
       if (!v.panel_stack.empty()) v.delete_top_panel();
       v.gui_changed.touch();
       return 1;
-    case 4: v.toggle_param_single_shoot(); return 1;
-    case 5: {  // quarter turns
-      v.params.rot90 = !v.params.rot90;
-      if (v.params.plane_viewer) v.params.rot90 = false;
-      if (v.params.image_buttons) {
-        kolm::img<unsigned char> image;
-        v.set_img(image, v.params.rot90 ? "move2red.jpg" : "");
-        v.rot90_image_button.img = image;
-        v.rot90_image_button.img.touch();
-      } else {
-        v.rot90_button.set_label(v.params.rot90 ? "90" : "");
-      }
-      return 1;
-    }
-    case 6: v.set_param_anim_shift(!v.params.anim_shift); return 1;
-    case 7:
-      v.focal_mode = !v.focal_mode;
-      if (v.params.plane_viewer) v.focal_mode = false;
-      v.focal_button.set_label(v.focal_mode ? "focal" : "camera");
-      return 1;
-    case 8: v.toggle_param_viewing(); return 1;
-    case 9: v.reset_camera(); return 1;
-    case 10: return arrow_step(kolm::sg::anim_left);
-    case 11: return arrow_step(kolm::sg::anim_right);
-    case 12: return arrow_step(kolm::sg::anim_up);
-    case 13: return arrow_step(kolm::sg::anim_down);
-    case 14: v.camera_panel_switch.which = 1; return 1;
-    case 15:
+    case kolm::sg::action_single_shoot: v.toggle_param_single_shoot(); return 1;
+    case kolm::sg::action_rot90: toggle_rot90(v); return 1;
+    case kolm::sg::action_anim_shift: v.set_param_anim_shift(!v.params.anim_shift); return 1;
+    case kolm::sg::action_focal: toggle_focal(v); return 1;
+    case kolm::sg::action_viewing: v.toggle_param_viewing(); return 1;
+    case kolm::sg::action_reset_camera: v.reset_camera(); return 1;
+    case kolm::sg::action_hide_camera_panel: v.camera_panel_switch.which = 1; return 1;
+    case kolm::sg::action_camera_panel:
       v.hide_main_menu();
       v.camera_panel_switch.which = 0;
       v.gui_changed.touch();
       return 1;
-    case 16: return v.open_params_form();
-    case 17: return v.apply_params_form(form);
-    case 18: return v.open_camera_kind_form();
-    case 19: return v.open_camera_editor(form);
-    case 20: return v.apply_camera_editor(form);
-    case 21: v.clear_scene(); return 1;
-    case 23:
+    case kolm::sg::action_clear_scene: v.clear_scene(); return 1;
+    case kolm::sg::action_focal_turn:
       if (!v.focal_mode) {
-        for (unsigned int n : {7u, 11u}) {
-          kolm::sg::cbk* c = v.create_gui_cbk(n);
-          c->action();
-          delete c;
-        }
+        run_action(v, kolm::sg::action_focal);
+        run_action(v, kolm::sg::action_right);
       }
       return 1;
-    case 25: return on_press();
-    case 26: return on_release();
-    case 27: return on_drag();
     default: v.map_warn("gui_cbk : unknow action", true); return 1;
+  }
+}
+
+int gui_viewer::gui_cbk::action() {
+  gui_viewer& v = *viewer;
+  switch (code()) {
+    case kolm::sg::action_left: return arrow_step(kolm::sg::anim_left);
+    case kolm::sg::action_right: return arrow_step(kolm::sg::anim_right);
+    case kolm::sg::action_up: return arrow_step(kolm::sg::anim_up);
+    case kolm::sg::action_down: return arrow_step(kolm::sg::anim_down);
+    case kolm::sg::action_params_form: return v.open_params_form();
+    case kolm::sg::action_apply_params: return v.apply_params_form(form);
+    case kolm::sg::action_camera_kind_form: return v.open_camera_kind_form();
+    case kolm::sg::action_camera_editor: return v.open_camera_editor(form);
+    case kolm::sg::action_apply_camera: return v.apply_camera_editor(form);
+    case kolm::sg::action_press: return on_press();
+    case kolm::sg::action_release: return on_release();
+    case kolm::sg::action_drag: return on_drag();
+    default: return state_action(code());
   }
 }
 

@@ -8,19 +8,17 @@ namespace sg {
 
 namespace {
 
-kolm::sg::separator* placed_area(float x, float y, float w, float h, const kolm::colorf& color, float transparency) {
-  kolm::sg::separator* sep = new kolm::sg::separator;
-  kolm::sg::matrix* m = new kolm::sg::matrix;
-  m->mtx.value().set_translate(x, y, 0.0f);
-  sep->add(m);
-  kolm::sg::back_area* a = new kolm::sg::back_area;
-  a->width = w;
-  a->height = h;
-  a->back_color = color;
-  a->back_transparency = transparency;
-  a->border_visible = false;
-  sep->add(a);
-  return sep;
+// an area without border centred at (x, y)
+void add_area(kolm::sg::separator& content, float x, float y, float w, float h, const kolm::colorf& color,
+              float transparency) {
+  kolm::sg::separator& sep = content.emplace<kolm::sg::separator>();
+  sep.emplace<kolm::sg::matrix>().mtx.value().set_translate(x, y, 0.0f);
+  kolm::sg::back_area& a = sep.emplace<kolm::sg::back_area>();
+  a.width = w;
+  a.height = h;
+  a.back_color = color;
+  a.back_transparency = transparency;
+  a.border_visible = false;
 }
 
 // One line across the window shows no more than this: a longer text (a URL
@@ -52,9 +50,7 @@ void gui_viewer::set_stale_mark(bool on) {
 void gui_viewer::update_stale_switch() { stale_switch.which = m_stale && menu_switch.which.value() == 1 ? 0 : 1; }
 
 void gui_viewer::create_banner(float W, float H, float bh, kolm::sg::separator& content) {
-  kolm::sg::matrix* m = new kolm::sg::matrix;
-  m->mtx.value().set_translate(0.0f, H / 2 - bh / 2, 0.0f);
-  content.add(m);
+  content.emplace<kolm::sg::matrix>().mtx.value().set_translate(0.0f, H / 2 - bh / 2, 0.0f);
   banner.width = W;
   banner.height = bh;
   banner.back_color = m_banner_warning ? warn_back_color : warn_ok_color;
@@ -63,17 +59,17 @@ void gui_viewer::create_banner(float W, float H, float bh, kolm::sg::separator& 
   banner.arm_color = m_banner_warning ? warn_back_color : warn_ok_color;
   banner.height_factor = 0.5f;
   banner.set_arconf(banner_label(m_banner_text));
-  content.add(new kolm::sg::noderef(banner));
+  content.emplace<kolm::sg::noderef>(banner);
 }
 
 void gui_viewer::create_stale_mark(float W, float H, kolm::sg::separator& content) {
   // dark enough to read from across a room, light enough to still read the image
-  content.add(placed_area(0.0f, 0.0f, W, H, kolm::colorf(0.0f, 0.0f, 0.0f), 0.55f));
+  add_area(content, 0.0f, 0.0f, W, H, kolm::colorf(0.0f, 0.0f, 0.0f), 0.55f);
   float t = 0.02f * H;
-  content.add(placed_area(0.0f, H / 2 - t / 2, W, t, warn_back_color, 0.0f));
-  content.add(placed_area(0.0f, t / 2 - H / 2, W, t, warn_back_color, 0.0f));
-  content.add(placed_area(t / 2 - W / 2, 0.0f, t, H, warn_back_color, 0.0f));
-  content.add(placed_area(W / 2 - t / 2, 0.0f, t, H, warn_back_color, 0.0f));
+  add_area(content, 0.0f, H / 2 - t / 2, W, t, warn_back_color, 0.0f);
+  add_area(content, 0.0f, t / 2 - H / 2, W, t, warn_back_color, 0.0f);
+  add_area(content, t / 2 - W / 2, 0.0f, t, H, warn_back_color, 0.0f);
+  add_area(content, W / 2 - t / 2, 0.0f, t, H, warn_back_color, 0.0f);
 }
 
 }  // namespace sg

@@ -1,6 +1,7 @@
 #include "viewer/tarn/gui_viewer.hpp"
 
 #include <cmath>
+#include <memory>
 
 namespace tarn {
 namespace sg {
@@ -63,17 +64,25 @@ kolm::sg::base_camera* gui_viewer::create_2D_camera(float h) {
   return c;
 }
 
-void gui_viewer::_set_params_camera() {
-  if (!camera) {
-    params.camera_kind = 2;
-  } else if (is_ortho(*camera)) {
-    params.camera_kind = 0;
-  } else if (is_perspective(*camera)) {
-    params.camera_kind = 1;
-  } else {
-    params.camera_kind = 2;
-  }
+std::unique_ptr<kolm::sg::base_camera> gui_viewer::copy_camera(const kolm::sg::base_camera& from) {
+  std::unique_ptr<kolm::sg::node> copy(from.copy());
+  if (!copy || !copy->cast(kolm::sg::base_camera::s_class())) return nullptr;
+  return std::unique_ptr<kolm::sg::base_camera>(
+      static_cast<kolm::sg::base_camera*>(copy.release()->cast(kolm::sg::base_camera::s_class())));
 }
+
+namespace {
+
+// 0 orthographic, 1 perspective, 2 none or another kind
+int camera_kind(const kolm::sg::base_camera* c) {
+  if (c && is_ortho(*c)) return 0;
+  if (c && is_perspective(*c)) return 1;
+  return 2;
+}
+
+}  // namespace
+
+void gui_viewer::_set_params_camera() { params.camera_kind = camera_kind(camera); }
 
 void gui_viewer::reset_camera() {
   if (camera && camera_init) {
@@ -113,8 +122,7 @@ bool gui_viewer::swap_camera_kind() {
   // the old node stays in the scene: the caller replaces it
   camera = c;
   _set_params_camera();
-  delete camera_init;
-  camera_init = static_cast<kolm::sg::base_camera*>(c->copy()->cast(kolm::sg::base_camera::s_class()));
+  camera_init = copy_camera(*c);
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <memory>
 #include <new>
 
 #include "core/strings.hpp"
@@ -28,43 +29,37 @@ bool gui_viewer::set_cursor_shape(cursor_shape shape) {
 
 void gui_viewer::create_cursor() {
   cursor_group.clear();
-  kolm::sg::depth_test* dt = new kolm::sg::depth_test;
-  dt->on = false;
-  cursor_group.add(dt);
+  cursor_group.emplace<kolm::sg::depth_test>().on = false;
   if (kolm::sg::base_camera* c = create_camera(kolm::sg::camera_ortho, 2.0f, 0.1f)) cursor_group.add(c);
 
   cursor_switch.clear();
-  cursor_group.add(new kolm::sg::noderef(cursor_switch));
-  kolm::sg::separator* cursor = new kolm::sg::separator;
-  cursor_switch.add(cursor);
-  cursor_switch.add(new kolm::sg::separator);
+  cursor_group.emplace<kolm::sg::noderef>(cursor_switch);
+  kolm::sg::separator& cursor = cursor_switch.emplace<kolm::sg::separator>();
+  cursor_switch.emplace<kolm::sg::separator>();
   cursor_switch.which = cursor_visible.value() ? 0 : 1;
 
-  kolm::sg::color* red = new kolm::sg::color;
-  red->rgb = kolm::colorf(1.0f, 0.0f, 0.0f);
-  red->transparency = 0.0f;
-  cursor->add(red);
-  kolm::sg::draw_style* ds = new kolm::sg::draw_style;
-  ds->style = kolm::sg::draw_style::lines;
-  ds->line_width = cursor_line_width.value();
-  ds->line_pattern = 0xffff;
-  ds->point_size = 1.0f;
-  cursor->add(ds);
-  cursor->add(new kolm::sg::noderef(cursor_matrix));
-  kolm::sg::vertices* v = new kolm::sg::vertices;
-  v->mode = 1;  // separate segments
+  kolm::sg::color& red = cursor.emplace<kolm::sg::color>();
+  red.rgb = kolm::colorf(1.0f, 0.0f, 0.0f);
+  red.transparency = 0.0f;
+  kolm::sg::draw_style& ds = cursor.emplace<kolm::sg::draw_style>();
+  ds.style = kolm::sg::draw_style::lines;
+  ds.line_width = cursor_line_width.value();
+  ds.line_pattern = 0xffff;
+  ds.point_size = 1.0f;
+  cursor.emplace<kolm::sg::noderef>(cursor_matrix);
+  kolm::sg::vertices& v = cursor.emplace<kolm::sg::vertices>();
+  v.mode = 1;  // separate segments
   if (cursor_kind.value() == cursor_x) {
-    v->add(-0.1f, 0.1f, 0.0f);
-    v->add(0.1f, -0.1f, 0.0f);
-    v->add(-0.1f, -0.1f, 0.0f);
-    v->add(0.1f, 0.1f, 0.0f);
+    v.add(-0.1f, 0.1f, 0.0f);
+    v.add(0.1f, -0.1f, 0.0f);
+    v.add(-0.1f, -0.1f, 0.0f);
+    v.add(0.1f, 0.1f, 0.0f);
   } else {
-    v->add(0.0f, -0.2f, 0.0f);
-    v->add(0.0f, 0.2f, 0.0f);
-    v->add(-0.2f, 0.0f, 0.0f);
-    v->add(0.2f, 0.0f, 0.0f);
+    v.add(0.0f, -0.2f, 0.0f);
+    v.add(0.0f, 0.2f, 0.0f);
+    v.add(-0.2f, 0.0f, 0.0f);
+    v.add(0.2f, 0.0f, 0.0f);
   }
-  cursor->add(v);
 }
 
 void gui_viewer::after_render() {
@@ -115,21 +110,20 @@ bool gui_viewer::capture(bool jpeg) {
   const char* what = jpeg ? "tarn::sg::gui_viewer::out_jpg :" : "tarn::sg::gui_viewer::out_png :";
   const char* writer = jpeg ? "tarn::jpeg::write :" : "tarn::png::write :";
   std::size_t n = std::size_t(m_ww) * std::size_t(m_wh) * 3;
-  unsigned char* pixels = n ? new (std::nothrow) unsigned char[n] : nullptr;
+  std::unique_ptr<unsigned char[]> pixels(n ? new (std::nothrow) unsigned char[n] : nullptr);
   bool ok = false;
   if (!pixels) {
     m_out << what << " can't get image." << std::endl;
   } else {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, GLsizei(m_ww), GLsizei(m_wh), GL_RGB, GL_UNSIGNED_BYTE, pixels);
+    glReadPixels(0, 0, GLsizei(m_ww), GLsizei(m_wh), GL_RGB, GL_UNSIGNED_BYTE, pixels.get());
     std::string name = jpeg ? "out.jpg" : "out.png";
     std::string path = m_out_dir.empty() ? name : m_out_dir + "/" + name;
     bool opened = false;
-    ok = write_beside(m_out_dir, path, jpeg, pixels, m_ww, m_wh, opened);
+    ok = write_beside(m_out_dir, path, jpeg, pixels.get(), m_ww, m_wh, opened);
     if (!ok) {
       m_out << writer << (opened ? " can't write file " : " can't open file ") << kolm::sout(path) << "." << std::endl;
     }
-    delete[] pixels;
   }
   if (!ok) {
     map_warn_failed();

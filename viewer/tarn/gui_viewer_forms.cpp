@@ -1,5 +1,6 @@
 #include "viewer/tarn/gui_viewer.hpp"
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,12 +24,12 @@ std::string row_value(const entries& form, std::size_t index) {
 }  // namespace
 
 int gui_viewer::open_params_form() {
-  entries* form = new entries;
+  auto form = std::make_unique<entries>();
   form->label_width_factor = 0.7f;
   params2entries(params, *form, is_wall_screen_app());
-  form->cbks.add(new gui_cbk(*this, 17, form));
+  form->cbks.add(new gui_cbk(*this, kolm::sg::action_apply_params, form.get()));
   set_colors(*form);
-  panel_stack.push_back(form);
+  panel_stack.push_back(std::move(form));
   gui_changed.touch();
   return 1;
 }
@@ -47,17 +48,46 @@ int gui_viewer::open_camera_kind_form() {
     map_warn("no camera", true);
     return 1;
   }
-  entries* form = new entries;
+  auto form = std::make_unique<entries>();
   form->title = "camera";
   set_colors(*form);
   form->add_opts("kind", params.camera_kind_2s(),
                  {kolm::sg::gui_params::s_camera_ortho(), kolm::sg::gui_params::s_camera_perspective()});
-  form->cbks.add(new gui_cbk(*this, 19, form));
-  panel_stack.push_back(form);
+  form->cbks.add(new gui_cbk(*this, kolm::sg::action_camera_editor, form.get()));
+  panel_stack.push_back(std::move(form));
   gui_changed.touch();
   // the "edit" button sits on the camera panel, shown while the menu is hidden
   show_main_menu();
   return 1;
+}
+
+bool gui_viewer::change_camera_kind() {
+  kolm::sg::search_action search(m_out);
+  std::vector<kolm::sg::node*> path = kolm::sg::find_path(search, scene_selection, camera, verbose);
+  kolm::sg::group* parent = kolm::sg::container<kolm::sg::group>(path);
+  if (!parent) {
+    map_warn("search of camera parent failed.", true);
+    return false;
+  }
+  kolm::sg::base_camera* old = camera;
+  std::unique_ptr<kolm::sg::base_camera> old_init = camera_init ? copy_camera(*camera_init) : nullptr;
+  if (!swap_camera_kind()) {
+    map_warn("swap camera kind failed", true);
+    return false;
+  }
+  // the new camera is nobody's until the scene takes it in the old one's place
+  std::unique_ptr<kolm::sg::base_camera> fresh(camera);
+  if (!parent->replace(old, fresh.get(), true)) {
+    // it goes, and the old one comes back
+    fresh.reset();
+    camera = old;
+    camera_init = std::move(old_init);
+    _set_params_camera();
+    map_warn("replace camera failed", true);
+    return false;
+  }
+  camera = fresh.release();  // the scene's now
+  return true;
 }
 
 int gui_viewer::open_camera_editor(entries* kind_form) {
@@ -65,37 +95,9 @@ int gui_viewer::open_camera_editor(entries* kind_form) {
     map_warn("no camera found.", true);
     return 1;
   }
-  if (kind_form && row_value(*kind_form, 0) != params.camera_kind_2s()) {
-    kolm::sg::search_action search(m_out);
-    std::vector<kolm::sg::node*> path = kolm::sg::find_path(search, scene_selection, camera, verbose);
-    kolm::sg::group* parent = kolm::sg::container<kolm::sg::group>(path);
-    if (!parent) {
-      map_warn("search of camera parent failed.", true);
-      return 1;
-    }
-    kolm::sg::base_camera* old = camera;
-    kolm::sg::base_camera* old_init =
-        camera_init ? static_cast<kolm::sg::base_camera*>(camera_init->copy()->cast(kolm::sg::base_camera::s_class()))
-                    : nullptr;
-    if (!swap_camera_kind()) {
-      delete old_init;
-      map_warn("swap camera kind failed", true);
-      return 1;
-    }
-    if (!parent->replace(old, camera, true)) {
-      // the new camera belongs to nobody: it goes, and the old one comes back
-      delete camera;
-      camera = old;
-      delete camera_init;
-      camera_init = old_init;
-      _set_params_camera();
-      map_warn("replace camera failed", true);
-      return 1;
-    }
-    delete old_init;
-  }
+  if (kind_form && row_value(*kind_form, 0) != params.camera_kind_2s() && !change_camera_kind()) return 1;
 
-  entries* form = new entries;
+  auto form = std::make_unique<entries>();
   form->title = "camera";
   set_colors(*form);
   kolm::sg::base_camera& c = *camera;
@@ -115,12 +117,11 @@ int gui_viewer::open_camera_editor(entries* kind_form) {
   } else if (kolm::sg::perspective* p = static_cast<kolm::sg::perspective*>(c.cast(kolm::sg::perspective::s_class()))) {
     form->add_float("height angle (deg)", p->height_angle.value() / deg);
   } else {
-    delete form;
     map_warn("unhandled camera type", true);
     return 1;
   }
-  form->cbks.add(new gui_cbk(*this, 20, form));
-  panel_stack.push_back(form);
+  form->cbks.add(new gui_cbk(*this, kolm::sg::action_apply_camera, form.get()));
+  panel_stack.push_back(std::move(form));
   gui_changed.touch();
   return 1;
 }

@@ -168,10 +168,10 @@ void gui_viewer::create_gui() {
     unsigned int action;
   };
   const corner_button corners[] = {
-      {-W / 2 + bw / 2, -H / 2 + bh / 2, "home", "go_home_large.jpg", 0},
-      {W / 2 - bw / 2, -H / 2 + bh / 2, "back", "turn_around.jpg", 1},
-      {W / 2 - bw / 2, -H / 2 + 3 * bh / 2, "camera", "movie_camera.jpg", 15},
-      {-W / 2 + bw / 2, -H / 2 + 3 * bh / 2, "params", "system_config_boot.jpg", 16},
+      {-W / 2 + bw / 2, -H / 2 + bh / 2, "home", "go_home_large.jpg", kolm::sg::action_home},
+      {W / 2 - bw / 2, -H / 2 + bh / 2, "back", "turn_around.jpg", kolm::sg::action_back},
+      {W / 2 - bw / 2, -H / 2 + 3 * bh / 2, "camera", "movie_camera.jpg", kolm::sg::action_camera_panel},
+      {-W / 2 + bw / 2, -H / 2 + 3 * bh / 2, "params", "system_config_boot.jpg", kolm::sg::action_params_form},
   };
   for (const corner_button& c : corners) {
     if (icons) {
@@ -194,7 +194,7 @@ void gui_viewer::create_gui() {
   central->add(M);
   menu->add(central);
   if (!panel_stack.empty() && panel_stack.back()) {
-    kolm::sg::node* top = panel_stack.back();
+    kolm::sg::node* top = panel_stack.back().get();
     bool shown = true;
     if (list* l = static_cast<list*>(top->cast(list::s_class()))) {
       set_base_list_layout(*l, W, H, bh, *M);
@@ -264,10 +264,10 @@ void gui_viewer::create_gui() {
     unsigned int action;
   };
   const arrow_cell arrows[] = {
-      {0, s, kolm::sg::arrow_up, 12},
-      {0, -s, kolm::sg::arrow_down, 13},
-      {-s, 0, kolm::sg::arrow_left, 10},
-      {s, 0, kolm::sg::arrow_right, 11},
+      {0, s, kolm::sg::arrow_up, kolm::sg::action_up},
+      {0, -s, kolm::sg::arrow_down, kolm::sg::action_down},
+      {-s, 0, kolm::sg::arrow_left, kolm::sg::action_left},
+      {s, 0, kolm::sg::arrow_right, kolm::sg::action_right},
   };
   for (const arrow_cell& a : arrows) {
     kolm::sg::arrow_button* b = new kolm::sg::arrow_button;
@@ -278,7 +278,7 @@ void gui_viewer::create_gui() {
 
   {  // the centre cell has no matrix of its own
     set_text_button(shift_button, cell, shift_label());
-    set_cbk(shift_button, create_gui_cbk(6));
+    set_cbk(shift_button, create_gui_cbk(kolm::sg::action_anim_shift));
     kolm::sg::separator* sep = new kolm::sg::separator;
     sep->add(new kolm::sg::noderef(shift_button));
     cam->add(sep);
@@ -312,18 +312,19 @@ void gui_viewer::create_gui() {
     }
   };
   member(-s, s, anim_image_button, anim_button, params.single_shoot ? "step" : "anim",
-         params.single_shoot ? "flip_flop.jpg" : "crazyeye_run.jpg", 4);
-  fresh(s, -s, "hide", "close.jpg", 14);
-  fresh(s, s, "reset", "edit_undo.jpg", 9);
-  member(-s, -s, rot90_image_button, rot90_button, params.rot90 ? "90" : "", params.rot90 ? "move2red.jpg" : "", 5);
-  fresh(-2 * s, s, "edit", "edit.jpg", 18);
+         params.single_shoot ? "flip_flop.jpg" : "crazyeye_run.jpg", kolm::sg::action_single_shoot);
+  fresh(s, -s, "hide", "close.jpg", kolm::sg::action_hide_camera_panel);
+  fresh(s, s, "reset", "edit_undo.jpg", kolm::sg::action_reset_camera);
+  member(-s, -s, rot90_image_button, rot90_button, params.rot90 ? "90" : "", params.rot90 ? "move2red.jpg" : "",
+         kolm::sg::action_rot90);
+  fresh(-2 * s, s, "edit", "edit.jpg", kolm::sg::action_camera_kind_form);
 
   set_text_button(focal_button, cell, focal_mode ? "focal" : "camera");
-  set_cbk(focal_button, create_gui_cbk(7));
+  set_cbk(focal_button, create_gui_cbk(kolm::sg::action_focal));
   cam->add(placed(-2 * s, 0, new kolm::sg::noderef(focal_button)));
 
   set_text_button(viewing_button, cell, viewing ? "viewing" : "picking");
-  set_cbk(viewing_button, create_gui_cbk(8));
+  set_cbk(viewing_button, create_gui_cbk(kolm::sg::action_viewing));
   cam->add(placed(-2 * s, -s, new kolm::sg::noderef(viewing_button)));
 
   // console: its top-left corner at the window's
@@ -361,7 +362,7 @@ void gui_viewer::create_gui() {
   kolm::sg::ghost* strip = new kolm::sg::ghost;
   strip->width = W;
   strip->height = bh;
-  strip->cbks.add(create_gui_cbk(2));
+  strip->cbks.add(create_gui_cbk(kolm::sg::action_meta_zone));
   meta_zone_switch.add(strip);
   text_button* hint = new text_button;
   hint->set_arconf("scene to menu area (shown once)");
@@ -373,7 +374,7 @@ void gui_viewer::create_gui() {
   hint->height_factor = 0.5f;
   hint->width = W;
   hint->height = bh;
-  hint->cbks.add(create_gui_cbk(2));
+  hint->cbks.add(create_gui_cbk(kolm::sg::action_meta_zone));
   meta_zone_switch.add(hint);
   meta_zone_switch.which = meta_zone_which;
 

@@ -12,31 +12,45 @@ void gui_viewer::update_motion(int code) {
   kolm::sg::base_camera& c = *camera;
   const float orbit = 0.0052359877f;  // 0.3 degree, whatever the camera's angle step
   switch (code) {
-    case 0: c.rotate_camera_around_up(-c.da.value()); break;
-    case 1: c.translate_camera_along_side(c.dx.value()); break;
-    case 2: c.rotate_camera_around_up(c.da.value()); break;
-    case 3: c.translate_camera_along_side(-c.dx.value()); break;
-    case 4: c.translate_camera_along_up(c.dx.value()); break;
-    case 5: c.translate_camera_along_up(-c.dx.value()); break;
-    case 6: c.translate_camera_along_dir(c.dx.value()); break;
-    case 7: c.translate_camera_along_dir(-c.dx.value()); break;
-    case 8: c.zoom(c.ds.value()); break;
-    case 9: c.zoom(1.0f / c.ds.value()); break;
-    case 10: c.rotate_camera_around_y_at_focal(-orbit); break;
-    case 11: c.rotate_camera_around_y_at_focal(orbit); break;
+    case kolm::sg::step_turn_right: c.rotate_camera_around_up(-c.da.value()); break;
+    case kolm::sg::step_pan_right: c.translate_camera_along_side(c.dx.value()); break;
+    case kolm::sg::step_turn_left: c.rotate_camera_around_up(c.da.value()); break;
+    case kolm::sg::step_pan_left: c.translate_camera_along_side(-c.dx.value()); break;
+    case kolm::sg::step_pan_up: c.translate_camera_along_up(c.dx.value()); break;
+    case kolm::sg::step_pan_down: c.translate_camera_along_up(-c.dx.value()); break;
+    case kolm::sg::step_forward: c.translate_camera_along_dir(c.dx.value()); break;
+    case kolm::sg::step_backward: c.translate_camera_along_dir(-c.dx.value()); break;
+    case kolm::sg::step_zoom_in: c.zoom(c.ds.value()); break;
+    case kolm::sg::step_zoom_out: c.zoom(1.0f / c.ds.value()); break;
+    case kolm::sg::step_orbit_right: c.rotate_camera_around_y_at_focal(-orbit); break;
+    case kolm::sg::step_orbit_left: c.rotate_camera_around_y_at_focal(orbit); break;
     default: break;
   }
 }
 
-void gui_viewer::update_anim_motion(kolm::sg::anim_what direction, bool shift) {
-  bool plane = params.plane_viewer;
-  int code = -1;
-  switch (direction) {
-    case kolm::sg::anim_left: code = (plane || shift) ? 3 : (focal_mode ? 11 : 2); break;
-    case kolm::sg::anim_right: code = (plane || shift) ? 1 : (focal_mode ? 10 : 0); break;
-    case kolm::sg::anim_up: code = plane ? (shift ? 8 : 4) : shift ? 4 : (params.camera_kind == 0 ? 8 : 6); break;
-    case kolm::sg::anim_down: code = plane ? (shift ? 9 : 5) : shift ? 5 : (params.camera_kind == 0 ? 9 : 7); break;
+namespace {
+
+// the step of an arrow on a camera of the given kind (0 orthographic)
+int arrow_step_code(kolm::sg::anim_what a_what, bool plane, bool shift, bool focal, int camera_kind) {
+  using namespace kolm::sg;
+  const bool ortho = camera_kind == 0;
+  switch (a_what) {
+    case anim_left: return (plane || shift) ? step_pan_left : (focal ? step_orbit_left : step_turn_left);
+    case anim_right: return (plane || shift) ? step_pan_right : (focal ? step_orbit_right : step_turn_right);
+    case anim_up:
+      if (plane) return shift ? step_zoom_in : step_pan_up;
+      return shift ? step_pan_up : (ortho ? step_zoom_in : step_forward);
+    case anim_down:
+      if (plane) return shift ? step_zoom_out : step_pan_down;
+      return shift ? step_pan_down : (ortho ? step_zoom_out : step_backward);
   }
+  return -1;
+}
+
+}  // namespace
+
+void gui_viewer::update_anim_motion(kolm::sg::anim_what direction, bool shift) {
+  int code = arrow_step_code(direction, params.plane_viewer, shift, focal_mode, params.camera_kind);
   if (code >= 0) update_motion(code);
   // moving the camera takes the meta-zone hint away
   meta_zone_switch.which = 0;

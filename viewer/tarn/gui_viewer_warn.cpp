@@ -1,5 +1,8 @@
 #include "viewer/tarn/gui_viewer.hpp"
 
+#include <memory>
+#include <utility>
+
 namespace tarn {
 namespace sg {
 
@@ -10,24 +13,24 @@ bool gui_viewer::is_warning_panel(const kolm::sg::node& node) {
   if (cbks.size() != 1 || !cbks[0]) return false;
   // the viewer's action callback declares no class name of its own
   const gui_cbk* c = dynamic_cast<const gui_cbk*>(cbks[0]);
-  return c && c->code() == 3;
+  return c && c->code() == kolm::sg::action_dismiss;
 }
 
 // A warning is a one-item list on top of the panel stack; pressing the item
-// (action 3) pops it. A new warning takes the place of one already on top:
+// (action_dismiss) pops it. A new warning takes the place of one already on top:
 // failures that repeat must not pile up panels that only a person pops.
 void gui_viewer::map_warn(const std::string& message, bool warning) {
   show_main_menu();
-  list* panel = new list;
+  auto panel = std::make_unique<list>();
   panel->back_color = warning ? warn_back_color : warn_ok_color;
   panel->border_color = warn_border_color;
   panel->front_color = warn_front_color;
   panel->marked_color = dir_color;
   panel->arm_color = arm_color;
   panel->text_height_factor = 0.5f;
-  panel->add(message, create_gui_cbk(3), false);
+  panel->add(message, create_gui_cbk(kolm::sg::action_dismiss), false);
   if (!panel_stack.empty() && panel_stack.back() && is_warning_panel(*panel_stack.back())) delete_top_panel();
-  panel_stack.push_back(panel);
+  panel_stack.push_back(std::move(panel));
   gui_changed.touch();
 }
 

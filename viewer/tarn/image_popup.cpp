@@ -1,8 +1,11 @@
 #include "viewer/tarn/image_popup.hpp"
 
-#include <algorithm>
 #include <cstddef>
+#include <memory>
+#include <ostream>
 #include <sstream>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "core/line.hpp"
@@ -35,10 +38,10 @@ image_popup::image_popup(sg::gui_viewer& a_viewer, int a_code)
 }
 
 void image_popup::add_items(kolm::sg::list& a_list) const {
-  image_popup* back = new image_popup(*viewer, 1);
+  image_popup* back = new image_popup(*viewer, image_popup_back_color);
   back->node = node;
   a_list.add("set back color", back, false);
-  image_popup* probe = new image_popup(*viewer, 3);
+  image_popup* probe = new image_popup(*viewer, image_popup_probe);
   probe->node = node;
   a_list.add("show pixel", probe, false);
 }
@@ -46,53 +49,53 @@ void image_popup::add_items(kolm::sg::list& a_list) const {
 int image_popup::action() {
   sg::gui_viewer& v = *viewer;
   const int c = code();
-  if (c == 2) {
-    // the chooser may have been dropped from the panel stack (and deleted)
-    // before this copy of its Ok runs
-    const std::vector<kolm::sg::node*>& stack = v.panel_stack;
-    if (!chooser || std::find(stack.begin(), stack.end(), static_cast<kolm::sg::node*>(chooser)) == stack.end()) {
-      return 0;
-    }
-  }
-  if (!find_again(v.out(), v.scene_selection, node)) {
-    // the image is gone: the interface still answers the choice
-    switch (c) {
-      case 1:
-      case 3: v.popup_switch.which = 1; return 1;
-      case 2: v.hide_main_menu(); return 1;
-      default: return 0;
-    }
-  }
+  // the chooser may have been dropped from the panel stack (and deleted)
+  // before this copy of its Ok runs
+  if (c == image_popup_apply_color && !v.on_panel_stack(chooser)) return 0;
+  if (!find_again(v.out(), v.scene_selection, node)) return image_gone();
   sg::image* img = as_image(node);
   if (!img) {
     v.map_warn("node is not a sg::image", true);
     return 1;
   }
   switch (c) {
-    case 1: {
-      v.popup_switch.which = 1;
-      sg::colors* panel = new sg::colors;
-      panel->back_color = v.back_color;
-      panel->front_color = v.front_color;
-      panel->border_color = v.border_color;
-      panel->arm_color = v.arm_color;
-      panel->text_height_factor = 0.5f;
-      image_popup* ok = new image_popup(v, 2);
-      ok->node = node;
-      ok->chooser = panel;
-      panel->cbks.add(ok);
-      v.panel_stack.push_back(panel);
-      v.gui_changed.touch();
-      v.show_main_menu();
-      return 1;
-    }
-    case 2: return apply_color(*img);
-    case 3:
+    case image_popup_back_color: return open_chooser();
+    case image_popup_apply_color: return apply_color(*img);
+    case image_popup_probe:
       v.popup_switch.which = 1;
       image_manip::set_manip(v, v.scene_selection, *img, v.verbose);
       return 1;
     default: return 0;
   }
+}
+
+// The image is gone: the interface still answers the choice.
+int image_popup::image_gone() {
+  switch (code()) {
+    case image_popup_back_color:
+    case image_popup_probe: viewer->popup_switch.which = 1; return 1;
+    case image_popup_apply_color: viewer->hide_main_menu(); return 1;
+    default: return 0;
+  }
+}
+
+int image_popup::open_chooser() {
+  sg::gui_viewer& v = *viewer;
+  v.popup_switch.which = 1;
+  auto panel = std::make_unique<sg::colors>();
+  panel->back_color = v.back_color;
+  panel->front_color = v.front_color;
+  panel->border_color = v.border_color;
+  panel->arm_color = v.arm_color;
+  panel->text_height_factor = 0.5f;
+  image_popup* ok = new image_popup(v, image_popup_apply_color);
+  ok->node = node;
+  ok->chooser = panel.get();
+  panel->cbks.add(ok);
+  v.panel_stack.push_back(std::move(panel));
+  v.gui_changed.touch();
+  v.show_main_menu();
+  return 1;
 }
 
 int image_popup::apply_color(sg::image& a_image) {
@@ -159,6 +162,81 @@ kolm::vec3f mul_point(const kolm::mat4f& m, float x, float y, float z, float w) 
   return kolm::vec3f(x, y, z);
 }
 
+// The pointer ray in the image's own frame: start S, unit direction D. False
+// when the matrices give none (a projection that does not invert is said).
+bool pointer_ray(std::ostream& out, const kolm::sg::state& st, const kolm::sg::move_event& me, kolm::vec3f& S,
+                 kolm::vec3f& D) {
+  const kolm::mat4f& P = st.proj;
+  const kolm::mat4f& M = st.model;
+  kolm::mat4f PM = P * M;
+  kolm::mat4f inv;
+  if (!PM.invert(inv)) {
+    out << "tarn::cbk::image_manip::action :"
+        << " can't convert screen to world coordinates." << std::endl;
+    return false;
+  }
+  const float u = (float(me.x()) / float(st.ww) - 0.5f) * 2.0f;
+  const float w = (float(me.y()) / float(st.wh) - 0.5f) * 2.0f;
+  if (st.camera_ortho) {
+    S = mul_point(inv, u, w, -1.0f, 1.0f);
+    D = mul_point(inv, u, w, 0.0f, 1.0f) - S;
+  } else {
+    kolm::mat4f minv;
+    if (!M.invert(minv)) return false;
+    const kolm::vec3f& c = st.camera_position;
+    S = mul_point(minv, c[0], c[1], c[2], 1.0f);
+    // the point under the pointer on the near plane, in clip coordinates
+    // (n u, n v, -n, n): its fourth coordinate is n, not 1
+    const float n = st.camera_znear;
+    kolm::vec3f Q = mul_point(inv, n * u, n * w, -n, n);
+    D = Q - S;
+  }
+  D.normalize();
+  return true;
+}
+
+enum class probe_hit { none, outside, inside };
+
+// Where the ray meets the image's texture: none when there is no texture to
+// read (or no meeting), else inside with the texel's byte offset, or outside.
+probe_hit texel_at(const sg::image& a_image, const kolm::vec3f& S, const kolm::vec3f& D, std::size_t& offset) {
+  const kolm::img<unsigned char>& tex = a_image.get_texture_img();
+  const unsigned int tw = tex.width(), th = tex.height(), bpp = tex.bpp();
+  if (!tw || !th || !bpp || !tex.buffer()) return probe_hit::none;
+  // A texture of power-of-two sources shares the source's pixels: once the
+  // source was replaced, and until the next rebuild, they may be gone.
+  const kolm::img<unsigned char>& src = a_image.img.value();
+  if (!tex.owner() && (tex.buffer() != src.buffer() || tex.size() > src.size())) return probe_hit::none;
+  const float hh = a_image.height.value() / 2.0f;
+  const float hw = hh * float(tw) / float(th);
+  kolm::plane<float> plane(kolm::vec3f(hw, -hh, 0.0f), kolm::vec3f(hw, hh, 0.0f), kolm::vec3f(-hw, hh, 0.0f));
+  const float k = D.dot(plane.normal());
+  if (k == 0.0f) return probe_hit::none;
+  const float t = (plane.distance() - S.dot(plane.normal())) / k;
+  const kolm::vec3f hit = S + D * t;
+
+  const float fc = ((hit[0] * float(tw)) / hw + float(tw)) * 0.5f;
+  const float fr = ((hit[1] * float(th)) / hh + float(th)) * 0.5f;
+  // Truncated towards zero, as integers; a value outside (-1, side), or
+  // not a number, lies outside the texture whatever the conversion.
+  if (!(fc > -1.0f && fc < float(tw) && fr > -1.0f && fr < float(th))) return probe_hit::outside;
+  const long column = long(fc), row = long(fr);
+  if (column < 0 || row < 0 || column >= long(tw) || row >= long(th)) return probe_hit::outside;
+  offset = (std::size_t(column) + std::size_t(row) * tw) * bpp;
+  return offset + bpp <= tex.size() ? probe_hit::inside : probe_hit::outside;
+}
+
+// the texel's bytes as fractions of 255, separated by spaces
+std::string texel_text(const kolm::img<unsigned char>& tex, std::size_t offset) {
+  std::ostringstream s;
+  const unsigned char* p = tex.buffer() + offset;
+  for (unsigned int i = 0; i < tex.bpp(); ++i) {
+    if (i) s << " ";
+    s << float(p[i]) / 255.0f;
+  }
+  return s.str();
+}
+
 }  // namespace
 
 int image_manip::action() {
@@ -172,74 +250,12 @@ int image_manip::action() {
   if (!kolm::cbk::popup::find_again(v.out(), v.scene_selection, image)) return 0;
   const kolm::sg::state& st = act->current();
   if (!st.ww || !st.wh) return 0;
-  const kolm::mat4f& P = st.proj;
-  const kolm::mat4f& M = st.model;
-  kolm::mat4f PM = P * M;
-  kolm::mat4f inv;
-  if (!PM.invert(inv)) {
-    v.out() << "tarn::cbk::image_manip::action :"
-            << " can't convert screen to world coordinates." << std::endl;
-    return 0;
-  }
-  const float u = (float(me->x()) / float(st.ww) - 0.5f) * 2.0f;
-  const float w = (float(me->y()) / float(st.wh) - 0.5f) * 2.0f;
-
-  // the pointer ray in the image's own frame
   kolm::vec3f S, D;
-  if (st.camera_ortho) {
-    S = mul_point(inv, u, w, -1.0f, 1.0f);
-    D = mul_point(inv, u, w, 0.0f, 1.0f) - S;
-  } else {
-    kolm::mat4f minv;
-    if (!M.invert(minv)) return 0;
-    const kolm::vec3f& c = st.camera_position;
-    S = mul_point(minv, c[0], c[1], c[2], 1.0f);
-    // the point under the pointer on the near plane, in clip coordinates
-    // (n u, n v, -n, n): its fourth coordinate is n, not 1
-    const float n = st.camera_znear;
-    kolm::vec3f Q = mul_point(inv, n * u, n * w, -n, n);
-    D = Q - S;
-  }
-  D.normalize();
-
-  const kolm::img<unsigned char>& tex = image->get_texture_img();
-  const unsigned int tw = tex.width(), th = tex.height(), bpp = tex.bpp();
-  if (!tw || !th || !bpp || !tex.buffer()) return 0;
-  // A texture of power-of-two sources shares the source's pixels: once the
-  // source was replaced, and until the next rebuild, they may be gone.
-  const kolm::img<unsigned char>& src = image->img.value();
-  if (!tex.owner() && (tex.buffer() != src.buffer() || tex.size() > src.size())) return 0;
-  const float hh = image->height.value() / 2.0f;
-  const float hw = hh * float(tw) / float(th);
-  kolm::plane<float> plane(kolm::vec3f(hw, -hh, 0.0f), kolm::vec3f(hw, hh, 0.0f), kolm::vec3f(-hw, hh, 0.0f));
-  const float k = D.dot(plane.normal());
-  if (k == 0.0f) return 0;
-  const float t = (plane.distance() - S.dot(plane.normal())) / k;
-  const kolm::vec3f hit = S + D * t;
-
-  const float fc = ((hit[0] * float(tw)) / hw + float(tw)) * 0.5f;
-  const float fr = ((hit[1] * float(th)) / hh + float(th)) * 0.5f;
-  // Truncated towards zero, as integers; a value outside (-1, side), or
-  // not a number, lies outside the texture whatever the conversion.
-  bool inside = fc > -1.0f && fc < float(tw) && fr > -1.0f && fr < float(th);
+  if (!pointer_ray(v.out(), st, *me, S, D)) return 0;
   std::size_t offset = 0;
-  if (inside) {
-    const long column = long(fc), row = long(fr);
-    inside = column >= 0 && row >= 0 && column < long(tw) && row < long(th);
-    offset = (std::size_t(column) + std::size_t(row) * tw) * bpp;
-    inside = inside && offset + bpp <= tex.size();
-  }
-  if (inside) {
-    std::ostringstream s;
-    const unsigned char* p = tex.buffer() + offset;
-    for (unsigned int i = 0; i < bpp; ++i) {
-      if (i) s << " ";
-      s << float(p[i]) / 255.0f;
-    }
-    v.console.set_label(s.str());
-  } else {
-    v.console.set_label("not in image");
-  }
+  const probe_hit hit = texel_at(*image, S, D, offset);
+  if (hit == probe_hit::none) return 0;
+  v.console.set_label(hit == probe_hit::inside ? texel_text(image->get_texture_img(), offset) : "not in image");
   v.console_switch.which = 0;
   act->set_done(true);
   return 0;

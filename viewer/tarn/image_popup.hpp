@@ -3,9 +3,10 @@
 
 // The popup items of an image: "set back color" opens a colour chooser for
 // the image's back colour, "show pixel" switches the pixel probe on or off.
-// The application registers one image_popup (code 0) in the viewer's
-// provider list; the items are image_popups of codes 1 and 3, and the
-// chooser's Ok runs one of code 2.
+// The application registers one image_popup (image_popup_provider) in the
+// viewer's provider list; the items are image_popups of image_popup_back_color
+// and image_popup_probe, and the chooser's Ok runs one of
+// image_popup_apply_color.
 //
 // The probe, image_manip, sits in the callback list of the event dispatcher
 // that precedes the image in the scene: while it is there, a drag over the
@@ -31,24 +32,34 @@ class colors;
 
 namespace cbk {
 
+// the codes of an image_popup
+enum image_popup_code {
+  image_popup_provider = 0,     // the registered provider
+  image_popup_back_color = 1,   // "set back color": opens the chooser
+  image_popup_apply_color = 2,  // the chooser's Ok
+  image_popup_probe = 3,        // "show pixel"
+};
+
 class image_popup : public kolm::cbk::popup {
  public:
-  // 1 (redraw), or 0 for a code other than 1, 2 and 3
+  // 1 (redraw), or 0 for the provider or an unknown code
   int action() override;
   kolm::sg::cbk* copy() const override { return new image_popup(*this); }
   ~image_popup() override {}
   void add_items(kolm::sg::list& a_list) const override;
 
   // served class "tarn::sg::image"; active, not single-shot
-  explicit image_popup(sg::gui_viewer& a_viewer, int a_code = 0);
+  explicit image_popup(sg::gui_viewer& a_viewer, int a_code = image_popup_provider);
   // flags, code, class name, node, viewer and chooser
   image_popup(const image_popup&) = default;
 
   sg::gui_viewer* viewer;  // not owned
-  sg::colors* chooser;     // not owned; the panel whose Ok runs code 2
+  sg::colors* chooser;     // not owned; the panel whose Ok runs image_popup_apply_color
 
  private:
   image_popup& operator=(const image_popup&) = delete;
+  int image_gone();
+  int open_chooser();
   int apply_color(sg::image& a_image);
 };
 

@@ -39,7 +39,7 @@ popup::popup(int a_kind, sg::gui_viewer& a_viewer, kolm::sg::node* a_node) : kol
 }
 
 int popup::action() {
-  if (code() == 0) return show();
+  if (code() == popup_show) return show();
   return run_item();
 }
 
@@ -64,11 +64,11 @@ int popup::show() {
   sg::list& l = v.popup_list;
   l.clear();
 
-  l.add(picked->s_cls(), new popup(1, v), false);
-  l.add("move", new popup(3, v, picked), false);
-  l.add("reset", new popup(4, v, picked), false);
-  l.add("up", new popup(5, v, picked), false);
-  l.add("top", new popup(6, v, picked), false);
+  l.add(picked->s_cls(), new popup(popup_title, v), false);
+  l.add("move", new popup(popup_move, v, picked), false);
+  l.add("reset", new popup(popup_reset, v, picked), false);
+  l.add("up", new popup(popup_up, v, picked), false);
+  l.add("top", new popup(popup_top, v, picked), false);
   for (kolm::sg::cbk* c : v.popups.callbacks()) {
     kolm::cbk::popup* p = static_cast<kolm::cbk::popup*>(c->cast(kolm::cbk::popup::s_class()));
     if (!p || !kolm::rcmp(p->class_name, picked->s_cls())) continue;
@@ -76,7 +76,7 @@ int popup::show() {
     p->add_items(l);
     break;
   }
-  if (!has_delete_item(l)) l.add(s_delete(), new popup(7, v, picked), false);
+  if (!has_delete_item(l)) l.add(s_delete(), new popup(popup_delete, v, picked), false);
 
   float W, H, ox, oy, aspect;
   v.get_gui_wcw_wch(W, H, ox, oy, aspect);
@@ -113,16 +113,16 @@ int popup::show() {
 
 int popup::run_item() {
   const int kind = code();
-  if (kind != 1 && (kind < 3 || kind > 7)) return 0;
+  if (kind != popup_title && (kind < popup_move || kind > popup_delete)) return 0;
   sg::gui_viewer& v = *viewer;
   v.popup_switch.which = 1;
-  if (kind == 1) return 1;
+  if (kind == popup_title) return 1;
 
   kolm::sg::node* n = cur_node();
   if (!kolm::cbk::popup::find_again(v.out(), v.scene_selection, n)) return 1;
   switch (kind) {
-    case 3: kolm::cbk::move_manip::toggle_manip(v, v.out(), v.scene_selection, *n, v.verbose); break;
-    case 4: {
+    case popup_move: kolm::cbk::move_manip::toggle_manip(v, v.out(), v.scene_selection, *n, v.verbose); break;
+    case popup_reset: {
       kolm::sg::search_action search(v.out());
       const std::vector<kolm::sg::node*>& path = kolm::sg::find_path(search, v.scene_selection, n, v.verbose);
       kolm::sg::cube_manip* m = kolm::cbk::move_manip::is_maniped(v.out(), path, *n, v.verbose);
@@ -134,8 +134,8 @@ int popup::run_item() {
       }
       break;
     }
-    case 5: kolm::cbk::move_manip::manip_up(v, v.out(), v.scene_selection, *n, v.verbose); break;
-    case 6: kolm::cbk::move_manip::manip_top(v, v.out(), v.scene_selection, *n, v.verbose); break;
+    case popup_up: kolm::cbk::move_manip::manip_up(v, v.out(), v.scene_selection, *n, v.verbose); break;
+    case popup_top: kolm::cbk::move_manip::manip_top(v, v.out(), v.scene_selection, *n, v.verbose); break;
     default: kolm::cbk::move_manip::delete_maniped(v, v.out(), v.scene_selection, *n, v.verbose); break;
   }
   return 1;
