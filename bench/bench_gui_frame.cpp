@@ -38,7 +38,7 @@ class bench_viewer : public tarn::sg::gui_viewer {
   kolm::sg::node* create_home_menu() override {
     tarn::sg::list* l = new tarn::sg::list;
     l->back_color = back_color;
-    for (int i = 0; i < 5; ++i) l->add("item " + std::to_string(i), create_gui_cbk(9), false);
+    for (int i = 0; i < 5; ++i) l->add("item " + std::to_string(i), create_gui_cbk(kolm::sg::action_reset_camera), false);
     return l;
   }
   void render() override {
@@ -51,7 +51,7 @@ class bench_viewer : public tarn::sg::gui_viewer {
 // the home menu, then a warning over it
 void fill(bench_viewer& v) {
   v.res_dir = res_dir();
-  v.panel_stack.push_back(v.create_home_menu());
+  v.panel_stack.emplace_back(v.create_home_menu());
   v.map_warn("kolm::net::http::fetch failed", true);
   v.render();
 }

@@ -615,7 +615,7 @@ int orv1::action() {
       // the keypad opens on the period in use
       f->add_uint("secs", state_of(*viewer).period_secs);
       f->cbks.add(new orv1(apply_period_form, *viewer, f));
-      viewer->panel_stack.push_back(f);
+      viewer->panel_stack.emplace_back(f);
       viewer->gui_changed.touch();
       return 1;
     }

@@ -8,9 +8,9 @@ namespace Pagewatch {
 main::main(std::ostream& a_out, const std::string& a_data_dir, const std::string& a_res_dir,
            const std::string& a_out_dir, const std::string& a_tmp_dir, bool a_verbose, unsigned int a_max_bytes)
     : tarn::app::main(a_out, a_data_dir, a_res_dir, a_out_dir, a_tmp_dir, a_verbose, a_max_bytes) {
-  kolm::clear<kolm::sg::node>(panel_stack);
+  clear_panels();
   // this layer's menu: a layer above is not made yet
-  if (kolm::sg::node* menu = main::create_home_menu()) panel_stack.push_back(menu);
+  if (kolm::sg::node* menu = main::create_home_menu()) panel_stack.emplace_back(menu);
   gui_changed.touch();
 }
 
@@ -24,8 +24,8 @@ kolm::sg::node* main::create_home_menu() {
   l->text_height_factor = 0.5f;
   list_add(*l, "start", "forward.jpg", new tarn::cbk::orv1(tarn::cbk::orv1::show_period_form, *this));
   list_add(*l, "stop", "close.jpg", new tarn::cbk::orv1(tarn::cbk::orv1::stop_refresh, *this));
-  list_add(*l, "clear", "edit_clear.jpg", create_gui_cbk(21));
-  list_add(*l, "reset", "edit_undo.jpg", create_gui_cbk(9));
+  list_add(*l, "clear", "edit_clear.jpg", create_gui_cbk(kolm::sg::action_clear_scene));
+  list_add(*l, "reset", "edit_undo.jpg", create_gui_cbk(kolm::sg::action_reset_camera));
   list_add(*l, "exit", "application_exit.jpg", new kolm::cbk::exit(*this));
   return l;
 }

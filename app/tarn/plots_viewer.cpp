@@ -132,8 +132,7 @@ bool plots_viewer::evd_replace_camera(kolm::sg::base_camera* a_camera) {
 void plots_viewer::make_current_camera(kolm::sg::base_camera& c) {
   camera = &c;
   _set_params_camera();
-  delete camera_init;
-  camera_init = as_camera(c.copy());
+  camera_init = copy_camera(c);
 }
 
 void plots_viewer::use_2D_camera(float height) {

@@ -103,8 +103,6 @@ class plots_viewer : public gui_viewer {
   // the grid when still in the scene, the remembered grid for null; null
   // when gone, forgetting it when it was the remembered one
   plots* find_plots(plots* grid);
-  // true when the node is on the panel stack
-  bool on_panel_stack(const kolm::sg::node* node) const;
   // deletes the size callbacks of the scene's event dispatchers that fit
   // this grid, once it is gone; the grid is compared, never read
   void remove_plots_cbks(const plots* grid);

@@ -73,10 +73,6 @@ bool plots_viewer::in_scene(const kolm::sg::node* node) {
   return kolm::cbk::popup::find_again(out(), scene_selection, node);
 }
 
-bool plots_viewer::on_panel_stack(const kolm::sg::node* node) const {
-  return node && std::find(panel_stack.begin(), panel_stack.end(), node) != panel_stack.end();
-}
-
 void plots_viewer::clear_plotter(plotter& a_plotter) {
   for (kolm::sg::plottable* p : a_plotter.plottables) delete p;
   a_plotter.plottables.clear();

@@ -89,7 +89,7 @@ int regions::open_menu() {
       {"clear points", clear_points},     {"clear functions", clear_functions},     {"clear", clear_current},
       {"clear plots", clear_plots}};
   for (const auto& item : s_items) l->add(item.label, new regions(item.code, *viewer, plots), false);
-  viewer->panel_stack.push_back(l);
+  viewer->panel_stack.emplace_back(l);
   viewer->gui_changed.touch();
   viewer->show_main_menu();
   return 1;
@@ -107,7 +107,7 @@ int regions::open_region_list(sg::plots& grid) {
   sg::list* l = new_list();
   for (unsigned int i = 0; i < n; ++i)
     l->add(std::to_string(i), new regions(set_current, *viewer, &grid, nullptr, i), false);
-  viewer->panel_stack.push_back(l);
+  viewer->panel_stack.emplace_back(l);
   viewer->gui_changed.touch();
   viewer->show_main_menu();
   return 1;
@@ -120,7 +120,7 @@ int regions::open_grid_form(sg::plots& grid) {
   f->add_bool("clear", false);
   f->cbks.add(new regions(apply_grid_form, *viewer, &grid, f));
   viewer->set_colors(*f);
-  viewer->panel_stack.push_back(f);
+  viewer->panel_stack.emplace_back(f);
   viewer->gui_changed.touch();
   return 1;
 }

@@ -63,7 +63,7 @@ sg::entries* resedit::new_form(sg::plotter& p, bool a_reset, const std::string& 
 int resedit::open() {
   sg::plotter* p = resolve();
   if (!p) return 1;
-  viewer->panel_stack.push_back(new_form(*p, true, s_none()));
+  viewer->panel_stack.emplace_back(new_form(*p, true, s_none()));
   viewer->gui_changed.touch();
   viewer->show_main_menu();
   return 1;
@@ -114,12 +114,9 @@ int resedit::apply() {
   sg::plots_viewer::touch_plotter(*p);
   sg::entries* fresh = new_form(*p, reset, style);
   // the old form goes: this callback's copy must not read it afterwards
-  if (!viewer->panel_stack.empty()) {
-    delete viewer->panel_stack.back();
-    viewer->panel_stack.pop_back();
-  }
+  if (!viewer->panel_stack.empty()) viewer->panel_stack.pop_back();
   form = nullptr;
-  viewer->panel_stack.push_back(fresh);
+  viewer->panel_stack.emplace_back(fresh);
   viewer->gui_changed.touch();
   viewer->hide_main_menu();
   return 1;

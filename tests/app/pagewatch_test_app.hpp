@@ -34,7 +34,6 @@ class pagewatch_test_app : public Pagewatch::main {
   // takes the warnings off the panel stack, down to the first other panel
   void drop_warnings() {
     while (!panel_stack.empty() && !pw::test::last_warning(*this).empty()) {
-      delete panel_stack.back();
       panel_stack.pop_back();
     }
   }

@@ -43,7 +43,7 @@ inline std::string last_warning(const tarn::sg::gui_viewer& v) {
 // every warning on the panel stack, bottom first
 inline std::vector<std::string> warnings(const tarn::sg::gui_viewer& v) {
   std::vector<std::string> out;
-  for (kolm::sg::node* n : v.panel_stack) {
+  for (const std::unique_ptr<kolm::sg::node>& n : v.panel_stack) {
     const tarn::sg::list* l = static_cast<const tarn::sg::list*>(n->cast(tarn::sg::list::s_class()));
     if (l && l->items.values().size() == 1 && !l->items.values()[0].labels.empty() &&
         l->back_color.value() == v.warn_back_color)

@@ -125,7 +125,7 @@ TEST_F(Opener, ACorruptOrOversizedImageLeavesTheSceneAsItWas) {
                         pw::test::jpeg_claiming(pw::test::read_bytes(dir.file("s.jpg")), 9000, 9000));
   for (const char* name : {"corrupt.png", "huge.png", "huge.jpg"}) {
     v.clear_messages();
-    kolm::clear<kolm::sg::node>(v.panel_stack);
+    v.clear_panels();
     bool done = true;
     EXPECT_FALSE(o.open(dir.file(name), "", done)) << name;
     EXPECT_FALSE(done);

@@ -96,8 +96,8 @@ TEST_F(popup, LayoutAndEditQueueTheirDialogs) {
   v.do_works();
   EXPECT_EQ(v.works().size(), 0u);
   ASSERT_EQ(v.panel_stack.size(), 2u);
-  EXPECT_NE(as<tarn::sg::list>(v.panel_stack[0]), nullptr);
-  EXPECT_NE(as<tarn::sg::entries>(v.panel_stack[1]), nullptr);
+  EXPECT_NE(as<tarn::sg::list>(v.panel_stack[0].get()), nullptr);
+  EXPECT_NE(as<tarn::sg::entries>(v.panel_stack[1].get()), nullptr);
 }
 
 TEST_F(popup, CurrentClearDeletesTheCurrentPlottersSources) {

@@ -85,8 +85,8 @@ TEST(PlotsViewer, TheSceneBuiltForSizeOneHasItsLayoutAndCamera) {
   EXPECT_EQ(deref(screen->children()[1]), &v.screen_sep);
 
   EXPECT_EQ(v.camera, c);
-  ASSERT_NE(v.camera_init, nullptr);
-  EXPECT_NE(v.camera_init, c);
+  ASSERT_NE(v.camera_init.get(), nullptr);
+  EXPECT_NE(v.camera_init.get(), c);
   EXPECT_EQ(v.params.camera_kind, 1);
   EXPECT_EQ(v.light, &v.head_light);
   ASSERT_EQ(v.scene_selection.down_cbks.callbacks().size(), 1u);
@@ -210,7 +210,7 @@ TEST(PlotsViewer, ClearingEmptiesTheSeparatorsAndTheScene) {
   EXPECT_EQ(v.plots_node, nullptr);
   EXPECT_FALSE(v.evd_is(""));
   EXPECT_EQ(v.camera, nullptr);
-  EXPECT_EQ(v.camera_init, nullptr);
+  EXPECT_EQ(v.camera_init.get(), nullptr);
   EXPECT_TRUE(v.scene_selection.down_cbks.callbacks().empty());
   EXPECT_TRUE(v.params.plane_viewer);
 }

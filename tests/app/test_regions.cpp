@@ -41,10 +41,10 @@ std::vector<std::string> labels_of(const tarn::sg::list& l) {
 }
 
 tarn::sg::list* top_list(plots_test_viewer& v) {
-  return v.panel_stack.empty() ? nullptr : as<tarn::sg::list>(v.panel_stack.back());
+  return v.panel_stack.empty() ? nullptr : as<tarn::sg::list>(v.panel_stack.back().get());
 }
 tarn::sg::entries* top_form(plots_test_viewer& v) {
-  return v.panel_stack.empty() ? nullptr : as<tarn::sg::entries>(v.panel_stack.back());
+  return v.panel_stack.empty() ? nullptr : as<tarn::sg::entries>(v.panel_stack.back().get());
 }
 
 // the grid form's Ok with these values
@@ -130,8 +130,7 @@ TEST_F(dialog, ABadGridFormWarnsAndChangesNothing) {
     EXPECT_EQ(v.last_warning(), r.warning);
     // the form stays, under the warning
     ASSERT_GE(v.panel_stack.size(), 2u);
-    EXPECT_EQ(v.panel_stack[v.panel_stack.size() - 2], form);
-    delete v.panel_stack.back();
+    EXPECT_EQ(v.panel_stack[v.panel_stack.size() - 2].get(), form);
     v.panel_stack.pop_back();
     EXPECT_EQ(grid->cols.value(), 1u);
     EXPECT_EQ(grid->rows.value(), 1u);
@@ -243,8 +242,8 @@ TEST_F(dialog, CreateFitsTheScenePlots) {
 TEST(Regions, WithoutAGridEveryStepWarnsNoPlotsGiven) {
   plots_test_viewer v;
   for (int code : {1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12}) {
-    v.panel_stack.push_back(new tarn::sg::entries);  // the form that code 5 reads
-    regions r(code, v, nullptr, as<tarn::sg::entries>(v.panel_stack.back()));
+    v.panel_stack.emplace_back(new tarn::sg::entries);  // the form that code 5 reads
+    regions r(code, v, nullptr, as<tarn::sg::entries>(v.panel_stack.back().get()));
     if (code == 5) static_cast<tarn::sg::entries*>(r.form)->values = std::vector<std::string>{"1", "1", "false"};
     EXPECT_EQ(r.action(), 1) << code;
     EXPECT_EQ(v.last_warning(), "no plots given") << code;

@@ -29,7 +29,7 @@ struct editor : ::testing::Test {
   tarn::sg::entries* open() {
     tarn::cbk::resedit e(tarn::cbk::resedit::open_form, v, grid);
     EXPECT_EQ(e.action(), 1);
-    return v.panel_stack.empty() ? nullptr : as<tarn::sg::entries>(v.panel_stack.back());
+    return v.panel_stack.empty() ? nullptr : as<tarn::sg::entries>(v.panel_stack.back().get());
   }
   // the form's Ok with these values put in
   int ok(tarn::sg::entries* f, const std::vector<std::pair<std::size_t, std::string>>& changes) {
@@ -72,7 +72,7 @@ TEST_F(editor, SingleSettingsApplyAndHideTheMenu) {
   EXPECT_TRUE(plotter().touched());
   EXPECT_EQ(v.menu_switch.which.value(), 1);
   // the form stays with the user's values
-  EXPECT_EQ(v.panel_stack.back(), f);
+  EXPECT_EQ(v.panel_stack.back().get(), f);
   EXPECT_EQ(f->values.values()[9], "2");
 }
 
@@ -121,7 +121,7 @@ TEST_F(editor, ANamedStyleReplacesTheForm) {
   const std::size_t depth = v.panel_stack.size();
   ok(f, {{1, "P"}});
   ASSERT_EQ(v.panel_stack.size(), depth);
-  tarn::sg::entries* g = as<tarn::sg::entries>(v.panel_stack.back());
+  tarn::sg::entries* g = as<tarn::sg::entries>(v.panel_stack.back().get());
   ASSERT_NE(g, nullptr);
   EXPECT_NE(g, f);
   EXPECT_EQ(g->values.values()[0], "true");
