@@ -3,6 +3,7 @@
 #include <csetjmp>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "core/img.hpp"
@@ -55,7 +56,7 @@ struct decoder {
   jpeg_decompress_struct cinfo;
   error_mgr err;
   unsigned char* buffer;
-  unsigned char* row;
+  std::unique_ptr<unsigned char[]> row;  // one whole row of a decode_part
   unsigned int width;
   unsigned int height;
   unsigned int bpp;
@@ -75,8 +76,7 @@ struct decoder {
     jpeg_destroy_decompress(&cinfo);
     if (buffer != given) delete[] buffer;
     buffer = nullptr;
-    delete[] row;
-    row = nullptr;
+    row.reset();
   }
 };
 
@@ -165,17 +165,17 @@ __attribute__((noinline)) bool decode_part(decoder* d, FILE* file, unsigned int 
   if (!mul(ow, comps, out_row) || !mul(out_row, oh, size) || !mul(pw, comps, full_row)) return false;
   d->buffer = new (std::nothrow) unsigned char[size];
   if (!d->buffer) return false;
-  d->row = new (std::nothrow) unsigned char[full_row];
+  d->row.reset(new (std::nothrow) unsigned char[full_row]);
   if (!d->row) return false;
   const size_t offset = static_cast<size_t>(x) * comps;
   unsigned char* dst = d->buffer + size;
   while (d->cinfo.output_scanline < ph) {
     const unsigned int line_no = d->cinfo.output_scanline;
-    JSAMPROW line = d->row;
+    JSAMPROW line = d->row.get();
     if (jpeg_read_scanlines(&d->cinfo, &line, 1) != 1) return false;
     if (line_no >= y && line_no - y < oh) {
       dst -= out_row;
-      const unsigned char* src = d->row + offset;
+      const unsigned char* src = d->row.get() + offset;
       std::memcpy(dst, src, out_row);
     }
   }
