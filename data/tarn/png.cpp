@@ -174,8 +174,8 @@ bool read_fast(FILE* file, std::uint64_t limit, kolm::img<unsigned char>& image)
   return done;
 }
 
-// Where the rows go: image's own buffer when it holds them, else a new one;
-// false when none can be had.
+// Where the rows go: image's own buffer when it holds them, else one of
+// the reader's; false when none can be had.
 bool rows_for(reader& r, kolm::img<unsigned char>& image, std::size_t& size) {
   size = 0;
   const bool sized = r.height != 0 && mul(r.row_size, r.height, size) && size != 0;
