@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <memory>
 #include <vector>
 
 extern char** environ;
@@ -151,6 +152,16 @@ namespace {
 
 const char s_wget_file[] = "kolm::wget_file :";
 
+struct file_closer {
+  void operator()(FILE* f) const { std::fclose(f); }
+};
+
+// the file opens for reading
+bool opens(const std::string& name) {
+  const std::unique_ptr<FILE, file_closer> file(std::fopen(name.c_str(), "rb"));
+  return file != nullptr;
+}
+
 // the program and its options before the file name: KOLM_WGET's words, or
 // "wget -O"
 std::vector<std::string> program_words() {
@@ -221,12 +232,10 @@ bool run_program(std::ostream& out, bool has_program, std::vector<std::string>& 
 
 // the file is there and is not a server's "404 Not Found" page
 bool downloaded(std::ostream& out, const std::string& url, const std::string& name) {
-  FILE* file = std::fopen(name.c_str(), "rb");
-  if (!file) {
+  if (!opens(name)) {
     out << s_wget_file << " can't get " << sout(url) << "." << std::endl;
     return false;
   }
-  std::fclose(file);
   std::vector<std::string> lines;
   if (!file::read_num(name, 3, lines)) {
     out << s_wget_file << " can't read head of " << sout(name) << "." << std::endl;

@@ -237,26 +237,31 @@ bool read_open(std::ostream& out, FILE* file, std::uint64_t limit, kolm::img<uns
   return true;
 }
 
+struct file_closer {
+  void operator()(FILE* f) const { std::fclose(f); }
+};
+using file_ptr = std::unique_ptr<FILE, file_closer>;
+
 bool read_path(std::ostream& out, const std::string& path, std::uint64_t limit, kolm::img<unsigned char>& image,
                bool fast) {
   if (limit > max_pixels) limit = max_pixels;
-  FILE* file = std::fopen(path.c_str(), "rb");
+  file_ptr file(std::fopen(path.c_str(), "rb"));
   if (!file) {
     image.make_empty();
     return false;
   }
   unsigned char sig[8];
   bool ok = false;
-  if (std::fread(sig, 1, 8, file) != 8) {
+  if (std::fread(sig, 1, 8, file.get()) != 8) {
     out << "tarn::png::read :"
         << " can't read first eight bytes." << std::endl;
   } else if (!is_png(sig)) {
     out << "tarn::png::read :"
         << " file " << path << " is not png." << std::endl;
   } else {
-    ok = read_open(out, file, limit, image, fast);
+    ok = read_open(out, file.get(), limit, image, fast);
   }
-  std::fclose(file);
+  file.reset();
   if (!ok) image.make_empty();
   return ok;
 }
@@ -292,24 +297,23 @@ bool infos_file(FILE* file, unsigned int& width, unsigned int& height, unsigned 
 bool infos(std::ostream& out, const std::string& path, unsigned int& width, unsigned int& height, unsigned int& bpp) {
   zero(width, height, bpp);
   bool png_file = false;
-  if (FILE* file = std::fopen(path.c_str(), "rb")) {
+  if (file_ptr file{std::fopen(path.c_str(), "rb")}) {
     unsigned char sig[8];
-    png_file = std::fread(sig, 1, 8, file) == 8 && is_png(sig);
-    std::fclose(file);
+    png_file = std::fread(sig, 1, 8, file.get()) == 8 && is_png(sig);
   }
   if (!png_file) {
     out << "tarn::png::infos :"
         << " file " << path << " is not png." << std::endl;
     return false;
   }
-  FILE* file = std::fopen(path.c_str(), "rb");
+  file_ptr file(std::fopen(path.c_str(), "rb"));
   if (!file) {
     out << "tarn::png::infos :"
         << " can't open " << path << std::endl;
     return false;
   }
-  const bool ok = infos_file(file, width, height, bpp);
-  std::fclose(file);
+  const bool ok = infos_file(file.get(), width, height, bpp);
+  file.reset();
   if (!ok)
     out << "tarn::png::infos :"
         << " problem reading " << path << std::endl;
