@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <memory>
 #include <vector>
 
 extern char** environ;
@@ -147,9 +148,23 @@ bool wget_file(std::ostream& out, const std::string& url, const std::string& loc
   return wget_file(out, url, local, verbose, default_total_ms());
 }
 
-bool wget_file(std::ostream& out, const std::string& url, const std::string& local, bool verbose,
-               unsigned int total_ms) {
-  const char prefix[] = "kolm::wget_file :";
+namespace {
+
+const char s_wget_file[] = "kolm::wget_file :";
+
+struct file_closer {
+  void operator()(FILE* f) const { std::fclose(f); }
+};
+
+// the file opens for reading
+bool opens(const std::string& name) {
+  const std::unique_ptr<FILE, file_closer> file(std::fopen(name.c_str(), "rb"));
+  return file != nullptr;
+}
+
+// the program and its options before the file name: KOLM_WGET's words, or
+// "wget -O"
+std::vector<std::string> program_words() {
   std::vector<std::string> args;
   if (const char* env = std::getenv("KOLM_WGET")) {
     words(env, " ", false, args);
@@ -157,56 +172,51 @@ bool wget_file(std::ostream& out, const std::string& url, const std::string& loc
     args.push_back("wget");
     args.push_back("-O");
   }
+  return args;
+}
 
-  // an empty KOLM_WGET gives no program
-  const bool has_program = !args.empty();
-
-  std::string name = local;
-  if (name.empty()) {
-    std::size_t sep = url.find_last_of("/\\");
-    name = sep == std::string::npos ? url : url.substr(sep + 1);
-    if (name.empty() || name == "." || name == "..") {
-      out << prefix << " no file name in url " << sout(url) << "." << std::endl;
-      return false;
-    }
-  }
-  if (!url.empty() && url[0] == '-') {
-    // the program would read it as one of its options
-    out << prefix << " url " << sout(url) << " begins with a minus sign : refused." << std::endl;
+// the local name, the URL's last part when none is given
+bool file_name_for(std::ostream& out, const std::string& url, const std::string& local, std::string& name) {
+  name = local;
+  if (!name.empty()) return true;
+  std::size_t sep = url.find_last_of("/\\");
+  name = sep == std::string::npos ? url : url.substr(sep + 1);
+  if (name.empty() || name == "." || name == "..") {
+    out << s_wget_file << " no file name in url " << sout(url) << "." << std::endl;
     return false;
   }
+  return true;
+}
 
-  args.push_back(name);
-  args.push_back(url);
-  std::string text = to_string(args, " ");
+bool spawn(std::vector<std::string>& args, pid_t& pid) {
+  std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
+  for (std::string& a : args) argv.push_back(&a[0]);
+  argv.push_back(nullptr);
+  return ::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0;
+}
 
-  std::remove(name.c_str());
-  if (verbose) out << prefix << " call ::system(" << sout(text) << ") ..." << std::endl;
-
+// Runs the program (text is its command line, for the trace) within
+// total_ms; true when it ended with status 0. Anything else takes name away:
+// a partial download is no download.
+bool run_program(std::ostream& out, bool has_program, std::vector<std::string>& args, const std::string& text,
+                 unsigned int total_ms, const std::string& name) {
   pid_t pid = -1;
-  int spawned = -1;
-  if (has_program) {
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(&a[0]);
-    argv.push_back(nullptr);
-    spawned = ::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
-  }
-  if (spawned != 0) {
-    out << prefix << " call to ::system(" << sout(text) << ") failed." << std::endl;
+  if (!has_program || !spawn(args, pid)) {
+    out << s_wget_file << " call to ::system(" << sout(text) << ") failed." << std::endl;
     return false;
   }
   int status = 0;
   bool overdue = false;
   pid_t r = wait_child(pid, status, total_ms, overdue);
   if (overdue) {
-    out << prefix << " call ::system(" << sout(text) << ") took more than " << total_ms << " ms : stopped."
+    out << s_wget_file << " call ::system(" << sout(text) << ") took more than " << total_ms << " ms : stopped."
         << std::endl;
     std::remove(name.c_str());
     return false;
   }
   if (r != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    // a partial download is no download
-    out << prefix << " call ::system(" << sout(text) << ") ended with ";
+    out << s_wget_file << " call ::system(" << sout(text) << ") ended with ";
     if (r == pid && WIFEXITED(status)) {
       out << "status " << WEXITSTATUS(status) << "." << std::endl;
     } else if (r == pid && WIFSIGNALED(status)) {
@@ -217,25 +227,50 @@ bool wget_file(std::ostream& out, const std::string& url, const std::string& loc
     std::remove(name.c_str());
     return false;
   }
+  return true;
+}
 
-  FILE* file = std::fopen(name.c_str(), "rb");
-  if (!file) {
-    out << prefix << " can't get " << sout(url) << "." << std::endl;
+// the file is there and is not a server's "404 Not Found" page
+bool downloaded(std::ostream& out, const std::string& url, const std::string& name) {
+  if (!opens(name)) {
+    out << s_wget_file << " can't get " << sout(url) << "." << std::endl;
     return false;
   }
-  std::fclose(file);
   std::vector<std::string> lines;
   if (!file::read_num(name, 3, lines)) {
-    out << prefix << " can't read head of " << sout(name) << "." << std::endl;
+    out << s_wget_file << " can't read head of " << sout(name) << "." << std::endl;
     std::remove(name.c_str());
     return false;
   }
   if (lines.size() >= 3 && lines[2] == "<title>404 Not Found</title>") {
-    out << prefix << " url " << sout(url) << " not found." << std::endl;
+    out << s_wget_file << " url " << sout(url) << " not found." << std::endl;
     std::remove(name.c_str());
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool wget_file(std::ostream& out, const std::string& url, const std::string& local, bool verbose,
+               unsigned int total_ms) {
+  std::vector<std::string> args = program_words();
+  // an empty KOLM_WGET gives no program
+  const bool has_program = !args.empty();
+  std::string name;
+  if (!file_name_for(out, url, local, name)) return false;
+  if (!url.empty() && url[0] == '-') {
+    // the program would read it as one of its options
+    out << s_wget_file << " url " << sout(url) << " begins with a minus sign : refused." << std::endl;
+    return false;
+  }
+  args.push_back(name);
+  args.push_back(url);
+  const std::string text = to_string(args, " ");
+  std::remove(name.c_str());
+  if (verbose) out << s_wget_file << " call ::system(" << sout(text) << ") ..." << std::endl;
+  if (!run_program(out, has_program, args, text, total_ms, name)) return false;
+  return downloaded(out, url, name);
 }
 
 }  // namespace web

@@ -24,7 +24,7 @@ class reader {
 
 class FILE_reader : public virtual file::reader {
  public:
-  ~FILE_reader() override { close(); }
+  ~FILE_reader() override { FILE_reader::close(); }
   // fails when a file is already open
   bool open(const std::string& path) override;
   void close() override;

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <memory>
 #include <vector>
 
 namespace kolm {
@@ -26,6 +27,19 @@ const char s_fetch_upto_char[] = "kolm::base_socket::fetch_upto_char :";
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 bool has_code(const std::string& reply, const char* code) { return reply.compare(0, 3, code) == 0; }
+
+// the replies fetch_file tells apart
+namespace reply_code {
+const char passive[] = "227";            // entering passive mode (h1,h2,h3,h4,p1,p2)
+const char transfer_complete[] = "226";  // closing the data connection, file sent
+const char action_done[] = "250";        // requested file action completed
+const char unavailable[] = "550";        // no such file, or no access
+const char syntax_error[] = "500";       // command not understood
+}  // namespace reply_code
+
+struct file_closer {
+  void operator()(FILE* f) const { std::fclose(f); }
+};
 
 // Traces never show a password.
 std::string masked(const std::string& command) {
@@ -218,103 +232,112 @@ bool ftp::data_after_bind(const inet_socket::bind_info& info, void* data) {
   return true;
 }
 
-bool ftp::fetch_file(const std::string& remote, const std::string& local, unsigned int block_size, bool active) {
-  FILE* file = std::fopen(local.c_str(), "wb");
-  if (!file) return false;
+// One fetch_file: the listener (active mode) and the data connection, both
+// bound as the control connection is, and the addresses of the control
+// connection's two ends.
+struct ftp::transfer {
+  ftp& control;
+  std::ostream& out;
+  inet_socket listener;
+  xxx data;
+  sockaddr_in self;
+  sockaddr_in peer;
+  std::string peer_host;
+  std::string reply;
 
-  inet_socket listener(out, verbose);
-  xxx data(out, verbose, this);
-  listener.set_wait_ms(wait_ms);
-  data.set_wait_ms(wait_ms);
-  // the control connection's whole bound holds for the data too
-  listener.set_deadline(has_deadline, deadline);
-  data.set_deadline(has_deadline, deadline);
-  listener.set_cancel_fd(cancel_fd);
-  data.set_cancel_fd(cancel_fd);
-
-  auto finish = [&](bool result) {
-    if (std::fclose(file) != 0 && result) {
-      out << s_fetch_file << " can't write " << sout(local) << "." << std::endl;
-      result = false;
-    }
-    data.close();
-    listener.close();
-    return result;
-  };
+  explicit transfer(ftp& c) : control(c), out(c.out), listener(c.out, c.verbose), data(c.out, c.verbose, &c) {
+    listener.set_wait_ms(c.wait_ms);
+    data.set_wait_ms(c.wait_ms);
+    // the control connection's whole bound holds for the data too
+    listener.set_deadline(c.has_deadline, c.deadline);
+    data.set_deadline(c.has_deadline, c.deadline);
+    listener.set_cancel_fd(c.cancel_fd);
+    data.set_cancel_fd(c.cancel_fd);
+    std::memset(&self, 0, sizeof(self));
+    std::memset(&peer, 0, sizeof(peer));
+  }
 
   // The data connection only ever goes to, or comes from, the peer of this
   // control connection (no FTP bounce through a host named by the server).
-  sockaddr_in self;
-  sockaddr_in peer;
-  socklen_t self_len = sizeof(self);
-  socklen_t peer_len = sizeof(peer);
-  std::memset(&self, 0, sizeof(self));
-  std::memset(&peer, 0, sizeof(peer));
-  if (descriptor == -1 || ::getsockname(descriptor, reinterpret_cast<sockaddr*>(&self), &self_len) < 0 ||
-      ::getpeername(descriptor, reinterpret_cast<sockaddr*>(&peer), &peer_len) < 0 || self.sin_family != AF_INET ||
-      peer.sin_family != AF_INET) {
-    out << s_fetch_file << " control connection not connected." << std::endl;
-    return finish(false);
+  bool find_ends() {
+    socklen_t self_len = sizeof(self);
+    socklen_t peer_len = sizeof(peer);
+    if (control.descriptor == -1 ||
+        ::getsockname(control.descriptor, reinterpret_cast<sockaddr*>(&self), &self_len) < 0 ||
+        ::getpeername(control.descriptor, reinterpret_cast<sockaddr*>(&peer), &peer_len) < 0 ||
+        self.sin_family != AF_INET || peer.sin_family != AF_INET) {
+      out << s_fetch_file << " control connection not connected." << std::endl;
+      return false;
+    }
+    peer_host = dotted(peer.sin_addr);
+    return true;
   }
-  const std::string peer_host = dotted(peer.sin_addr);
 
-  std::string reply;
-  if (active) {
+  // listens, then tells the server where with PORT
+  bool open_active() {
     unsigned char record[6] = {0, 0, 0, 0, 0, 0};
     listener.bind_cbk = data_after_bind;
     listener.bind_data = record;
     // the address this end has towards the server, the one it can reach
-    if (!listener.bind(dotted(self.sin_addr), 0, 10, 1, true)) return finish(false);
+    if (!listener.bind(dotted(self.sin_addr), 0, 10, 1, true)) return false;
     char command[256];
     snpf(command, sizeof(command), "PORT %d,%d,%d,%d,%d,%d", record[0], record[1], record[2], record[3], record[4],
          record[5]);
-    if (!send_command(command, reply)) return finish(false);
-    if (has_code(reply, "500")) {
+    if (!control.send_command(command, reply)) return false;
+    if (has_code(reply, reply_code::syntax_error)) {
       out << s_fetch_file << " for cmd " << sout(command) << ", received a " << sout(reply) << std::endl;
-      return finish(false);
+      return false;
     }
-  } else {
-    if (!send_command("PASV", reply)) return finish(false);
-    if (!has_code(reply, "227")) {
+    return true;
+  }
+
+  // asks PASV where to connect, then connects to the control connection's
+  // peer whatever host the reply names
+  bool open_passive() {
+    if (!control.send_command("PASV", reply)) return false;
+    if (!has_code(reply, reply_code::passive)) {
       out << s_fetch_file << " for cmd " << sout("PASV") << ", received a " << sout(reply) << std::endl;
-      return finish(false);
+      return false;
     }
     std::string host;
     std::uint16_t port = 0;
     if (!host_port_from_answer(reply, host, port)) {
       out << s_fetch_file << " can't get port from " << sout(reply) << std::endl;
-      return finish(false);
+      return false;
     }
-    if (verbose) {
+    if (control.verbose) {
       out << s_fetch_file << " server host " << host << " server port " << sout(port) << std::endl;
       if (host != peer_host) {
         out << s_fetch_file << " server named host " << sout(host) << ", connecting to " << sout(peer_host)
             << " instead." << std::endl;
       }
     }
-    if (!data.connect(peer_host, port, 10, 1)) return finish(false);
-    if (verbose) out << s_fetch_file << " connected to server." << std::endl;
+    if (!data.connect(peer_host, port, 10, 1)) return false;
+    if (control.verbose) out << s_fetch_file << " connected to server." << std::endl;
+    return true;
   }
 
-  if (!send_command("TYPE I", reply)) return finish(false);
-
-  const std::string retr = "RETR " + remote;
-  if (!send_command(retr, reply)) return finish(false);
-  if (has_code(reply, "550")) {
-    out << s_fetch_file << " failed to open file " << sout(remote) << "." << std::endl;
-    return finish(false);
+  bool request(const std::string& retr, const std::string& remote) {
+    if (!control.send_command(retr, reply)) return false;
+    if (has_code(reply, reply_code::unavailable)) {
+      out << s_fetch_file << " failed to open file " << sout(remote) << "." << std::endl;
+      return false;
+    }
+    if (reply.empty() || reply[0] != '1') {
+      // without a preliminary reply no transfer is coming
+      out << s_fetch_file << " for cmd " << sout(retr) << ", received a " << sout(reply) << std::endl;
+      return false;
+    }
+    return true;
   }
-  if (reply.empty() || reply[0] != '1') {
-    // without a preliminary reply no transfer is coming
-    out << s_fetch_file << " for cmd " << sout(retr) << ", received a " << sout(reply) << std::endl;
-    return finish(false);
-  }
 
-  if (active) {
+  // active mode: takes the first data connection that comes from the peer
+  bool accept_peer() {
     accept_wait wait;
     wait.listening = listener.descriptor;
-    wait.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms ? wait_ms : default_wait_ms());
-    if (has_deadline && deadline < wait.deadline) wait.deadline = deadline;
+    wait.deadline = std::chrono::steady_clock::now() +
+                    std::chrono::milliseconds(control.wait_ms ? control.wait_ms : default_wait_ms());
+    if (control.has_deadline && control.deadline < wait.deadline) wait.deadline = control.deadline;
     data.accept_cbk = wait_for_peer;
     data.accept_data = &wait;
     bool accepted = false;
@@ -334,30 +357,56 @@ bool ftp::fetch_file(const std::string& remote, const std::string& local, unsign
       data.close();
       out << "kolm::ftp::fetch_dir :"
           << " data.accept() failed." << std::endl;
-      return finish(false);
+      return false;
     }
     listener.close();
+    return true;
   }
-
-  if (verbose) out << "start transfer..." << std::endl;
-  std::uint64_t count = 0;
-  if (!data.fetch_upto_end(file, count, block_size)) {
-    out << s_fetch_file << " fetch_upto_end failed." << std::endl;
-    return finish(false);
-  }
-  data.close();
-  if (verbose)
-    out << "end transfer."
-        << " Got " << count << " bytes." << std::endl;
 
   // the data connection also closes when a transfer is aborted: only the
   // final reply tells, whatever the count
-  if (!get_answer(reply)) return finish(false);
-  if (!has_code(reply, "226") && !has_code(reply, "250")) {
-    out << s_fetch_file << " for cmd " << sout(retr) << ", received a " << sout(reply) << std::endl;
-    return finish(false);
+  bool receive(FILE* file, unsigned int block_size, const std::string& retr) {
+    if (control.verbose) out << "start transfer..." << std::endl;
+    std::uint64_t count = 0;
+    if (!data.fetch_upto_end(file, count, block_size)) {
+      out << s_fetch_file << " fetch_upto_end failed." << std::endl;
+      return false;
+    }
+    data.close();
+    if (control.verbose)
+      out << "end transfer."
+          << " Got " << count << " bytes." << std::endl;
+    if (!control.get_answer(reply)) return false;
+    if (!has_code(reply, reply_code::transfer_complete) && !has_code(reply, reply_code::action_done)) {
+      out << s_fetch_file << " for cmd " << sout(retr) << ", received a " << sout(reply) << std::endl;
+      return false;
+    }
+    return true;
   }
-  return finish(true);
+
+  bool run(const std::string& remote, FILE* file, unsigned int block_size, bool active) {
+    if (!find_ends()) return false;
+    if (!(active ? open_active() : open_passive())) return false;
+    if (!control.send_command("TYPE I", reply)) return false;
+    const std::string retr = "RETR " + remote;
+    if (!request(retr, remote)) return false;
+    if (active && !accept_peer()) return false;
+    return receive(file, block_size, retr);
+  }
+};
+
+bool ftp::fetch_file(const std::string& remote, const std::string& local, unsigned int block_size, bool active) {
+  std::unique_ptr<FILE, file_closer> file(std::fopen(local.c_str(), "wb"));
+  if (!file) return false;
+  transfer t(*this);
+  bool result = t.run(remote, file.get(), block_size, active);
+  if (std::fclose(file.release()) != 0 && result) {
+    out << s_fetch_file << " can't write " << sout(local) << "." << std::endl;
+    result = false;
+  }
+  t.data.close();
+  t.listener.close();
+  return result;
 }
 
 }  // namespace net

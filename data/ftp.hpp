@@ -52,9 +52,10 @@ class ftp : public inet_socket {
   bool fetch_file(const std::string& remote, const std::string& local, unsigned int block_size, bool active);
 
   // longest reply accepted, all its lines together
-  static std::uint64_t max_reply_size() { return 1024 * 1024; }
+  static std::uint64_t max_reply_size() { return std::uint64_t(1024) * 1024; }
 
  private:
+  struct transfer;
   bool read_line(std::string& line);
 
  private:

@@ -100,7 +100,8 @@ bool textual(const std::string& content_type) {
 // and tabs shown as '?' (a body must not drive the terminal)
 std::string shown_text(const std::string& body) {
   std::string t = body.substr(0, std::min<std::size_t>(body.size(), 512));
-  t = t.c_str();
+  const std::string::size_type nul = t.find('\0');
+  if (nul != std::string::npos) t.erase(nul);
   for (char& c : t) {
     unsigned char u = static_cast<unsigned char>(c);
     if ((u < 32 && c != '\n' && c != '\t' && c != '\r') || u == 127) c = '?';
@@ -109,8 +110,89 @@ std::string shown_text(const std::string& body) {
 }
 
 bool is_redirect(int status) {
-  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+  return status == http::status_moved_permanently || status == http::status_found || status == http::status_see_other ||
+         status == http::status_temporary_redirect || status == http::status_permanent_redirect;
 }
+
+// CR or LF in any would let the caller's text add header lines
+bool request_text_ok(std::ostream& out, const std::string& target, const std::string& host, const http::options& opts,
+                     std::string& reason) {
+  if (has_control_char(target)) {
+    out << s_fetch << " control character in the path." << std::endl;
+    reason = "control character in the path";
+    return false;
+  }
+  if (has_control_char(host)) {
+    out << s_fetch << " control character in the host." << std::endl;
+    reason = "control character in the host";
+    return false;
+  }
+  for (const std::string* v :
+       {&opts.authorization, &opts.proxy_authorization, &opts.if_none_match, &opts.if_modified_since}) {
+    if (has_control_char(*v)) {
+      out << s_fetch << " control character in a header." << std::endl;
+      reason = "control character in a header";
+      return false;
+    }
+  }
+  return true;
+}
+
+// The GET request, and the same with its secrets masked for the trace.
+void make_request(const std::string& target, const std::string& host, const http::options& opts, std::string& request,
+                  std::string& shown) {
+  auto add = [&](const std::string& name, const std::string& value, bool secret) {
+    request += name + ": " + value + "\r\n";
+    shown += name + ": " + (secret ? std::string("****") : value) + "\r\n";
+  };
+  request = "GET " + target + " HTTP/1.1\r\n";
+  shown = request;
+  add("Host", host, false);
+  add("User-Agent", std::string("pagewatch/") + PAGEWATCH_VERSION, false);
+  add("Connection", "close", false);
+  if (!opts.authorization.empty()) add("Authorization", opts.authorization, true);
+  if (!opts.proxy_authorization.empty()) add("Proxy-Authorization", opts.proxy_authorization, true);
+  if (!opts.if_none_match.empty()) add("If-None-Match", opts.if_none_match, false);
+  if (!opts.if_modified_since.empty()) add("If-Modified-Since", opts.if_modified_since, false);
+  request += "\r\n";
+  shown += "\r\n";
+}
+
+bool send_request(http& client, transport& link, const std::string& request, http::outcome& result) {
+  const io_limits lim = client.limits();
+  for (std::size_t sent = 0; sent < request.size();) {
+    ssize_t n = link.send_some(request.data() + sent, request.size() - sent, lim);
+    if (n <= 0) {
+      const int e = errno;
+      client.out << "kolm::base_socket::send_buffer :"
+                 << " send : " << serror() << std::endl;
+      client.out << s_fetch << " send_buffer failed." << std::endl;
+      result.cancelled = e == ECANCELED;
+      result.timed_out = e == ETIMEDOUT;
+      std::string f = link.failure();
+      result.reason = result.cancelled   ? "cancelled"
+                      : result.timed_out ? "timed out"
+                      : !f.empty()       ? f
+                                         : "send failed (" + error_words(e) + ")";
+      client.disconnect();
+      return false;
+    }
+    sent += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// What a status other than 200 is told with, beyond its first line.
+struct status_note {
+  int status;
+  const char* before_path;
+  const char* after_path;
+};
+const status_note s_status_notes[] = {
+    {http::status_moved_permanently, " Document ", " moved."},
+    {http::status_not_found, " Document ", " not found."},
+    {http::status_bad_request, " ", " is a bad request."},
+};
 
 }  // namespace
 
@@ -190,7 +272,7 @@ struct http::reader {
         client.disconnect();
         return false;
       }
-      if (fields.status >= 100 && fields.status < 200 && fields.status != 101) {
+      if (fields.status >= 100 && fields.status < 200 && fields.status != status_switching_protocols) {
         // an interim answer: the real one follows
         std::memmove(head.data(), head.data() + end, have - end);
         have -= end;
@@ -212,7 +294,7 @@ struct http::reader {
   enum class end { complete, failed, stopped };
   template <class Sink>
   end read_body(Sink&& sink, std::size_t block_size = 65536) {
-    const bool no_body = fields.status == 204 || fields.status == 304;
+    const bool no_body = fields.status == status_no_content || fields.status == status_not_modified;
     const char* first = head.data() + head_size;
     std::size_t first_size = head.size() - head_size;
     std::vector<char> block;
@@ -269,6 +351,118 @@ struct http::reader {
     if (client.verbose) out() << s_get_data << " finish." << std::endl;
     return end::complete;
   }
+
+  // false, with why the answer could not be read
+  bool failed(outcome& result) const {
+    result.reason = reason;
+    result.cancelled = cancelled;
+    result.timed_out = timed_out;
+    return false;
+  }
+
+  void fill(outcome& result) const {
+    result.status = fields.status;
+    result.status_line = fields.status_line;
+    result.phrase = fields.phrase;
+    result.location = fields.field("Location");
+    result.etag = fields.field("ETag");
+    result.last_modified = fields.field("Last-Modified");
+    result.content_type = fields.field("Content-Type");
+  }
+
+  bool too_big(const options& opts, outcome& result) {
+    out() << s_fetch << " answer larger than " << opts.max_bytes << " bytes." << std::endl;
+    result.reason = "answer larger than " + std::to_string(opts.max_bytes) + " bytes";
+    client.disconnect();
+    return false;
+  }
+
+  bool cannot_write(const std::string& local, outcome& result) {
+    out() << s_fetch << "can't write local file " << sout(local) << std::endl;
+    result.reason = "cannot write " + local;
+    return false;
+  }
+
+  // A 200's body into local, within opts.max_bytes.
+  bool receive_document(const std::string& local, const options& opts, outcome& result) {
+    if (fields.body == answer_head::framing::length && fields.content_length > opts.max_bytes)
+      return too_big(opts, result);
+    local_file file(local);
+    if (!file.create()) return cannot_write(local, result);
+    stream_hash hash;
+    std::uint64_t written = 0;
+    const std::uint64_t total = fields.body == answer_head::framing::length ? fields.content_length : 0;
+    bool write_failed = false;
+    bool over = false;
+    end e = read_body([&](const char* p, std::size_t n) {
+      if (written + n > opts.max_bytes) {
+        over = true;
+        return false;
+      }
+      if (!file.write(p, n)) {
+        write_failed = true;
+        return false;
+      }
+      hash.add(p, n);
+      written += n;
+      if (opts.progress) opts.progress(written, total);
+      return true;
+    });
+    if (over) return too_big(opts, result);
+    if (write_failed) return cannot_write(local, result);
+    if (e != end::complete) {
+      out() << s_get_answer << " get_data failed." << std::endl;
+      return failed(result);
+    }
+    if (client.verbose) {
+      out() << "kolm::net::http::get_answer : length " << head_size + written << std::endl;
+      out() << s_fetch << " received first line " << sout(fields.status_line) << "." << std::endl;
+      out() << s_fetch << " OK." << std::endl;
+      out() << s_fetch << " document length " << written << std::endl;
+    }
+    if (!file.commit()) return cannot_write(local, result);
+    result.length = written;
+    result.hash = hash.value();
+    if (client.verbose) out() << s_fetch << " write local file " << sout(local) << " ok." << std::endl;
+    return true;
+  }
+
+  // Another status: its body's start, to be shown when it is text. Nothing
+  // past 64 KiB is read, and a body that fails to come is shown as it is.
+  bool report_other(const std::string& path, outcome& result) {
+    const bool http1 = fields.version_minor >= 0;
+    std::string body;
+    if (fields.status != status_not_modified) {
+      read_body([&](const char* p, std::size_t n) {
+        body.append(p, std::min<std::size_t>(n, 65536 - body.size()));
+        return body.size() < 65536;
+      });
+    }
+    if (client.verbose) {
+      out() << "kolm::net::http::get_answer : length " << head_size + body.size() << std::endl;
+      out() << s_fetch << " received first line " << sout(fields.status_line) << "." << std::endl;
+    }
+    const int code = http1 ? fields.status : 0;
+    const status_note* note = nullptr;
+    for (const status_note& n : s_status_notes) {
+      if (n.status == code) note = &n;
+    }
+    if (note) {
+      out() << s_fetch << " received a " << code << " message." << note->before_path << sout(path) << note->after_path
+            << std::endl;
+    } else {
+      out() << s_fetch << " first line " << sout(fields.status_line) << " not treated." << std::endl;
+    }
+    out() << s_fetch << " full message :" << std::endl;
+    if (textual(result.content_type)) out() << shown_text(body) << std::endl;
+    if (!http1) {
+      result.reason = "not an HTTP answer";
+    } else {
+      result.reason =
+          "server answered " + std::to_string(fields.status) + (fields.phrase.empty() ? "" : " " + fields.phrase);
+    }
+    return false;
+  }
 };
 
 http::~http() {
@@ -289,7 +483,7 @@ bool http::get_data(char*& buffer, std::uint64_t& length, char*& doc_begin) {
   doc_begin = nullptr;
   if (descriptor == -1 && !m_transport) return false;
   socket_transport plain(descriptor);
-  reader r(*this, m_transport ? *m_transport : plain);
+  reader r(*this, m_transport ? *m_transport : static_cast<transport&>(plain));
   if (!r.read_head()) return false;
   const std::uint64_t cap = std::uint64_t(256) << 20;
   std::string body;
@@ -336,21 +530,20 @@ bool http::get_answer(std::string& first_line, char*& buffer, std::uint64_t& len
     out << s_get_answer << " get_data failed." << std::endl;
     return false;
   }
+  std::unique_ptr<char[]> owned(data);
   if (!size) {
     out << s_get_answer << " get nothing from server." << std::endl;
-    delete[] data;
     return false;
   }
   if (verbose) out << "kolm::net::http::get_answer : length " << size << std::endl;
   const char* eol = static_cast<const char*>(std::memchr(data, '\n', static_cast<std::size_t>(begin - data)));
   if (!eol) {
     out << s_get_answer << " first line end not found." << std::endl;
-    delete[] data;
     return false;
   }
   const char* line_end = eol > data && eol[-1] == '\r' ? eol - 1 : eol;
   first_line.assign(data, static_cast<std::size_t>(line_end - data));
-  buffer = data;
+  buffer = owned.release();
   length = size;
   doc_begin = begin;
   doc_end = data + size;
@@ -408,44 +601,11 @@ bool http::fetch(const std::string& path, const std::string& local, const option
   result = outcome();
   if (host.empty()) return false;
   const std::string& target = opts.target.empty() ? path : opts.target;
-  // CR or LF in any would let the caller's text add header lines
-  if (has_control_char(target)) {
-    out << s_fetch << " control character in the path." << std::endl;
-    result.reason = "control character in the path";
-    return false;
-  }
-  if (has_control_char(host)) {
-    out << s_fetch << " control character in the host." << std::endl;
-    result.reason = "control character in the host";
-    return false;
-  }
-  for (const std::string* v :
-       {&opts.authorization, &opts.proxy_authorization, &opts.if_none_match, &opts.if_modified_since}) {
-    if (has_control_char(*v)) {
-      out << s_fetch << " control character in a header." << std::endl;
-      result.reason = "control character in a header";
-      return false;
-    }
-  }
+  if (!request_text_ok(out, target, host, opts, result.reason)) return false;
   if (verbose) out << s_fetch << " fetch " << sout(target) << " to be put in " << sout(local) << "." << std::endl;
-
   std::string request;
-  std::string shown;  // the same without the secrets
-  auto add = [&](const std::string& name, const std::string& value, bool secret) {
-    request += name + ": " + value + "\r\n";
-    shown += name + ": " + (secret ? std::string("****") : value) + "\r\n";
-  };
-  request = "GET " + target + " HTTP/1.1\r\n";
-  shown = request;
-  add("Host", host, false);
-  add("User-Agent", std::string("pagewatch/") + PAGEWATCH_VERSION, false);
-  add("Connection", "close", false);
-  if (!opts.authorization.empty()) add("Authorization", opts.authorization, true);
-  if (!opts.proxy_authorization.empty()) add("Proxy-Authorization", opts.proxy_authorization, true);
-  if (!opts.if_none_match.empty()) add("If-None-Match", opts.if_none_match, false);
-  if (!opts.if_modified_since.empty()) add("If-Modified-Since", opts.if_modified_since, false);
-  request += "\r\n";
-  shown += "\r\n";
+  std::string shown;
+  make_request(target, host, opts, request, shown);
   if (verbose) out << s_fetch << " send_command : " << sout(shown) << std::endl;
 
   if (descriptor == -1 && !m_transport) {
@@ -454,159 +614,29 @@ bool http::fetch(const std::string& path, const std::string& local, const option
     return false;
   }
   socket_transport plain(descriptor);
-  transport& link = m_transport ? *m_transport : plain;
-  const io_limits lim = limits();
-  for (std::size_t sent = 0; sent < request.size();) {
-    ssize_t n = link.send_some(request.data() + sent, request.size() - sent, lim);
-    if (n <= 0) {
-      const int e = errno;
-      out << "kolm::base_socket::send_buffer :"
-          << " send : " << serror() << std::endl;
-      out << s_fetch << " send_buffer failed." << std::endl;
-      result.cancelled = e == ECANCELED;
-      result.timed_out = e == ETIMEDOUT;
-      std::string f = link.failure();
-      result.reason = result.cancelled   ? "cancelled"
-                      : result.timed_out ? "timed out"
-                      : !f.empty()       ? f
-                                         : "send failed (" + error_words(e) + ")";
-      disconnect();
-      return false;
-    }
-    sent += static_cast<std::size_t>(n);
-  }
+  transport& link = m_transport ? *m_transport : static_cast<transport&>(plain);
+  if (!send_request(*this, link, request, result)) return false;
 
   reader r(*this, link);
-  auto failed = [&]() {
-    result.reason = r.reason;
-    result.cancelled = r.cancelled;
-    result.timed_out = r.timed_out;
-    return false;
-  };
   if (!r.read_head()) {
     out << s_get_answer << " get_data failed." << std::endl;
-    return failed();
+    return r.failed(result);
   }
+  r.fill(result);
   const answer_head& h = r.fields;
-  result.status = h.status;
-  result.status_line = h.status_line;
-  result.phrase = h.phrase;
-  result.location = h.field("Location");
-  result.etag = h.field("ETag");
-  result.last_modified = h.field("Last-Modified");
-  result.content_type = h.field("Content-Type");
-  const std::string& first_line = h.status_line;
   const bool http1 = h.version_minor >= 0;
   const bool conditional = !opts.if_none_match.empty() || !opts.if_modified_since.empty();
-
-  if (http1 && h.status == 304 && conditional) {
-    if (verbose) out << s_fetch << " received first line " << sout(first_line) << "." << std::endl;
+  if (http1 && h.status == status_not_modified && conditional) {
+    if (verbose) out << s_fetch << " received first line " << sout(h.status_line) << "." << std::endl;
     if (verbose) out << s_fetch << " not modified." << std::endl;
     return true;
   }
   if (http1 && opts.follow_redirects && is_redirect(h.status) && !result.location.empty()) {
-    if (verbose) out << s_fetch << " received first line " << sout(first_line) << "." << std::endl;
+    if (verbose) out << s_fetch << " received first line " << sout(h.status_line) << "." << std::endl;
     return true;
   }
-
-  if (http1 && h.status == 200) {
-    if (h.body == answer_head::framing::length && h.content_length > opts.max_bytes) {
-      out << s_fetch << " answer larger than " << opts.max_bytes << " bytes." << std::endl;
-      result.reason = "answer larger than " + std::to_string(opts.max_bytes) + " bytes";
-      disconnect();
-      return false;
-    }
-    local_file file(local);
-    if (!file.create()) {
-      out << s_fetch << "can't write local file " << sout(local) << std::endl;
-      result.reason = "cannot write " + local;
-      return false;
-    }
-    stream_hash hash;
-    std::uint64_t written = 0;
-    const std::uint64_t total = h.body == answer_head::framing::length ? h.content_length : 0;
-    bool write_failed = false;
-    bool too_big = false;
-    reader::end e = r.read_body([&](const char* p, std::size_t n) {
-      if (written + n > opts.max_bytes) {
-        too_big = true;
-        return false;
-      }
-      if (!file.write(p, n)) {
-        write_failed = true;
-        return false;
-      }
-      hash.add(p, n);
-      written += n;
-      if (opts.progress) opts.progress(written, total);
-      return true;
-    });
-    if (too_big) {
-      out << s_fetch << " answer larger than " << opts.max_bytes << " bytes." << std::endl;
-      result.reason = "answer larger than " + std::to_string(opts.max_bytes) + " bytes";
-      disconnect();
-      return false;
-    }
-    if (write_failed) {
-      out << s_fetch << "can't write local file " << sout(local) << std::endl;
-      result.reason = "cannot write " + local;
-      return false;
-    }
-    if (e != reader::end::complete) {
-      out << s_get_answer << " get_data failed." << std::endl;
-      return failed();
-    }
-    if (verbose) {
-      out << "kolm::net::http::get_answer : length " << r.head_size + written << std::endl;
-      out << s_fetch << " received first line " << sout(first_line) << "." << std::endl;
-      out << s_fetch << " OK." << std::endl;
-      out << s_fetch << " document length " << written << std::endl;
-    }
-    if (!file.commit()) {
-      out << s_fetch << "can't write local file " << sout(local) << std::endl;
-      result.reason = "cannot write " + local;
-      return false;
-    }
-    result.length = written;
-    result.hash = hash.value();
-    if (verbose) out << s_fetch << " write local file " << sout(local) << " ok." << std::endl;
-    return true;
-  }
-
-  // Another status: its body's start, to be shown when it is text. Nothing
-  // past 64 KiB is read, and a body that fails to come is shown as it is.
-  std::string body;
-  if (h.status != 304) {
-    r.read_body([&](const char* p, std::size_t n) {
-      body.append(p, std::min<std::size_t>(n, 65536 - body.size()));
-      return body.size() < 65536;
-    });
-  }
-  if (verbose) {
-    out << "kolm::net::http::get_answer : length " << r.head_size + body.size() << std::endl;
-    out << s_fetch << " received first line " << sout(first_line) << "." << std::endl;
-  }
-  const int code = http1 ? h.status : 0;
-  if (code == 301) {
-    out << s_fetch << " received a 301 message."
-        << " Document " << sout(path) << " moved." << std::endl;
-  } else if (code == 404) {
-    out << s_fetch << " received a 404 message."
-        << " Document " << sout(path) << " not found." << std::endl;
-  } else if (code == 400) {
-    out << s_fetch << " received a 400 message."
-        << " " << sout(path) << " is a bad request." << std::endl;
-  } else {
-    out << s_fetch << " first line " << sout(first_line) << " not treated." << std::endl;
-  }
-  out << s_fetch << " full message :" << std::endl;
-  if (textual(result.content_type)) out << shown_text(body) << std::endl;
-  if (!http1) {
-    result.reason = "not an HTTP answer";
-  } else {
-    result.reason = "server answered " + std::to_string(h.status) + (h.phrase.empty() ? "" : " " + h.phrase);
-  }
-  return false;
+  if (http1 && h.status == status_ok) return r.receive_document(local, opts, result);
+  return r.report_other(path, result);
 }
 
 }  // namespace net

@@ -86,6 +86,19 @@ class http : public inet_socket {
   // the longest answer header
   static std::size_t max_head() { return 4096; }
 
+  // the statuses the client tells apart
+  static constexpr int status_switching_protocols = 101;
+  static constexpr int status_ok = 200;
+  static constexpr int status_no_content = 204;
+  static constexpr int status_moved_permanently = 301;
+  static constexpr int status_found = 302;
+  static constexpr int status_see_other = 303;
+  static constexpr int status_not_modified = 304;
+  static constexpr int status_temporary_redirect = 307;
+  static constexpr int status_permanent_redirect = 308;
+  static constexpr int status_bad_request = 400;
+  static constexpr int status_not_found = 404;
+
  public:
   std::string host;
 

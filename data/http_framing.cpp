@@ -86,9 +86,10 @@ std::size_t head_end(const char* data, std::size_t size) {
   return 0;
 }
 
-head_error parse_head(const char* data, std::size_t size, answer_head& head, std::string& why) {
-  head = answer_head();
-  why.clear();
+namespace {
+
+// lines ended by CR LF or LF, trailing empty ones dropped
+std::vector<std::string> head_lines(const char* data, std::size_t size) {
   std::vector<std::string> lines;
   std::size_t start = 0;
   for (std::size_t i = 0; i <= size; i++) {
@@ -100,8 +101,10 @@ head_error parse_head(const char* data, std::size_t size, answer_head& head, std
     }
   }
   while (!lines.empty() && lines.back().empty()) lines.pop_back();
-  if (lines.empty()) return head_error::none;
-  parse_status(lines[0], head);
+  return lines;
+}
+
+void parse_fields(const std::vector<std::string>& lines, answer_head& head) {
   for (std::size_t i = 1; i < lines.size(); i++) {
     const std::string& l = lines[i];
     if (l.empty()) break;
@@ -117,39 +120,64 @@ head_error parse_head(const char* data, std::size_t size, answer_head& head, std
     if (name.find_first_of(" \t") != std::string::npos) continue;
     head.fields.emplace_back(name, trim_blanks(l.substr(colon + 1)));
   }
+}
+
+// one Content-Length field; every one must give the same number
+head_error add_length(const std::string& value, bool& have_length, answer_head& head, std::string& why) {
+  std::uint64_t v = 0;
+  if (!read_u64(value, v)) {
+    why = "bad Content-Length " + value;
+    return head_error::bad_length;
+  }
+  if (have_length && v != head.content_length) {
+    why = "differing Content-Length fields";
+    return head_error::bad_length;
+  }
+  have_length = true;
+  head.content_length = v;
+  return head_error::none;
+}
+
+// one Transfer-Encoding field: only chunked, once
+head_error add_codings(const std::string& value, bool& chunked, std::string& why) {
+  std::string codings = lower_ascii(value);
+  std::size_t b = 0;
+  while (b <= codings.size()) {
+    std::size_t e = codings.find(',', b);
+    if (e == std::string::npos) e = codings.size();
+    std::string c = trim_blanks(codings.substr(b, e - b));
+    if (!c.empty()) {
+      if (c != "chunked" || chunked) {
+        why = "transfer coding " + value + " not supported";
+        return head_error::bad_coding;
+      }
+      chunked = true;
+    }
+    b = e + 1;
+  }
+  return head_error::none;
+}
+
+}  // namespace
+
+head_error parse_head(const char* data, std::size_t size, answer_head& head, std::string& why) {
+  head = answer_head();
+  why.clear();
+  const std::vector<std::string> lines = head_lines(data, size);
+  if (lines.empty()) return head_error::none;
+  parse_status(lines[0], head);
+  parse_fields(lines, head);
 
   bool have_length = false;
   bool chunked = false;
   for (const auto& f : head.fields) {
+    head_error e = head_error::none;
     if (same_name(f.first, "Content-Length")) {
-      std::uint64_t v = 0;
-      if (!read_u64(f.second, v)) {
-        why = "bad Content-Length " + f.second;
-        return head_error::bad_length;
-      }
-      if (have_length && v != head.content_length) {
-        why = "differing Content-Length fields";
-        return head_error::bad_length;
-      }
-      have_length = true;
-      head.content_length = v;
+      e = add_length(f.second, have_length, head, why);
     } else if (same_name(f.first, "Transfer-Encoding")) {
-      std::string codings = lower_ascii(f.second);
-      std::size_t b = 0;
-      while (b <= codings.size()) {
-        std::size_t e = codings.find(',', b);
-        if (e == std::string::npos) e = codings.size();
-        std::string c = trim_blanks(codings.substr(b, e - b));
-        if (!c.empty()) {
-          if (c != "chunked" || chunked) {
-            why = "transfer coding " + f.second + " not supported";
-            return head_error::bad_coding;
-          }
-          chunked = true;
-        }
-        b = e + 1;
-      }
+      e = add_codings(f.second, chunked, why);
     }
+    if (e != head_error::none) return e;
   }
   if (chunked) {
     head.body = answer_head::framing::chunked;
@@ -210,90 +238,123 @@ std::uint64_t stream_hash::value() const {
 
 // ---------------------------------------------------------- chunk_decoder
 
+namespace {
+
+const unsigned int s_max_size_digits = 15;  // a size in hex fits 60 bits
+const std::size_t s_max_extension = 4096;   // bytes of one size line's extensions
+const std::size_t s_max_trailers = 65536;   // bytes of all trailers
+
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
 bool chunk_decoder::frame_byte(char c) {
-  auto bad = [&](const char* why) {
-    m_error = why;
-    return false;
-  };
   switch (m_part) {
-    case part::size: {
-      int v = -1;
-      if (c >= '0' && c <= '9') v = c - '0';
-      if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
-      if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
-      if (v >= 0) {
-        if (++m_digits > 15) return bad("chunk size too large");
-        m_left = m_left * 16 + static_cast<std::uint64_t>(v);
-        return true;
-      }
-      if (!m_digits) return bad("bad chunk size");
-      if (c == ';' || c == ' ' || c == '\t') {
-        m_part = part::extension;
-        m_line = 0;
-        return true;
-      }
-      if (c == '\r') {
-        m_part = part::size_lf;
-        return true;
-      }
-      if (c == '\n') break;
-      return bad("bad chunk size");
-    }
-    case part::extension:
-      if (++m_line > 4096) return bad("chunk extension too long");
-      if (c == '\r') m_part = part::size_lf;
-      if (c == '\n') break;
-      return true;
-    case part::size_lf:
-      if (c != '\n') return bad("bad chunk size line");
-      break;
-    case part::data_cr:
-      if (c == '\r') {
-        m_part = part::data_lf;
-        return true;
-      }
-      if (c == '\n') {
-        m_part = part::size;
-        m_left = 0;
-        m_digits = 0;
-        return true;
-      }
-      return bad("chunk longer than its size");
+    case part::size: return size_byte(c);
+    case part::extension: return extension_byte(c);
+    case part::size_lf: return c == '\n' ? size_line_end() : bad("bad chunk size line");
+    case part::data_cr: return data_cr_byte(c);
     case part::data_lf:
       if (c != '\n') return bad("chunk longer than its size");
-      m_part = part::size;
-      m_left = 0;
-      m_digits = 0;
+      next_chunk();
       return true;
-    case part::trailer:
-      if (++m_trailers > 65536) return bad("trailers too long");
-      if (c == '\r') {
-        m_part = part::trailer_lf;
-        return true;
-      }
-      if (c == '\n') {
-        if (m_line == 0) {
-          m_part = part::end;
-          return true;
-        }
-        m_line = 0;
-        return true;
-      }
-      m_line++;
-      return true;
-    case part::trailer_lf:
-      if (c != '\n') return bad("bad trailer line");
-      if (m_line == 0) {
-        m_part = part::end;
-        return true;
-      }
-      m_line = 0;
-      m_part = part::trailer;
-      return true;
+    case part::trailer: return trailer_byte(c);
+    case part::trailer_lf: return trailer_lf_byte(c);
     case part::data:
     case part::end: return true;
   }
-  // the end of a size line
+  return true;
+}
+
+bool chunk_decoder::bad(const char* why) {
+  m_error = why;
+  return false;
+}
+
+bool chunk_decoder::size_byte(char c) {
+  const int v = hex_digit(c);
+  if (v >= 0) {
+    if (++m_digits > s_max_size_digits) return bad("chunk size too large");
+    m_left = m_left * 16 + static_cast<std::uint64_t>(v);
+    return true;
+  }
+  if (!m_digits) return bad("bad chunk size");
+  if (c == ';' || c == ' ' || c == '\t') {
+    m_part = part::extension;
+    m_line = 0;
+    return true;
+  }
+  if (c == '\r') {
+    m_part = part::size_lf;
+    return true;
+  }
+  if (c == '\n') return size_line_end();
+  return bad("bad chunk size");
+}
+
+bool chunk_decoder::extension_byte(char c) {
+  if (++m_line > s_max_extension) return bad("chunk extension too long");
+  if (c == '\r') m_part = part::size_lf;
+  if (c == '\n') return size_line_end();
+  return true;
+}
+
+// the data's end: CR LF, or a bare LF
+bool chunk_decoder::data_cr_byte(char c) {
+  if (c == '\r') {
+    m_part = part::data_lf;
+    return true;
+  }
+  if (c == '\n') {
+    next_chunk();
+    return true;
+  }
+  return bad("chunk longer than its size");
+}
+
+bool chunk_decoder::trailer_byte(char c) {
+  if (++m_trailers > s_max_trailers) return bad("trailers too long");
+  if (c == '\r') {
+    m_part = part::trailer_lf;
+    return true;
+  }
+  if (c == '\n') {
+    trailer_line_end();
+    return true;
+  }
+  m_line++;
+  return true;
+}
+
+bool chunk_decoder::trailer_lf_byte(char c) {
+  if (c != '\n') return bad("bad trailer line");
+  m_part = part::trailer;
+  trailer_line_end();
+  return true;
+}
+
+// an empty line ends the trailers, and the body
+void chunk_decoder::trailer_line_end() {
+  if (m_line == 0) {
+    m_part = part::end;
+    return;
+  }
+  m_line = 0;
+}
+
+void chunk_decoder::next_chunk() {
+  m_part = part::size;
+  m_left = 0;
+  m_digits = 0;
+}
+
+// size 0 is the last chunk: trailers follow
+bool chunk_decoder::size_line_end() {
   if (m_left == 0) {
     m_part = part::trailer;
     m_line = 0;

@@ -75,8 +75,17 @@ class chunk_decoder {
 
  private:
   enum class part { size, extension, size_lf, data, data_cr, data_lf, trailer, trailer_lf, end };
-  // one byte of framing (not of data)
+  // one byte of framing (not of data), by the part it belongs to
   bool frame_byte(char c);
+  bool size_byte(char c);
+  bool extension_byte(char c);
+  bool data_cr_byte(char c);
+  bool trailer_byte(char c);
+  bool trailer_lf_byte(char c);
+  void trailer_line_end();
+  void next_chunk();
+  bool size_line_end();
+  bool bad(const char* why);
   part m_part = part::size;
   std::uint64_t m_left = 0;
   unsigned int m_digits = 0;

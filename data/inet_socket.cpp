@@ -318,9 +318,9 @@ bool base_socket::fetch_upto_char(char byte, char*& buffer, std::uint64_t& count
   // received bytes go straight into the result, which grows geometrically
   std::uint64_t size = 0;
   std::uint64_t capacity = 0;
-  char* result = nullptr;
+  std::unique_ptr<char[]> result;
   auto fail = [&]() {
-    delete[] result;
+    result.reset();
     buffer = nullptr;
     count = 0;
     return false;
@@ -329,18 +329,17 @@ bool base_socket::fetch_upto_char(char byte, char*& buffer, std::uint64_t& count
     if (capacity - size < block_size) {
       std::uint64_t want = capacity ? capacity * 2 : block_size;
       while (want - size < block_size) want *= 2;
-      char* bigger = new (std::nothrow) char[want];
+      std::unique_ptr<char[]> bigger(new (std::nothrow) char[want]);
       if (!bigger) {
         out << prefix << " out of memory." << std::endl;
         disconnect();
         return fail();
       }
-      if (size) std::memcpy(bigger, result, size);
-      delete[] result;
-      result = bigger;
+      if (size) std::memcpy(bigger.get(), result.get(), size);
+      result = std::move(bigger);
       capacity = want;
     }
-    const ssize_t n = receive(result + size, block_size);
+    const ssize_t n = receive(result.get() + size, block_size);
     if (n < 0) {
       out << prefix << " recv : " << serror() << std::endl;
       disconnect();
@@ -351,13 +350,13 @@ bool base_socket::fetch_upto_char(char byte, char*& buffer, std::uint64_t& count
       return fail();
     }
     if (verbose) out << prefix << " recv : " << n << std::endl;
-    const char* block = result + size;
+    const char* block = result.get() + size;
     const void* found = std::memchr(block, byte, static_cast<std::size_t>(n));
     std::uint64_t before = size;
     size += static_cast<std::uint64_t>(n);
     if (found) {
       count = before + static_cast<std::uint64_t>(static_cast<const char*>(found) - block) + 1;
-      buffer = result;
+      buffer = result.release();
       return true;
     }
   }

@@ -58,14 +58,21 @@ std::string url::shown() const {
 
 std::string url::absolute() const { return scheme + "://" + authority() + path; }
 
-bool parse_url(const std::string& text, url& u, std::string& reason) {
-  u = url();
+namespace {
+
+bool no_blank_or_control(const std::string& text, std::string& reason) {
   for (unsigned char c : text) {
     if (c <= 32 || c == 127) {
       reason = "blank or control character in the URL";
       return false;
     }
   }
+  return true;
+}
+
+// scheme://authority/path: the authority is left in auth, the path (without
+// its fragment) in u.path
+bool split_url(const std::string& text, url& u, std::string& auth, std::string& reason) {
   std::string::size_type sep = text.find("://");
   if (sep == std::string::npos) {
     reason = "not an http or https URL";
@@ -83,93 +90,119 @@ bool parse_url(const std::string& text, url& u, std::string& reason) {
     reason = "no \"/\" after the host";
     return false;
   }
-  std::string auth = text.substr(start, slash - start);
+  auth = text.substr(start, slash - start);
   u.path = text.substr(slash);
   // a fragment is the reader's own, never sent
   std::string::size_type hash = u.path.find('#');
   if (hash != std::string::npos) u.path.erase(hash);
+  return true;
+}
 
+// takes user[:password]@ off the front of auth
+bool parse_user_info(std::string& auth, url& u, std::string& reason) {
   std::string::size_type at = auth.rfind('@');
-  if (at != std::string::npos) {
-    std::string info = auth.substr(0, at);
-    auth = auth.substr(at + 1);
-    std::string::size_type colon = info.find(':');
-    std::string raw_user = info.substr(0, colon);
-    u.has_user = true;
-    if (!percent_decode(raw_user, u.user)) {
-      reason = "bad percent escape in the user name";
+  if (at == std::string::npos) return true;
+  std::string info = auth.substr(0, at);
+  auth = auth.substr(at + 1);
+  std::string::size_type colon = info.find(':');
+  std::string raw_user = info.substr(0, colon);
+  u.has_user = true;
+  if (!percent_decode(raw_user, u.user)) {
+    reason = "bad percent escape in the user name";
+    return false;
+  }
+  if (colon != std::string::npos) {
+    u.has_password = true;
+    if (!percent_decode(info.substr(colon + 1), u.password)) {
+      reason = "bad percent escape in the password";
       return false;
     }
-    if (colon != std::string::npos) {
-      u.has_password = true;
-      if (!percent_decode(info.substr(colon + 1), u.password)) {
-        reason = "bad percent escape in the password";
-        return false;
-      }
+  }
+  return true;
+}
+
+// [address] or [address]:port
+bool parse_ipv6_host(const std::string& auth, url& u, bool& has_port, std::string& port_text, std::string& reason) {
+  std::string::size_type close = auth.find(']');
+  if (close == std::string::npos) {
+    reason = "no \"]\" after the IPv6 address";
+    return false;
+  }
+  u.host = auth.substr(1, close - 1);
+  u.ipv6 = true;
+  in6_addr a;
+  if (u.host.empty() || ::inet_pton(AF_INET6, u.host.c_str(), &a) != 1) {
+    reason = "bad IPv6 address";
+    return false;
+  }
+  std::string rest = auth.substr(close + 1);
+  if (rest.empty()) return true;
+  if (rest[0] != ':') {
+    reason = "text after the IPv6 address";
+    return false;
+  }
+  has_port = true;
+  port_text = rest.substr(1);
+  return true;
+}
+
+// name or name:port
+bool parse_name_host(const std::string& auth, url& u, bool& has_port, std::string& port_text, std::string& reason) {
+  std::string::size_type colon = auth.find(':');
+  u.host = auth.substr(0, colon);
+  if (colon != std::string::npos) {
+    has_port = true;
+    port_text = auth.substr(colon + 1);
+  }
+  for (char c : u.host) {
+    if (!is_name_char(c)) {
+      reason = "bad character in the host name";
+      return false;
     }
   }
+  return true;
+}
 
+bool parse_port(const std::string& port_text, unsigned int& port, std::string& reason) {
+  unsigned long v = 0;
+  if (port_text.empty() || port_text.size() > 5) {
+    reason = "bad port";
+    return false;
+  }
+  for (char c : port_text) {
+    if (c < '0' || c > '9') {
+      reason = "bad port";
+      return false;
+    }
+    v = v * 10 + static_cast<unsigned long>(c - '0');
+  }
+  if (v < 1 || v > 65535) {
+    reason = "port out of 1-65535";
+    return false;
+  }
+  port = static_cast<unsigned int>(v);
+  return true;
+}
+
+}  // namespace
+
+bool parse_url(const std::string& text, url& u, std::string& reason) {
+  u = url();
+  std::string auth;
+  if (!no_blank_or_control(text, reason) || !split_url(text, u, auth, reason)) return false;
+  if (!parse_user_info(auth, u, reason)) return false;
   std::string port_text;
   bool has_port = false;
-  if (!auth.empty() && auth[0] == '[') {
-    std::string::size_type close = auth.find(']');
-    if (close == std::string::npos) {
-      reason = "no \"]\" after the IPv6 address";
-      return false;
-    }
-    u.host = auth.substr(1, close - 1);
-    u.ipv6 = true;
-    in6_addr a;
-    if (u.host.empty() || ::inet_pton(AF_INET6, u.host.c_str(), &a) != 1) {
-      reason = "bad IPv6 address";
-      return false;
-    }
-    std::string rest = auth.substr(close + 1);
-    if (!rest.empty()) {
-      if (rest[0] != ':') {
-        reason = "text after the IPv6 address";
-        return false;
-      }
-      has_port = true;
-      port_text = rest.substr(1);
-    }
-  } else {
-    std::string::size_type colon = auth.find(':');
-    u.host = auth.substr(0, colon);
-    if (colon != std::string::npos) {
-      has_port = true;
-      port_text = auth.substr(colon + 1);
-    }
-    for (char c : u.host) {
-      if (!is_name_char(c)) {
-        reason = "bad character in the host name";
-        return false;
-      }
-    }
-  }
+  const bool host_ok = !auth.empty() && auth[0] == '[' ? parse_ipv6_host(auth, u, has_port, port_text, reason)
+                                                       : parse_name_host(auth, u, has_port, port_text, reason);
+  if (!host_ok) return false;
   if (u.host.empty()) {
     reason = "no host";
     return false;
   }
   u.port = u.default_port();
   if (has_port) {
-    unsigned long v = 0;
-    if (port_text.empty() || port_text.size() > 5) {
-      reason = "bad port";
-      return false;
-    }
-    for (char c : port_text) {
-      if (c < '0' || c > '9') {
-        reason = "bad port";
-        return false;
-      }
-      v = v * 10 + static_cast<unsigned long>(c - '0');
-    }
-    if (v < 1 || v > 65535) {
-      reason = "port out of 1-65535";
-      return false;
-    }
-    u.port = static_cast<unsigned int>(v);
+    if (!parse_port(port_text, u.port, reason)) return false;
     u.explicit_port = true;
   }
   return true;
@@ -199,7 +232,7 @@ bool resolve_reference(const url& from, const std::string& location, url& to, st
     text = from.scheme + "://" + from.authority() + from.path.substr(0, from.path.find('?')) + location;
   } else {
     std::string dir = from.path.substr(0, from.path.find('?'));
-    dir = dir.substr(0, dir.rfind('/') + 1);
+    dir.resize(dir.rfind('/') + 1);
     text = from.scheme + "://" + from.authority() + dir + location;
   }
   if (!parse_url(text, to, reason)) return false;

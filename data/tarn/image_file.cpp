@@ -1,6 +1,7 @@
 #include "data/tarn/image_file.hpp"
 
 #include <cstdio>
+#include <memory>
 #include <sstream>
 
 #include "data/tarn/jpeg.hpp"
@@ -10,15 +11,19 @@ namespace tarn {
 
 namespace {
 
-// 0: the file does not open; 1: JPEG signature (FF D8 FF in 4 bytes read);
-// 2: anything else
-int kind_of(const std::string& path) {
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return 0;
+struct file_closer {
+  void operator()(FILE* f) const { std::fclose(f); }
+};
+
+// what the first bytes say: a JPEG signature is FF D8 FF in the 4 bytes read
+enum class kind { unopened, jpeg, other };
+
+kind kind_of(const std::string& path) {
+  std::unique_ptr<FILE, file_closer> file(std::fopen(path.c_str(), "rb"));
+  if (!file) return kind::unopened;
   unsigned char sig[4];
-  const size_t n = std::fread(sig, 1, 4, file);
-  std::fclose(file);
-  return n == 4 && sig[0] == 0xFF && sig[1] == 0xD8 && sig[2] == 0xFF ? 1 : 2;
+  const size_t n = std::fread(sig, 1, 4, file.get());
+  return n == 4 && sig[0] == 0xFF && sig[1] == 0xD8 && sig[2] == 0xFF ? kind::jpeg : kind::other;
 }
 
 }  // namespace
@@ -31,8 +36,8 @@ bool read_image_file(std::ostream& out, const std::string& path, std::uint64_t m
 
 bool read_image_file_into(std::ostream& out, const std::string& path, std::uint64_t max_pixels,
                           kolm::img<unsigned char>& image) {
-  const int kind = kind_of(path);
-  if (!kind) {
+  const kind k = kind_of(path);
+  if (k == kind::unopened) {
     image.make_empty();
     out << "tarn::read_image_file :"
         << " can't open " << path << std::endl;
@@ -41,7 +46,7 @@ bool read_image_file_into(std::ostream& out, const std::string& path, std::uint6
   // the reader's lines, so that a failure it keeps quiet about still gets one
   std::ostringstream said;
   const bool ok =
-      kind == 1 ? jpeg::read_into(said, path, max_pixels, image) : png::read_into(said, path, max_pixels, image);
+      k == kind::jpeg ? jpeg::read_into(said, path, max_pixels, image) : png::read_into(said, path, max_pixels, image);
   out << said.str();
   if (!ok) {
     image.make_empty();

@@ -3,6 +3,7 @@
 #include <csetjmp>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "core/img.hpp"
@@ -55,7 +56,7 @@ struct decoder {
   jpeg_decompress_struct cinfo;
   error_mgr err;
   unsigned char* buffer;
-  unsigned char* row;
+  std::unique_ptr<unsigned char[]> row;  // one whole row of a decode_part
   unsigned int width;
   unsigned int height;
   unsigned int bpp;
@@ -75,8 +76,7 @@ struct decoder {
     jpeg_destroy_decompress(&cinfo);
     if (buffer != given) delete[] buffer;
     buffer = nullptr;
-    delete[] row;
-    row = nullptr;
+    row.reset();
   }
 };
 
@@ -165,17 +165,17 @@ __attribute__((noinline)) bool decode_part(decoder* d, FILE* file, unsigned int 
   if (!mul(ow, comps, out_row) || !mul(out_row, oh, size) || !mul(pw, comps, full_row)) return false;
   d->buffer = new (std::nothrow) unsigned char[size];
   if (!d->buffer) return false;
-  d->row = new (std::nothrow) unsigned char[full_row];
+  d->row.reset(new (std::nothrow) unsigned char[full_row]);
   if (!d->row) return false;
   const size_t offset = static_cast<size_t>(x) * comps;
   unsigned char* dst = d->buffer + size;
   while (d->cinfo.output_scanline < ph) {
     const unsigned int line_no = d->cinfo.output_scanline;
-    JSAMPROW line = d->row;
+    JSAMPROW line = d->row.get();
     if (jpeg_read_scanlines(&d->cinfo, &line, 1) != 1) return false;
     if (line_no >= y && line_no - y < oh) {
       dst -= out_row;
-      const unsigned char* src = d->row + offset;
+      const unsigned char* src = d->row.get() + offset;
       std::memcpy(dst, src, out_row);
     }
   }
@@ -186,13 +186,17 @@ __attribute__((noinline)) bool decode_part(decoder* d, FILE* file, unsigned int 
   return true;
 }
 
+struct file_closer {
+  void operator()(FILE* f) const { std::fclose(f); }
+};
+using file_ptr = std::unique_ptr<FILE, file_closer>;
+
 // jpeg signature: FF D8 FF in the first 4 bytes
 bool is_jpeg(const std::string& path) {
-  FILE* file = std::fopen(path.c_str(), "rb");
+  file_ptr file(std::fopen(path.c_str(), "rb"));
   if (!file) return false;
   unsigned char sig[4];
-  const size_t n = std::fread(sig, 1, 4, file);
-  std::fclose(file);
+  const size_t n = std::fread(sig, 1, 4, file.get());
   return n == 4 && sig[0] == 0xFF && sig[1] == 0xD8 && sig[2] == 0xFF;
 }
 
@@ -231,12 +235,12 @@ __attribute__((noinline)) bool encode(encoder* e, FILE* file, int quality, const
 
 // the named file, opened when it is a JPEG one; null, with the diagnostic
 // of the function named by who, otherwise
-FILE* open_jpeg(std::ostream& out, const char* who, const std::string& path) {
+file_ptr open_jpeg(std::ostream& out, const char* who, const std::string& path) {
   if (!is_jpeg(path)) {
     out << who << " file " << path << " is not jpeg." << std::endl;
     return nullptr;
   }
-  FILE* file = std::fopen(path.c_str(), "rb");
+  file_ptr file(std::fopen(path.c_str(), "rb"));
   if (!file) out << who << " can't open " << path << std::endl;
   return file;
 }
@@ -310,12 +314,10 @@ unsigned char* read(std::ostream& out, const std::string& path, unsigned int& wi
 unsigned char* read(std::ostream& out, const std::string& path, std::uint64_t limit, unsigned int& width,
                     unsigned int& height, unsigned int& bpp) {
   zero(width, height, bpp);
-  FILE* file = open_jpeg(out, "tarn::jpeg::read :", path);
+  file_ptr file = open_jpeg(out, "tarn::jpeg::read :", path);
   if (!file) return nullptr;
   kolm::img<unsigned char> image;
-  const bool ok = read_open(out, file, path, limit, image);
-  std::fclose(file);
-  if (!ok) return nullptr;
+  if (!read_open(out, file.get(), path, limit, image)) return nullptr;
   width = image.width();
   height = image.height();
   bpp = image.bpp();
@@ -323,25 +325,23 @@ unsigned char* read(std::ostream& out, const std::string& path, std::uint64_t li
 }
 
 bool read_into(std::ostream& out, const std::string& path, std::uint64_t limit, kolm::img<unsigned char>& image) {
-  FILE* file = open_jpeg(out, "tarn::jpeg::read :", path);
+  file_ptr file = open_jpeg(out, "tarn::jpeg::read :", path);
   if (!file) {
     image.make_empty();
     return false;
   }
-  const bool ok = read_open(out, file, path, limit, image);
-  std::fclose(file);
-  return ok;
+  return read_open(out, file.get(), path, limit, image);
 }
 
 unsigned char* read_part(std::ostream& out, const std::string& path, unsigned int x, unsigned int y, unsigned int w,
                          unsigned int h, unsigned int& width, unsigned int& height, unsigned int& bpp) {
   zero(width, height, bpp);
-  FILE* file = open_jpeg(out, "tarn::jpeg::read :", path);
+  file_ptr file = open_jpeg(out, "tarn::jpeg::read :", path);
   if (!file) return nullptr;
   decoder d{};
   d.init();
-  const bool ok = decode_part(&d, file, x, y, w, h);
-  std::fclose(file);
+  const bool ok = decode_part(&d, file.get(), x, y, w, h);
+  file.reset();
   return take(d, ok, width, height, bpp);
 }
 
@@ -360,10 +360,10 @@ bool infos_file(FILE* file, unsigned int& width, unsigned int& height, unsigned 
 
 bool infos(std::ostream& out, const std::string& path, unsigned int& width, unsigned int& height, unsigned int& bpp) {
   zero(width, height, bpp);
-  FILE* file = open_jpeg(out, "tarn::jpeg::infos :", path);
+  file_ptr file = open_jpeg(out, "tarn::jpeg::infos :", path);
   if (!file) return false;
-  const bool ok = infos_file(file, width, height, bpp);
-  std::fclose(file);
+  const bool ok = infos_file(file.get(), width, height, bpp);
+  file.reset();
   if (!ok)
     out << "tarn::jpeg::infos :"
         << " problem reading " << path << std::endl;

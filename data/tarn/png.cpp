@@ -25,7 +25,7 @@ struct reader {
   png_structp png;
   png_infop info;
   unsigned char* buffer;
-  png_bytep* rows;
+  std::unique_ptr<png_bytep[]> rows;
   png_uint_32 width;
   png_uint_32 height;
   size_t row_size;
@@ -36,8 +36,7 @@ struct reader {
     if (png) png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
     png = nullptr;
     info = nullptr;
-    delete[] rows;
-    rows = nullptr;
+    rows.reset();
     if (own_buffer) delete[] buffer;
     buffer = nullptr;
   }
@@ -93,7 +92,7 @@ __attribute__((noinline)) bool read_header(reader* r, FILE* file) {
 
 __attribute__((noinline)) bool read_rows(reader* r) {
   if (setjmp(png_jmpbuf(r->png))) return false;
-  png_read_image(r->png, r->rows);
+  png_read_image(r->png, r->rows.get());
   return true;
 }
 
@@ -144,6 +143,58 @@ unsigned char* read(std::ostream& out, const std::string& path, std::uint64_t li
 
 namespace {
 
+// The whole file in memory is the price of inflating in one go: paid when
+// it is small, or well compressed (a noisy picture inflates fast enough
+// through libpng, which needs no copy of the file). True when the fast
+// decoder took it; the file is then read to some place past the signature.
+bool read_fast(FILE* file, std::uint64_t limit, kolm::img<unsigned char>& image) {
+  struct stat st;
+  unsigned char head[33];
+  if (fstat(fileno(file), &st) != 0 || st.st_size <= 33 || std::fread(head + 8, 1, 25, file) != 25) return false;
+  const std::uint64_t fsize = std::uint64_t(st.st_size);
+  const std::uint64_t w = (std::uint64_t(head[16]) << 24) | (head[17] << 16) | (head[18] << 8) | head[19];
+  const std::uint64_t h = (std::uint64_t(head[20]) << 24) | (head[21] << 16) | (head[22] << 8) | head[23];
+  const std::uint64_t raw = w * h * 4;
+  if (std::uint64_t(w) * h > limit || (fsize > (std::uint64_t(8) << 20) && fsize > raw / 4)) return false;
+  // kept from one read to the next (up to a size), so that a refresh meets
+  // no fresh pages
+  thread_local std::unique_ptr<unsigned char[]> kept;
+  thread_local std::size_t kept_size = 0;
+  const std::size_t n = static_cast<std::size_t>(fsize);
+  if (n > kept_size) {
+    kept.reset(new (std::nothrow) unsigned char[n]);
+    kept_size = kept ? n : 0;
+  }
+  std::rewind(file);
+  const bool done = kept && std::fread(kept.get(), 1, n, file) == n && fast::decode(kept.get(), n, limit, image);
+  if (kept_size > (std::size_t(16) << 20)) {
+    kept.reset();
+    kept_size = 0;
+  }
+  return done;
+}
+
+// Where the rows go: image's own buffer when it holds them, else one of
+// the reader's; false when none can be had.
+bool rows_for(reader& r, kolm::img<unsigned char>& image, std::size_t& size) {
+  size = 0;
+  const bool sized = r.height != 0 && mul(r.row_size, r.height, size) && size != 0;
+  if (sized && image.owner() && image.buffer() && image.capacity() >= size) {
+    r.buffer = image.buffer();
+    r.own_buffer = false;
+  } else if (sized) {
+    image.make_empty();
+    r.buffer = new (std::nothrow) unsigned char[size];
+    r.own_buffer = true;
+  }
+  if (!r.buffer) return false;
+  r.rows.reset(new (std::nothrow) png_bytep[r.height]);
+  if (!r.rows) return false;
+  // the top row of the picture lands in the last row of the buffer
+  for (png_uint_32 i = 0; i < r.height; i++) r.rows[i] = r.buffer + (r.height - 1 - i) * r.row_size;
+  return true;
+}
+
 // The file's own reading: the fast path when it may take it, else libpng.
 // The signature has been read and checked.
 bool read_open(std::ostream& out, FILE* file, std::uint64_t limit, kolm::img<unsigned char>& image, bool fast) {
@@ -155,35 +206,7 @@ bool read_open(std::ostream& out, FILE* file, std::uint64_t limit, kolm::img<uns
     return false;
   };
   if (fast) {
-    // The whole file in memory is the price of inflating in one go: paid
-    // when it is small, or well compressed (a noisy picture inflates fast
-    // enough through libpng, which needs no copy of the file).
-    struct stat st;
-    unsigned char head[33];
-    if (fstat(fileno(file), &st) == 0 && st.st_size > 33 && std::fread(head + 8, 1, 25, file) == 25) {
-      const std::uint64_t fsize = std::uint64_t(st.st_size);
-      const std::uint64_t w = (std::uint64_t(head[16]) << 24) | (head[17] << 16) | (head[18] << 8) | head[19];
-      const std::uint64_t h = (std::uint64_t(head[20]) << 24) | (head[21] << 16) | (head[22] << 8) | head[23];
-      const std::uint64_t raw = w * h * 4;
-      if (std::uint64_t(w) * h <= limit && (fsize <= (std::uint64_t(8) << 20) || fsize <= raw / 4)) {
-        // kept from one read to the next (up to a size), so that a refresh
-        // meets no fresh pages
-        thread_local std::unique_ptr<unsigned char[]> kept;
-        thread_local std::size_t kept_size = 0;
-        const std::size_t n = static_cast<std::size_t>(fsize);
-        if (n > kept_size) {
-          kept.reset(new (std::nothrow) unsigned char[n]);
-          kept_size = kept ? n : 0;
-        }
-        std::rewind(file);
-        const bool done = kept && std::fread(kept.get(), 1, n, file) == n && fast::decode(kept.get(), n, limit, image);
-        if (kept_size > (std::size_t(16) << 20)) {
-          kept.reset();
-          kept_size = 0;
-        }
-        if (done) return true;
-      }
-    }
+    if (read_fast(file, limit, image)) return true;
     // libpng reads on from the signature
     if (std::fseek(file, 8, SEEK_SET) != 0) return fail(" error during init_io.");
   }
@@ -200,22 +223,11 @@ bool read_open(std::ostream& out, FILE* file, std::uint64_t limit, kolm::img<uns
     return fail(nullptr);
   }
   size_t size = 0;
-  const bool sized = r.height != 0 && mul(r.row_size, r.height, size) && size != 0;
-  if (sized && image.owner() && image.buffer() && image.capacity() >= size) {
-    r.buffer = image.buffer();
-    r.own_buffer = false;
-  } else if (sized) {
-    image.make_empty();
-    r.buffer = new (std::nothrow) unsigned char[size];
-    r.own_buffer = true;
-  }
-  if (!r.buffer || !(r.rows = new (std::nothrow) png_bytep[r.height])) {
+  if (!rows_for(r, image, size)) {
     out << "tarn::png::read :"
         << " can't allocate the image (" << r.width << " x " << r.height << ")." << std::endl;
     return fail(nullptr);
   }
-  // the top row of the picture lands in the last row of the buffer
-  for (png_uint_32 i = 0; i < r.height; i++) r.rows[i] = r.buffer + (r.height - 1 - i) * r.row_size;
   if (!read_rows(&r)) return fail(" error during read_image.");
   const std::size_t capacity = r.own_buffer ? size : image.capacity();
   unsigned char* buffer = r.buffer;
@@ -225,26 +237,31 @@ bool read_open(std::ostream& out, FILE* file, std::uint64_t limit, kolm::img<uns
   return true;
 }
 
+struct file_closer {
+  void operator()(FILE* f) const { std::fclose(f); }
+};
+using file_ptr = std::unique_ptr<FILE, file_closer>;
+
 bool read_path(std::ostream& out, const std::string& path, std::uint64_t limit, kolm::img<unsigned char>& image,
                bool fast) {
   if (limit > max_pixels) limit = max_pixels;
-  FILE* file = std::fopen(path.c_str(), "rb");
+  file_ptr file(std::fopen(path.c_str(), "rb"));
   if (!file) {
     image.make_empty();
     return false;
   }
   unsigned char sig[8];
   bool ok = false;
-  if (std::fread(sig, 1, 8, file) != 8) {
+  if (std::fread(sig, 1, 8, file.get()) != 8) {
     out << "tarn::png::read :"
         << " can't read first eight bytes." << std::endl;
   } else if (!is_png(sig)) {
     out << "tarn::png::read :"
         << " file " << path << " is not png." << std::endl;
   } else {
-    ok = read_open(out, file, limit, image, fast);
+    ok = read_open(out, file.get(), limit, image, fast);
   }
-  std::fclose(file);
+  file.reset();
   if (!ok) image.make_empty();
   return ok;
 }
@@ -280,24 +297,23 @@ bool infos_file(FILE* file, unsigned int& width, unsigned int& height, unsigned 
 bool infos(std::ostream& out, const std::string& path, unsigned int& width, unsigned int& height, unsigned int& bpp) {
   zero(width, height, bpp);
   bool png_file = false;
-  if (FILE* file = std::fopen(path.c_str(), "rb")) {
+  if (file_ptr file{std::fopen(path.c_str(), "rb")}) {
     unsigned char sig[8];
-    png_file = std::fread(sig, 1, 8, file) == 8 && is_png(sig);
-    std::fclose(file);
+    png_file = std::fread(sig, 1, 8, file.get()) == 8 && is_png(sig);
   }
   if (!png_file) {
     out << "tarn::png::infos :"
         << " file " << path << " is not png." << std::endl;
     return false;
   }
-  FILE* file = std::fopen(path.c_str(), "rb");
+  file_ptr file(std::fopen(path.c_str(), "rb"));
   if (!file) {
     out << "tarn::png::infos :"
         << " can't open " << path << std::endl;
     return false;
   }
-  const bool ok = infos_file(file, width, height, bpp);
-  std::fclose(file);
+  const bool ok = infos_file(file.get(), width, height, bpp);
+  file.reset();
   if (!ok)
     out << "tarn::png::infos :"
         << " problem reading " << path << std::endl;

@@ -133,20 +133,33 @@ int check_limits(const io_limits& limits, std::chrono::steady_clock::time_point*
 // the servers reached through each, for resumption. Both are shared by every
 // fetching thread under one mutex.
 
+struct openssl_free {
+  void operator()(SSL_CTX* p) const { SSL_CTX_free(p); }
+  void operator()(SSL* p) const { SSL_free(p); }
+  void operator()(SSL_SESSION* p) const { SSL_SESSION_free(p); }
+  void operator()(BIO* p) const { BIO_free(p); }
+};
+template <class T>
+using openssl_ptr = std::unique_ptr<T, openssl_free>;
+
 struct bundle {
   std::string file;
   std::once_flag once;
 };
 
 struct context {
-  SSL_CTX* ctx = nullptr;
+  openssl_ptr<SSL_CTX> ctx;
   // read by the context's store: lives as long
   bundle system_bundle;
   // "host port" -> the last session of that server
-  std::map<std::string, SSL_SESSION*> sessions;
+  std::map<std::string, openssl_ptr<SSL_SESSION>> sessions;
+  context() = default;
+  context(const context&) = delete;
+  context& operator=(const context&) = delete;
   ~context() {
-    for (auto& s : sessions) SSL_SESSION_free(s.second);
-    if (ctx) SSL_CTX_free(ctx);
+    // the sessions before the context they came from
+    sessions.clear();
+    ctx.reset();
   }
 };
 
@@ -157,6 +170,9 @@ std::list<std::pair<std::string, std::shared_ptr<context>>>& s_contexts =
     *new std::list<std::pair<std::string, std::shared_ptr<context>>>;
 const std::size_t s_max_contexts = 8;
 const std::size_t s_max_sessions = 64;
+const std::size_t s_read_buffer = std::size_t(64) * 1024;
+// the most one SSL_read or SSL_write is asked for (their sizes are int)
+const std::size_t s_max_chunk = 0x40000000;
 int s_ex_index = -1;
 
 class tls_transport;
@@ -219,7 +235,7 @@ X509_LOOKUP_METHOD* bundle_method() {
 // environment's SSL_CERT_DIR and SSL_CERT_FILE) name them: the hashed
 // folder, looked up per issuer, then the bundle file on demand.
 bool load_system_store(context& c) {
-  X509_STORE* store = SSL_CTX_get_cert_store(c.ctx);
+  X509_STORE* store = SSL_CTX_get_cert_store(c.ctx.get());
   const char* dir = std::getenv(X509_get_default_cert_dir_env());
   X509_LOOKUP* by_dir = X509_STORE_add_lookup(store, X509_LOOKUP_hash_dir());
   if (!by_dir || X509_LOOKUP_add_dir(by_dir, dir ? dir : X509_get_default_cert_dir(), X509_FILETYPE_PEM) != 1)
@@ -232,49 +248,54 @@ bool load_system_store(context& c) {
   return true;
 }
 
+// the extra trusted certificates, PEM text; false when it holds none
+bool add_pem_certificates(SSL_CTX* ctx, const std::string& ca_pem, std::string& reason) {
+  openssl_ptr<BIO> bio(BIO_new_mem_buf(ca_pem.data(), static_cast<int>(ca_pem.size())));
+  if (!bio) {
+    reason = "cannot read the CA certificates: " + queued_error();
+    return false;
+  }
+  X509_STORE* store = SSL_CTX_get_cert_store(ctx);
+  int count = 0;
+  while (X509* cert = PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr)) {
+    // a certificate the system store holds already is no error
+    X509_STORE_add_cert(store, cert);
+    X509_free(cert);
+    ++count;
+  }
+  bio.reset();
+  // the loop ends on the "no start line" of the end of the text
+  ERR_clear_error();
+  if (count == 0) {
+    reason = "no PEM certificate in the CA file";
+    return false;
+  }
+  return true;
+}
+
 std::shared_ptr<context> make_context(const std::string& ca_pem, std::string& reason) {
   ERR_clear_error();
   auto c = std::make_shared<context>();
-  c->ctx = SSL_CTX_new(TLS_client_method());
-  if (!c->ctx) {
+  c->ctx.reset(SSL_CTX_new(TLS_client_method()));
+  SSL_CTX* ctx = c->ctx.get();
+  if (!ctx) {
     reason = "cannot make a TLS context: " + queued_error();
     return nullptr;
   }
-  SSL_CTX_set_min_proto_version(c->ctx, TLS1_2_VERSION);
-  SSL_CTX_set_verify(c->ctx, SSL_VERIFY_PEER, nullptr);
-  SSL_CTX_set_mode(c->ctx, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+  SSL_CTX_set_min_proto_version(ctx, TLS1_2_VERSION);
+  SSL_CTX_set_verify(ctx, SSL_VERIFY_PEER, nullptr);
+  SSL_CTX_set_mode(ctx, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
   // whole socket buffers per read, not a record header and then its body
-  SSL_CTX_set_read_ahead(c->ctx, 1);
-  SSL_CTX_set_default_read_buffer_len(c->ctx, 64 * 1024);
+  SSL_CTX_set_read_ahead(ctx, 1);
+  SSL_CTX_set_default_read_buffer_len(ctx, s_read_buffer);
   // sessions are kept here, per server, not in OpenSSL's own cache
-  SSL_CTX_set_session_cache_mode(c->ctx, SSL_SESS_CACHE_CLIENT | SSL_SESS_CACHE_NO_INTERNAL_STORE);
-  SSL_CTX_sess_set_new_cb(c->ctx, new_session);
+  SSL_CTX_set_session_cache_mode(ctx, SSL_SESS_CACHE_CLIENT | SSL_SESS_CACHE_NO_INTERNAL_STORE);
+  SSL_CTX_sess_set_new_cb(ctx, new_session);
   if (!load_system_store(*c)) {
     reason = "cannot load the system's certificates: " + queued_error();
     return nullptr;
   }
-  if (!ca_pem.empty()) {
-    BIO* bio = BIO_new_mem_buf(ca_pem.data(), static_cast<int>(ca_pem.size()));
-    if (!bio) {
-      reason = "cannot read the CA certificates: " + queued_error();
-      return nullptr;
-    }
-    X509_STORE* store = SSL_CTX_get_cert_store(c->ctx);
-    int count = 0;
-    while (X509* cert = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr)) {
-      // a certificate the system store holds already is no error
-      X509_STORE_add_cert(store, cert);
-      X509_free(cert);
-      ++count;
-    }
-    BIO_free(bio);
-    // the loop ends on the "no start line" of the end of the text
-    ERR_clear_error();
-    if (count == 0) {
-      reason = "no PEM certificate in the CA file";
-      return nullptr;
-    }
-  }
+  if (!ca_pem.empty() && !add_pem_certificates(ctx, ca_pem, reason)) return nullptr;
   return c;
 }
 
@@ -322,104 +343,35 @@ class tls_transport : public kolm::net::transport {
       // close_notify once, without waiting for the peer's
       if (m_connected && !m_broken) {
         ERR_clear_error();
-        SSL_shutdown(m_ssl);
+        SSL_shutdown(m_ssl.get());
       }
-      SSL_free(m_ssl);
+      m_ssl.reset();
       ERR_clear_error();
     }
     if (m_flags >= 0) ::fcntl(m_fd, F_SETFL, m_flags);
   }
+  tls_transport(const tls_transport&) = delete;
+  tls_transport& operator=(const tls_transport&) = delete;
 
   bool start(const kolm::net::tls_request& request, std::string& reason) {
-    m_flags = ::fcntl(m_fd, F_GETFL);
-    if (m_flags < 0 || ::fcntl(m_fd, F_SETFL, m_flags | O_NONBLOCK) < 0) {
-      reason = std::string("cannot make the socket non-blocking: ") + std::strerror(errno);
-      m_flags = -1;
-      return false;
-    }
-    ERR_clear_error();
-    m_ssl = SSL_new(m_context->ctx);
-    BIO* bio = socket_method() ? BIO_new(socket_method()) : nullptr;
-    if (!m_ssl || !bio) {
-      if (bio) BIO_free(bio);
-      reason = "cannot make a TLS session: " + queued_error();
-      return false;
-    }
-    m_socket.fd = m_fd;
-    BIO_set_data(bio, &m_socket);
-    SSL_set_bio(m_ssl, bio, bio);
-    SSL_set_ex_data(m_ssl, s_ex_index, this);
-
+    if (!make_nonblocking(reason) || !make_session(reason)) return false;
     std::string host = request.host;
     if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
     if (host.empty()) {
       reason = "no host name to check the certificate against";
       return false;
     }
-    X509_VERIFY_PARAM* param = SSL_get0_param(m_ssl);
-    if (is_ip(host)) {
-      // no SNI for an address
-      if (X509_VERIFY_PARAM_set1_ip_asc(param, host.c_str()) != 1) {
-        reason = "cannot check the certificate for " + host;
-        return false;
-      }
-    } else {
-      X509_VERIFY_PARAM_set_hostflags(param, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
-      if (X509_VERIFY_PARAM_set1_host(param, host.c_str(), 0) != 1 ||
-          SSL_set_tlsext_host_name(m_ssl, host.c_str()) != 1) {
-        reason = "cannot check the certificate for " + host;
-        return false;
-      }
-    }
-    {
-      std::lock_guard<std::mutex> lock(s_mutex);
-      auto i = m_context->sessions.find(m_key);
-      if (i != m_context->sessions.end()) {
-        SSL_set_session(m_ssl, i->second);
-        // a TLS 1.3 ticket is for one use; a TLS 1.2 session stays
-        if (SSL_SESSION_get_protocol_version(i->second) >= TLS1_3_VERSION) {
-          SSL_SESSION_free(i->second);
-          m_context->sessions.erase(i);
-        }
-      }
-    }
-
-    for (;;) {
-      if (check_limits(request.limits) < 0) {
-        reason = limit_words(errno, "handshake");
-        return false;
-      }
-      ERR_clear_error();
-      const int r = SSL_connect(m_ssl);
-      if (r == 1) break;
-      const int e = SSL_get_error(m_ssl, r);
-      if (e == SSL_ERROR_WANT_READ || e == SSL_ERROR_WANT_WRITE) {
-        if (wait_fd(m_fd, e == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT, request.limits) < 0) {
-          reason = limit_words(errno, "handshake");
-          m_broken = true;
-          return false;
-        }
-        continue;
-      }
-      m_broken = true;
-      const long verified = SSL_get_verify_result(m_ssl);
-      const std::string queued = queued_error();
-      if (verified != X509_V_OK) {
-        reason = std::string("certificate verify failed: ") + X509_verify_cert_error_string(verified);
-      } else if (!queued.empty()) {
-        reason = queued;
-      } else if (e == SSL_ERROR_SYSCALL && errno != 0) {
-        reason = std::string("TLS handshake: ") + std::strerror(errno);
-      } else {
-        reason = "the server closed the connection during the TLS handshake";
-      }
+    if (!set_peer_name(host)) {
+      reason = "cannot check the certificate for " + host;
       return false;
     }
+    resume_session();
+    if (!handshake(request.limits, reason)) return false;
     m_connected = true;
     if (request.verbose && request.out) {
-      *request.out << "tarn::net::tls : " << SSL_get_version(m_ssl) << " " << SSL_get_cipher_name(m_ssl)
-                   << ", certificate verified for " << host << (SSL_session_reused(m_ssl) ? ", session resumed" : "")
-                   << "." << std::endl;
+      *request.out << "tarn::net::tls : " << SSL_get_version(m_ssl.get()) << " " << SSL_get_cipher_name(m_ssl.get())
+                   << ", certificate verified for " << host
+                   << (SSL_session_reused(m_ssl.get()) ? ", session resumed" : "") << "." << std::endl;
     }
     return true;
   }
@@ -427,13 +379,13 @@ class tls_transport : public kolm::net::transport {
   ssize_t send_some(const char* bytes, std::size_t size, const io_limits& limits) override {
     if (size == 0) return 0;
     if (m_broken) return gone();
-    const int chunk = size > 0x40000000 ? 0x40000000 : static_cast<int>(size);
+    const int chunk = static_cast<int>(size > s_max_chunk ? s_max_chunk : size);
     for (;;) {
       if (check_limits(limits, &m_cancel_checked) < 0) return fail_limits(errno, "send");
       ERR_clear_error();
-      const int r = SSL_write(m_ssl, bytes, chunk);
+      const int r = SSL_write(m_ssl.get(), bytes, chunk);
       if (r > 0) return r;
-      if (!retry(SSL_get_error(m_ssl, r), limits, "send")) return -1;
+      if (!retry(SSL_get_error(m_ssl.get(), r), limits, "send")) return -1;
     }
   }
 
@@ -446,29 +398,29 @@ class tls_transport : public kolm::net::transport {
       return -1;
     }
     if (m_broken) return gone();
-    const int chunk = size > 0x40000000 ? 0x40000000 : static_cast<int>(size);
+    const int chunk = static_cast<int>(size > s_max_chunk ? s_max_chunk : size);
     int got = 0;
     for (;;) {
       if (check_limits(limits, &m_cancel_checked) < 0) return fail_limits(errno, "receive");
       ERR_clear_error();
-      const int r = SSL_read(m_ssl, into, chunk);
+      const int r = SSL_read(m_ssl.get(), into, chunk);
       if (r > 0) {
         got = r;
         break;
       }
-      const int e = SSL_get_error(m_ssl, r);
+      const int e = SSL_get_error(m_ssl.get(), r);
       if (e == SSL_ERROR_ZERO_RETURN) return 0;
       if (!retry(e, limits, "receive")) return -1;
     }
     // one record per read: fill the buffer from what has arrived already
-    while (got < chunk && SSL_has_pending(m_ssl)) {
+    while (got < chunk && SSL_has_pending(m_ssl.get())) {
       ERR_clear_error();
-      const int r = SSL_read(m_ssl, into + got, chunk - got);
+      const int r = SSL_read(m_ssl.get(), into + got, chunk - got);
       if (r > 0) {
         got += r;
         continue;
       }
-      const int e = SSL_get_error(m_ssl, r);
+      const int e = SSL_get_error(m_ssl.get(), r);
       if (e != SSL_ERROR_WANT_READ && e != SSL_ERROR_WANT_WRITE && e != SSL_ERROR_ZERO_RETURN) {
         // the bytes first, the failure on the next call
         retry(e, limits, "receive");
@@ -487,18 +439,99 @@ class tls_transport : public kolm::net::transport {
     auto& sessions = m_context->sessions;
     auto i = sessions.find(m_key);
     if (i != sessions.end()) {
-      SSL_SESSION_free(i->second);
-      i->second = session;
+      i->second.reset(session);
       return;
     }
-    if (sessions.size() >= s_max_sessions) {
-      SSL_SESSION_free(sessions.begin()->second);
-      sessions.erase(sessions.begin());
-    }
-    sessions.emplace(m_key, session);
+    if (sessions.size() >= s_max_sessions) sessions.erase(sessions.begin());
+    sessions.emplace(m_key, openssl_ptr<SSL_SESSION>(session));
   }
 
  private:
+  // the handshake waits within the limits as reads and writes do
+  bool make_nonblocking(std::string& reason) {
+    m_flags = ::fcntl(m_fd, F_GETFL);
+    if (m_flags < 0 || ::fcntl(m_fd, F_SETFL, m_flags | O_NONBLOCK) < 0) {
+      reason = std::string("cannot make the socket non-blocking: ") + std::strerror(errno);
+      m_flags = -1;
+      return false;
+    }
+    return true;
+  }
+
+  // the session over our own socket BIO
+  bool make_session(std::string& reason) {
+    ERR_clear_error();
+    m_ssl.reset(SSL_new(m_context->ctx.get()));
+    openssl_ptr<BIO> bio(socket_method() ? BIO_new(socket_method()) : nullptr);
+    if (!m_ssl || !bio) {
+      bio.reset();
+      reason = "cannot make a TLS session: " + queued_error();
+      return false;
+    }
+    m_socket.fd = m_fd;
+    BIO_set_data(bio.get(), &m_socket);
+    // the session owns the BIO from here on
+    BIO* b = bio.release();
+    SSL_set_bio(m_ssl.get(), b, b);
+    SSL_set_ex_data(m_ssl.get(), s_ex_index, this);
+    return true;
+  }
+
+  // what the certificate must name: an address (no SNI for one), or a
+  // host name, also sent as SNI
+  bool set_peer_name(const std::string& host) {
+    X509_VERIFY_PARAM* param = SSL_get0_param(m_ssl.get());
+    if (is_ip(host)) return X509_VERIFY_PARAM_set1_ip_asc(param, host.c_str()) == 1;
+    X509_VERIFY_PARAM_set_hostflags(param, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
+    return X509_VERIFY_PARAM_set1_host(param, host.c_str(), 0) == 1 &&
+           SSL_set_tlsext_host_name(m_ssl.get(), host.c_str()) == 1;
+  }
+
+  // offers the last session of this server, if one is kept
+  void resume_session() {
+    std::lock_guard<std::mutex> lock(s_mutex);
+    auto i = m_context->sessions.find(m_key);
+    if (i == m_context->sessions.end()) return;
+    SSL_set_session(m_ssl.get(), i->second.get());
+    // a TLS 1.3 ticket is for one use; a TLS 1.2 session stays
+    if (SSL_SESSION_get_protocol_version(i->second.get()) >= TLS1_3_VERSION) m_context->sessions.erase(i);
+  }
+
+  bool handshake(const io_limits& limits, std::string& reason) {
+    for (;;) {
+      if (check_limits(limits) < 0) {
+        reason = limit_words(errno, "handshake");
+        return false;
+      }
+      ERR_clear_error();
+      const int r = SSL_connect(m_ssl.get());
+      if (r == 1) return true;
+      const int e = SSL_get_error(m_ssl.get(), r);
+      if (e != SSL_ERROR_WANT_READ && e != SSL_ERROR_WANT_WRITE) {
+        m_broken = true;
+        reason = handshake_failure(e);
+        return false;
+      }
+      if (wait_fd(m_fd, e == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT, limits) < 0) {
+        reason = limit_words(errno, "handshake");
+        m_broken = true;
+        return false;
+      }
+    }
+  }
+
+  // why SSL_connect failed with e, the certificate's verdict first
+  std::string handshake_failure(int e) {
+    const long verified = SSL_get_verify_result(m_ssl.get());
+    std::string queued = queued_error();
+    const int error = errno;
+    if (verified != X509_V_OK)
+      return std::string("certificate verify failed: ") + X509_verify_cert_error_string(verified);
+    if (!queued.empty()) return queued;
+    if (e == SSL_ERROR_SYSCALL && error != 0) return std::string("TLS handshake: ") + std::strerror(error);
+    return "the server closed the connection during the TLS handshake";
+  }
+
   static std::string limit_words(int error, const char* what) {
     if (error == ETIMEDOUT) return std::string("timed out during the TLS ") + what;
     if (error == ECANCELED) return std::string("cancelled during the TLS ") + what;
@@ -550,7 +583,7 @@ class tls_transport : public kolm::net::transport {
   int m_flags = -1;
   // before m_ssl, whose BIO reads it until the end
   socket_state m_socket;
-  SSL* m_ssl = nullptr;
+  openssl_ptr<SSL> m_ssl;
   bool m_connected = false;
   bool m_broken = false;
   int m_deferred = 0;

@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <utility>
 
 namespace tarn {
@@ -17,7 +18,19 @@ namespace xml {
 
 namespace {
 
+const char s_parse_file[] = "parse_file :";
+
 bool is_control(unsigned char c) { return c < 32 || c == 127; }
+
+// the two bytes a gzip stream begins with
+bool is_gzip(const std::string& content) {
+  return content.size() >= 2 && static_cast<unsigned char>(content[0]) == 0x1f &&
+         static_cast<unsigned char>(content[1]) == 0x8b;
+}
+
+struct expat_free {
+  void operator()(XML_Parser p) const { XML_ParserFree(p); }
+};
 
 // the same file under every name that leads to it, when it exists
 std::string canonical(const std::string& path) {
@@ -32,22 +45,18 @@ parser::parser(xml::factory& a_factory, std::ostream& a_out, bool a_verbose)
     : factory(a_factory),
       out(a_out),
       verbose(a_verbose),
-      top(nullptr),
       current(nullptr),
       file_opener(nullptr),
-      compressed_reader(nullptr),
       depth(0),
       abort(false) {}
 
 parser::~parser() {
-  delete compressed_reader;
-  compressed_reader = nullptr;
+  compressed_reader.reset();
   delete_tree();
 }
 
 void parser::delete_tree() {
-  delete top;
-  top = nullptr;
+  top.reset();
   current = nullptr;
 }
 
@@ -88,91 +97,97 @@ bool parser::load_file(const std::string& path, bool compressed, bool push_dir, 
 
 bool parser::parse_file(const std::string& path, XML_StartElementHandler start, XML_EndElementHandler end,
                         void* user_data, bool compressed) {
-  const char prefix[] = "parse_file :";
-  if (verbose) out << prefix << " parse file " << kolm::sout(path) << "..." << std::endl;
+  if (verbose) out << s_parse_file << " parse file " << kolm::sout(path) << "..." << std::endl;
   depth = 0;
-
-  auto too_large = [&]() {
-    out << prefix << " file " << kolm::sout(path) << " is larger than " << max_file_size() << " bytes." << std::endl;
-    return false;
-  };
-  // The whole document, read before expat sees any of it: expat given
-  // blocks scans an unfinished token again on each block, so one large
-  // comment or attribute would cost time quadratic in its size.
   std::string content;
-  bool uncompress = compressed;
-  if (compressed) {
-    if (verbose) out << prefix << " uncompress requested for file " << kolm::sout(path) << "." << std::endl;
-  } else {
-    // only a regular file: a FIFO or a device would block or never end
-    std::string reason;
-    if (!kolm::read_regular_file(path, max_file_size(), content, reason)) {
-      if (reason == kolm::larger_than(max_file_size())) return too_large();
-      out << prefix << " can't get signature of " << path;
-      if (reason == "not a regular file") out << ": " << reason;
-      out << "." << std::endl;
-      return false;
-    }
-    if (content.size() < 4) {
-      out << prefix << " can't get signature of " << path << "." << std::endl;
-      return false;
-    }
-    uncompress = static_cast<unsigned char>(content[0]) == 0x1f && static_cast<unsigned char>(content[1]) == 0x8b;
-  }
-  if (uncompress) {
-    if (!compressed_reader) {
-      out << prefix << " no compressed reader given." << std::endl;
-      return false;
-    }
-    kolm::file::reader* reader = compressed_reader;
-    if (!reader->open(path)) {
-      out << prefix << " can't open file " << path << std::endl;
-      reader->close();
-      return false;
-    }
-    content.clear();
-    char block[65536];
-    bool read = true;
-    while (true) {
-      unsigned int count = 0;
-      if (!reader->read(block, sizeof(block), count)) {
-        read = false;
-        break;
-      }
-      if (count == 0) break;
-      // a source may not tell its size, or never end
-      if (content.size() + count > max_file_size()) {
-        reader->close();
-        return too_large();
-      }
-      content.append(block, count);
-    }
-    reader->close();
-    if (!read) return false;
-  }
+  if (!read_document(path, compressed, content)) return false;
+  return run_expat(path, content, start, end, user_data);
+}
 
+bool parser::too_large(const std::string& path) {
+  out << s_parse_file << " file " << kolm::sout(path) << " is larger than " << max_file_size() << " bytes."
+      << std::endl;
+  return false;
+}
+
+// The whole document, read before expat sees any of it: expat given
+// blocks scans an unfinished token again on each block, so one large
+// comment or attribute would cost time quadratic in its size.
+bool parser::read_document(const std::string& path, bool compressed, std::string& content) {
+  if (compressed) {
+    if (verbose) out << s_parse_file << " uncompress requested for file " << kolm::sout(path) << "." << std::endl;
+    return read_uncompressed(path, content);
+  }
+  // only a regular file: a FIFO or a device would block or never end
+  std::string reason;
+  if (!kolm::read_regular_file(path, max_file_size(), content, reason)) {
+    if (reason == kolm::larger_than(max_file_size())) return too_large(path);
+    out << s_parse_file << " can't get signature of " << path;
+    if (reason == "not a regular file") out << ": " << reason;
+    out << "." << std::endl;
+    return false;
+  }
+  if (content.size() < 4) {
+    out << s_parse_file << " can't get signature of " << path << "." << std::endl;
+    return false;
+  }
+  return !is_gzip(content) || read_uncompressed(path, content);
+}
+
+// through the compressed reader, within max_file_size()
+bool parser::read_uncompressed(const std::string& path, std::string& content) {
+  if (!compressed_reader) {
+    out << s_parse_file << " no compressed reader given." << std::endl;
+    return false;
+  }
+  kolm::file::reader& reader = *compressed_reader;
+  if (!reader.open(path)) {
+    out << s_parse_file << " can't open file " << path << std::endl;
+    reader.close();
+    return false;
+  }
+  content.clear();
+  char block[65536];
+  bool read = true;
+  while (true) {
+    unsigned int count = 0;
+    if (!reader.read(block, sizeof(block), count)) {
+      read = false;
+      break;
+    }
+    if (count == 0) break;
+    // a source may not tell its size, or never end
+    if (content.size() + count > max_file_size()) {
+      reader.close();
+      return too_large(path);
+    }
+    content.append(block, count);
+  }
+  reader.close();
+  return read;
+}
+
+bool parser::run_expat(const std::string& path, const std::string& content, XML_StartElementHandler start,
+                       XML_EndElementHandler end, void* user_data) {
   abort = false;
   depth = 0;
-  XML_Parser expat = XML_ParserCreate(nullptr);
+  std::unique_ptr<XML_ParserStruct, expat_free> expat(XML_ParserCreate(nullptr));
   if (!expat) {
-    out << prefix << " can't create an expat parser." << std::endl;
+    out << s_parse_file << " can't create an expat parser." << std::endl;
     return false;
   }
-  XML_SetUserData(expat, user_data);
-  XML_SetElementHandler(expat, start, end);
-  XML_SetCharacterDataHandler(expat, character_data_handler);
-
-  bool result = false;
+  XML_SetUserData(expat.get(), user_data);
+  XML_SetElementHandler(expat.get(), start, end);
+  XML_SetCharacterDataHandler(expat.get(), character_data_handler);
   // the size is at most max_file_size(), well within an int
-  if (XML_Parse(expat, content.data(), static_cast<int>(content.size()), 1) == XML_STATUS_ERROR) {
-    out << prefix << " in file " << kolm::sout(path) << " " << XML_ErrorString(XML_GetErrorCode(expat)) << " at line "
-        << XML_GetCurrentLineNumber(expat) << std::endl;
-  } else if (!abort) {
-    if (verbose) out << prefix << " parse file " << kolm::sout(path) << " done." << std::endl;
-    result = true;
+  if (XML_Parse(expat.get(), content.data(), static_cast<int>(content.size()), 1) == XML_STATUS_ERROR) {
+    out << s_parse_file << " in file " << kolm::sout(path) << " " << XML_ErrorString(XML_GetErrorCode(expat.get()))
+        << " at line " << XML_GetCurrentLineNumber(expat.get()) << std::endl;
+    return false;
   }
-  XML_ParserFree(expat);
-  return result;
+  if (abort) return false;
+  if (verbose) out << s_parse_file << " parse file " << kolm::sout(path) << " done." << std::endl;
+  return true;
 }
 
 void parser::start_element(void* user_data, const XML_Char* a_name, const XML_Char** a_atts) {
@@ -224,7 +239,7 @@ void parser::start_element(void* user_data, const XML_Char* a_name, const XML_Ch
     if (p.current) p.current->add_child(t);
     t->depth = p.depth;
     p.current = t;
-    if (!p.top) p.top = t;
+    if (!p.top) p.top.reset(t);
     return;
   }
 
@@ -260,9 +275,9 @@ void parser::end_element(void* user_data, const XML_Char* a_name) {
     if (!keep) {
       tree* t = p.current;
       tree* parent = t->parent;
-      if (t == p.top) p.top = nullptr;
+      // out of the parser's or its parent's hands, then gone
+      std::unique_ptr<tree> dropped(t == p.top.get() ? p.top.release() : t);
       if (parent) parent->remove_child(t);
-      delete t;
       p.current = parent;
     } else if (p.current->parent) {
       p.current = p.current->parent;
@@ -355,7 +370,7 @@ parser::reference_result parser::solve_reference(tree& a_tree, bool compressed) 
       tree* t = sub.top_tree();
       if (!t) return reference_result::failed;
       // the tree moves from the temporary parser into this one
-      if (sub.top == t) sub.top = nullptr;
+      if (sub.top.get() == t) static_cast<void>(sub.top.release());
       sub.current = nullptr;
       t->parent = &a_tree;
       a_tree.add_child(t);

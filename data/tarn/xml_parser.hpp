@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -68,18 +69,23 @@ class parser {
   std::ostream& out;
   bool verbose;
   std::vector<std::string> tags;
-  tree* top;
+  std::unique_ptr<tree> top;  // the root of the tree being built
   tree* current;
   attribute_list atts;
   std::string value;
   tarn::xml::file_opener* file_opener;
-  kolm::file::reader* compressed_reader;
+  std::unique_ptr<kolm::file::reader> compressed_reader;
   int depth;
   bool abort;
   std::deque<std::string> dirs;
 
  private:
   void delete_tree();
+  bool too_large(const std::string& path);
+  bool read_document(const std::string& path, bool compressed, std::string& content);
+  bool read_uncompressed(const std::string& path, std::string& content);
+  bool run_expat(const std::string& path, const std::string& content, XML_StartElementHandler start,
+                 XML_EndElementHandler end, void* user_data);
   // the reference of this node alone, when it is one; done: the node is
   // settled without a walk through its children
   enum class reference_result { failed, done, walk };

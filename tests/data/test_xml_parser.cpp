@@ -505,7 +505,7 @@ TEST_F(reader_fixture, files_past_the_size_limit_are_refused) {
   std::ostringstream o;
   tarn::xml::parser parser(factory, o, false);
   parser.tags = {"styles"};
-  parser.compressed_reader = new endless_reader;
+  parser.compressed_reader = std::make_unique<endless_reader>();
   EXPECT_FALSE(parser.load_file(gz, false, true, true));
   EXPECT_EQ(parser.top_tree(), nullptr);
   EXPECT_EQ(o.str(), "parse_file : file \"" + gz + "\" is larger than " + limit + " bytes.\n");
