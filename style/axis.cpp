@@ -79,71 +79,70 @@ bool calculate_ticks_hippo(float range, float& step, int& power) {
   return true;
 }
 
-bool compute_hippo_ticks(float min, float max, bool is_log, hippo_ticks& result) {
-  result.values.clear();
-  result.labels.clear();
-  // a linear axis has at most 11 ticks, a log one a few per decade
-  result.values.reserve(16);
-  result.labels.reserve(16);
-  result.magnitude = 0;
-  result.origin = 0;
-  result.span = 0;
-  if (!(min < max)) return false;
-  if (!std::isfinite(min) || !std::isfinite(max)) return false;
+namespace {
 
+// The label of the log tick v = m x 10^e, with mag taken out (scale is
+// 10^-mag): fixed for the decades near mag, exponential beyond.
+std::string log_label(int e, int mag, float scale, double v) {
+  const int diff = e - mag;
+  const double shown = double(scale) * double(float(v));
   std::string label;
-  if (is_log && min > 0 && max > 0) {
-    static const float s_multipliers[] = {1, 2, 5};
-    int hi = ceil_int(std::log10(max));
-    int lo = floor_int(std::log10(min));
-    int d = hi - lo;
-    std::size_t multipliers = 3;
-    int exponent_step = 1;
-    int mag = 0;
-    if (d <= 3) {
-      if (std::abs(lo) > 3 || std::abs(hi) > 3) mag = lo;
-    } else {
-      multipliers = 1;
-      exponent_step = d > 7 ? 2 : 1;
-    }
-    const float log_min = std::log10(min);
-    const float log_max = std::log10(max);
-    const float scale = pow10_float(-mag);
-    const double limit = 1.0099999904632568 * double(max);
-    int e = lo;
-    std::size_t c = 0;
-    // v grows by at least a factor of 2 each turn; the bound only guards the
-    // float range's ends, where 10^e is 0 or infinite
-    for (int guard = 0; guard < 1000; ++guard) {
-      double v = double(s_multipliers[c]) * double(pow10_float(e));
-      if (v >= limit) break;
-      if (v >= double(min)) {
-        int diff = e - mag;
-        char text[10];
-        double shown = double(scale) * double(float(v));
-        if (diff > 4 || diff < -3) {
-          kolm::snpf(text, sizeof(text), "%1.0e", shown);
-          label = text;
-        } else {
-          format_fixed(label, diff > 0 ? 0 : -diff, shown);
-        }
-        float t = std::log10(float(v));
-        if (log_min <= t && t <= log_max) {
-          result.values.push_back(t);
-          result.labels.push_back(label);
-        }
-      }
-      if (++c >= multipliers) {
-        c = 0;
-        e += exponent_step;
-      }
-    }
-    result.magnitude = mag;
-    result.origin = log_min;
-    result.span = double(log_max) - double(log_min);
-    return true;
+  if (diff > 4 || diff < -3) {
+    char text[10];
+    kolm::snpf(text, sizeof(text), "%1.0e", shown);
+    label = text;
+  } else {
+    format_fixed(label, diff > 0 ? 0 : -diff, shown);
   }
+  return label;
+}
 
+// 1, 2 and 5 per decade over at most three decades (the power of ten taken
+// out beyond 10^3), else every decade or every other one.
+void log_ticks(float min, float max, hippo_ticks& result) {
+  static const float s_multipliers[] = {1, 2, 5};
+  int hi = ceil_int(std::log10(max));
+  int lo = floor_int(std::log10(min));
+  int d = hi - lo;
+  std::size_t multipliers = 3;
+  int exponent_step = 1;
+  int mag = 0;
+  if (d <= 3) {
+    if (std::abs(lo) > 3 || std::abs(hi) > 3) mag = lo;
+  } else {
+    multipliers = 1;
+    exponent_step = d > 7 ? 2 : 1;
+  }
+  const float log_min = std::log10(min);
+  const float log_max = std::log10(max);
+  const float scale = pow10_float(-mag);
+  const double limit = 1.0099999904632568 * double(max);
+  int e = lo;
+  std::size_t c = 0;
+  // v grows by at least a factor of 2 each turn; the bound only guards the
+  // float range's ends, where 10^e is 0 or infinite
+  for (int guard = 0; guard < 1000; ++guard) {
+    double v = double(s_multipliers[c]) * double(pow10_float(e));
+    if (v >= limit) break;
+    if (v >= double(min)) {
+      const std::string label = log_label(e, mag, scale, v);
+      float t = std::log10(float(v));
+      if (log_min <= t && t <= log_max) {
+        result.values.push_back(t);
+        result.labels.push_back(label);
+      }
+    }
+    if (++c >= multipliers) {
+      c = 0;
+      e += exponent_step;
+    }
+  }
+  result.magnitude = mag;
+  result.origin = log_min;
+  result.span = double(log_max) - double(log_min);
+}
+
+bool linear_ticks(float min, float max, hippo_ticks& result) {
   const float range = max - min;
   float step = 0;
   int p = 0;
@@ -156,6 +155,7 @@ bool compute_hippo_ticks(float min, float max, bool is_log, hippo_ticks& result)
   const int k = mag - p > 0 ? mag - p : 0;
   const float label_scale = pow10_float(p - mag);
   const double limit = 1.0099999997764826 * double(max);
+  std::string label;
   float x = float(first);
   if (!(double(x) > limit)) {
     while (true) {
@@ -177,6 +177,26 @@ bool compute_hippo_ticks(float min, float max, bool is_log, hippo_ticks& result)
   result.origin = min;
   result.span = range;
   return true;
+}
+
+}  // namespace
+
+bool compute_hippo_ticks(float min, float max, bool is_log, hippo_ticks& result) {
+  result.values.clear();
+  result.labels.clear();
+  // a linear axis has at most 11 ticks, a log one a few per decade
+  result.values.reserve(16);
+  result.labels.reserve(16);
+  result.magnitude = 0;
+  result.origin = 0;
+  result.span = 0;
+  if (!(min < max)) return false;
+  if (!std::isfinite(min) || !std::isfinite(max)) return false;
+  if (is_log && min > 0 && max > 0) {
+    log_ticks(min, max, result);
+    return true;
+  }
+  return linear_ticks(min, max, result);
 }
 
 void axis::adjust_axis() {
