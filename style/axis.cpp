@@ -199,8 +199,55 @@ bool compute_hippo_ticks(float min, float max, bool is_log, hippo_ticks& result)
   return linear_ticks(min, max, result);
 }
 
-void axis::adjust_axis() {
+namespace {
+
+// The first limits in steps of 1, 2, 2.5 or 5 times a power of ten, from a
+// tenth of the range up, that cover max; false when none does. The first
+// candidate covers max but for rounding; the bound keeps the search inside
+// the float range.
+bool covering_limits(float mn, float mx, double& lo, double& hi) {
   static const float nice[] = {1, 2, 2.5f, 5};
+  int p = floor_int(std::log10((double(mx) - double(mn)) / 10));
+  if (p < -46) p = -46;
+  for (int pp = p; pp < p + 90; ++pp) {
+    for (float c : nice) {
+      double m = double(c) * double(pow10_float(pp));
+      if (!(m > 0)) continue;
+      double l = float(std::floor(float(double(mn) / m)) * m);
+      double h = std::ceil(float(double(mx) / m)) * m;
+      if (!(double(mx) > h)) {
+        lo = l;
+        hi = h;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// The span w slid down to the coarsest round start (5, 2.5, 2 or 1 times a
+// power of ten from 10^q down) that still covers max; false when none does.
+bool slid_limits(int q, float w, bool is_log, float& mn, float& mx) {
+  static const float slide[] = {5, 2.5f, 2, 1};
+  for (int qq = q; qq > q - 90; --qq) {
+    for (float c : slide) {
+      float s = float(double(c) * double(pow10_float(qq)));
+      if (!(s > 0)) continue;
+      double a = std::floor(float(double(mn) / double(s))) * double(s);
+      double b = a + double(w);
+      if (float(b) >= mx && (!is_log || a > 0)) {
+        mn = float(a);
+        mx = float(b);
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void axis::adjust_axis() {
   float& mn = minimum_value;
   float& mx = maximum_value;
   if (mn > mx) {
@@ -216,26 +263,8 @@ void axis::adjust_axis() {
   // an end that is not a finite number leaves nothing to round
   if (!std::isfinite(mn) || !std::isfinite(mx)) return;
 
-  int p = floor_int(std::log10((double(mx) - double(mn)) / 10));
-  if (p < -46) p = -46;
   double lo = mn, hi = mx;
-  bool found = false;
-  // the first candidate covers max but for rounding; the bound keeps the
-  // search inside the float range
-  for (int pp = p; pp < p + 90 && !found; ++pp) {
-    for (float c : nice) {
-      double m = double(c) * double(pow10_float(pp));
-      if (!(m > 0)) continue;
-      double l = float(std::floor(float(double(mn) / m)) * m);
-      double h = std::ceil(float(double(mx) / m)) * m;
-      if (!(double(mx) > h)) {
-        lo = l;
-        hi = h;
-        found = true;
-        break;
-      }
-    }
-  }
+  const bool found = covering_limits(mn, mx, lo, hi);
   const float w = float(hi - lo);
   if (!is_log && mn >= 0 && double(w) >= double(mx)) {
     mn = 0;
@@ -251,23 +280,9 @@ void axis::adjust_axis() {
   int q = hi != 0 ? ceil_int(std::log10(std::fabs(float(hi)))) : ceil_int(std::log10(std::fabs(float(lo))));
   if (q < -46) q = -46;  // a zero span: no decade to start from
   if (q > 39) q = 39;
-  static const float slide[] = {5, 2.5f, 2, 1};
-  // the span is kept and slid down to the coarsest round start that still
-  // covers max; a span that never fits (only at the float range's ends)
-  // keeps the covering limits found above
-  for (int qq = q; qq > q - 90; --qq) {
-    for (float c : slide) {
-      float s = float(double(c) * double(pow10_float(qq)));
-      if (!(s > 0)) continue;
-      double a = std::floor(float(double(mn) / double(s))) * double(s);
-      double b = a + double(w);
-      if (float(b) >= mx && (!is_log || a > 0)) {
-        mn = float(a);
-        mx = float(b);
-        return;
-      }
-    }
-  }
+  // a span that never fits (only at the float range's ends) keeps the
+  // covering limits
+  if (slid_limits(q, w, is_log, mn, mx)) return;
   if (found && (!is_log || lo > 0)) {
     mn = float(lo);
     mx = float(hi);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <utility>
 
 #include "core/mat4.hpp"
 #include "core/strings.hpp"
@@ -457,6 +458,30 @@ void axis::compute_ticks_hippo() {
   tick_segments.clear();
 }
 
+namespace {
+
+// How many of the painter's texts are labels: all but a last "x10^p!", whose
+// power comes back in a_power.
+std::size_t hplot_labels(const std::vector<kolm::hplot::_text>& a_texts, int& a_power) {
+  std::size_t c = a_texts.size();
+  if (c >= 1 && a_texts.back().text.compare(0, 4, "x10^") == 0) {
+    if (std::sscanf(a_texts.back().text.c_str(), "x10^%d!", &a_power) == 1) c--;
+  }
+  return c;
+}
+
+// every tick that carries no label, the axis line's start included
+void unlabelled_ticks(const std::vector<float>& a_segments, std::vector<float> a_label_xs, kolm::sg::mf<float>& a_out) {
+  std::sort(a_label_xs.begin(), a_label_xs.end());
+  a_out.clear();
+  for (std::size_t i = 0; i + 3 < a_segments.size(); i += 4) {
+    const float x = a_segments[i];
+    if (!std::binary_search(a_label_xs.begin(), a_label_xs.end(), x)) a_out.add(x);
+  }
+}
+
+}  // namespace
+
 void axis::compute_ticks_HPLOT(std::ostream& a_out) {
   const float mn = minimum_value.value();
   const float mx = maximum_value.value();
@@ -492,14 +517,9 @@ void axis::compute_ticks_HPLOT(std::ostream& a_out) {
   }
 
   magnitude = 0;
-  std::size_t c = texts.size();
-  if (c >= 1 && texts.back().text.compare(0, 4, "x10^") == 0) {
-    int power = 0;
-    if (std::sscanf(texts.back().text.c_str(), "x10^%d!", &power) == 1) {
-      magnitude = power;
-      c--;
-    }
-  }
+  int power = 0;
+  const std::size_t c = hplot_labels(texts, power);
+  if (c < texts.size()) magnitude = power;
   tick_number = static_cast<unsigned int>(c);
 
   values.clear();
@@ -520,13 +540,7 @@ void axis::compute_ticks_HPLOT(std::ostream& a_out) {
     for (std::size_t i = 0; i < c; ++i) labels.add(texts[i].text);
   }
 
-  // every tick that carries no label, the axis line's start included
-  std::sort(label_xs.begin(), label_xs.end());
-  subtick_coords.clear();
-  for (std::size_t i = 0; i + 3 < tick_segments.size(); i += 4) {
-    const float x = tick_segments[i];
-    if (c == 0 || !std::binary_search(label_xs.begin(), label_xs.end(), x)) subtick_coords.add(x);
-  }
+  unlabelled_ticks(tick_segments, std::move(label_xs), subtick_coords);
 }
 
 }  // namespace sg
