@@ -79,71 +79,70 @@ bool calculate_ticks_hippo(float range, float& step, int& power) {
   return true;
 }
 
-bool compute_hippo_ticks(float min, float max, bool is_log, hippo_ticks& result) {
-  result.values.clear();
-  result.labels.clear();
-  // a linear axis has at most 11 ticks, a log one a few per decade
-  result.values.reserve(16);
-  result.labels.reserve(16);
-  result.magnitude = 0;
-  result.origin = 0;
-  result.span = 0;
-  if (!(min < max)) return false;
-  if (!std::isfinite(min) || !std::isfinite(max)) return false;
+namespace {
 
+// The label of the log tick v = m x 10^e, with mag taken out (scale is
+// 10^-mag): fixed for the decades near mag, exponential beyond.
+std::string log_label(int e, int mag, float scale, double v) {
+  const int diff = e - mag;
+  const double shown = double(scale) * double(float(v));
   std::string label;
-  if (is_log && min > 0 && max > 0) {
-    static const float s_multipliers[] = {1, 2, 5};
-    int hi = ceil_int(std::log10(max));
-    int lo = floor_int(std::log10(min));
-    int d = hi - lo;
-    std::size_t multipliers = 3;
-    int exponent_step = 1;
-    int mag = 0;
-    if (d <= 3) {
-      if (std::abs(lo) > 3 || std::abs(hi) > 3) mag = lo;
-    } else {
-      multipliers = 1;
-      exponent_step = d > 7 ? 2 : 1;
-    }
-    const float log_min = std::log10(min);
-    const float log_max = std::log10(max);
-    const float scale = pow10_float(-mag);
-    const double limit = 1.0099999904632568 * double(max);
-    int e = lo;
-    std::size_t c = 0;
-    // v grows by at least a factor of 2 each turn; the bound only guards the
-    // float range's ends, where 10^e is 0 or infinite
-    for (int guard = 0; guard < 1000; ++guard) {
-      double v = double(s_multipliers[c]) * double(pow10_float(e));
-      if (v >= limit) break;
-      if (v >= double(min)) {
-        int diff = e - mag;
-        char text[10];
-        double shown = double(scale) * double(float(v));
-        if (diff > 4 || diff < -3) {
-          kolm::snpf(text, sizeof(text), "%1.0e", shown);
-          label = text;
-        } else {
-          format_fixed(label, diff > 0 ? 0 : -diff, shown);
-        }
-        float t = std::log10(float(v));
-        if (log_min <= t && t <= log_max) {
-          result.values.push_back(t);
-          result.labels.push_back(label);
-        }
-      }
-      if (++c >= multipliers) {
-        c = 0;
-        e += exponent_step;
-      }
-    }
-    result.magnitude = mag;
-    result.origin = log_min;
-    result.span = double(log_max) - double(log_min);
-    return true;
+  if (diff > 4 || diff < -3) {
+    char text[10];
+    kolm::snpf(text, sizeof(text), "%1.0e", shown);
+    label = text;
+  } else {
+    format_fixed(label, diff > 0 ? 0 : -diff, shown);
   }
+  return label;
+}
 
+// 1, 2 and 5 per decade over at most three decades (the power of ten taken
+// out beyond 10^3), else every decade or every other one.
+void log_ticks(float min, float max, hippo_ticks& result) {
+  static const float s_multipliers[] = {1, 2, 5};
+  int hi = ceil_int(std::log10(max));
+  int lo = floor_int(std::log10(min));
+  int d = hi - lo;
+  std::size_t multipliers = 3;
+  int exponent_step = 1;
+  int mag = 0;
+  if (d <= 3) {
+    if (std::abs(lo) > 3 || std::abs(hi) > 3) mag = lo;
+  } else {
+    multipliers = 1;
+    exponent_step = d > 7 ? 2 : 1;
+  }
+  const float log_min = std::log10(min);
+  const float log_max = std::log10(max);
+  const float scale = pow10_float(-mag);
+  const double limit = 1.0099999904632568 * double(max);
+  int e = lo;
+  std::size_t c = 0;
+  // v grows by at least a factor of 2 each turn; the bound only guards the
+  // float range's ends, where 10^e is 0 or infinite
+  for (int guard = 0; guard < 1000; ++guard) {
+    double v = double(s_multipliers[c]) * double(pow10_float(e));
+    if (v >= limit) break;
+    if (v >= double(min)) {
+      const std::string label = log_label(e, mag, scale, v);
+      float t = std::log10(float(v));
+      if (log_min <= t && t <= log_max) {
+        result.values.push_back(t);
+        result.labels.push_back(label);
+      }
+    }
+    if (++c >= multipliers) {
+      c = 0;
+      e += exponent_step;
+    }
+  }
+  result.magnitude = mag;
+  result.origin = log_min;
+  result.span = double(log_max) - double(log_min);
+}
+
+bool linear_ticks(float min, float max, hippo_ticks& result) {
   const float range = max - min;
   float step = 0;
   int p = 0;
@@ -156,6 +155,7 @@ bool compute_hippo_ticks(float min, float max, bool is_log, hippo_ticks& result)
   const int k = mag - p > 0 ? mag - p : 0;
   const float label_scale = pow10_float(p - mag);
   const double limit = 1.0099999997764826 * double(max);
+  std::string label;
   float x = float(first);
   if (!(double(x) > limit)) {
     while (true) {
@@ -179,8 +179,75 @@ bool compute_hippo_ticks(float min, float max, bool is_log, hippo_ticks& result)
   return true;
 }
 
-void axis::adjust_axis() {
+}  // namespace
+
+bool compute_hippo_ticks(float min, float max, bool is_log, hippo_ticks& result) {
+  result.values.clear();
+  result.labels.clear();
+  // a linear axis has at most 11 ticks, a log one a few per decade
+  result.values.reserve(16);
+  result.labels.reserve(16);
+  result.magnitude = 0;
+  result.origin = 0;
+  result.span = 0;
+  if (!(min < max)) return false;
+  if (!std::isfinite(min) || !std::isfinite(max)) return false;
+  if (is_log && min > 0 && max > 0) {
+    log_ticks(min, max, result);
+    return true;
+  }
+  return linear_ticks(min, max, result);
+}
+
+namespace {
+
+// The first limits in steps of 1, 2, 2.5 or 5 times a power of ten, from a
+// tenth of the range up, that cover max; false when none does. The first
+// candidate covers max but for rounding; the bound keeps the search inside
+// the float range.
+bool covering_limits(float mn, float mx, double& lo, double& hi) {
   static const float nice[] = {1, 2, 2.5f, 5};
+  int p = floor_int(std::log10((double(mx) - double(mn)) / 10));
+  if (p < -46) p = -46;
+  for (int pp = p; pp < p + 90; ++pp) {
+    for (float c : nice) {
+      double m = double(c) * double(pow10_float(pp));
+      if (!(m > 0)) continue;
+      double l = float(std::floor(float(double(mn) / m)) * m);
+      double h = std::ceil(float(double(mx) / m)) * m;
+      if (!(double(mx) > h)) {
+        lo = l;
+        hi = h;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// The span w slid down to the coarsest round start (5, 2.5, 2 or 1 times a
+// power of ten from 10^q down) that still covers max; false when none does.
+bool slid_limits(int q, float w, bool is_log, float& mn, float& mx) {
+  static const float slide[] = {5, 2.5f, 2, 1};
+  for (int qq = q; qq > q - 90; --qq) {
+    for (float c : slide) {
+      float s = float(double(c) * double(pow10_float(qq)));
+      if (!(s > 0)) continue;
+      double a = std::floor(float(double(mn) / double(s))) * double(s);
+      double b = a + double(w);
+      if (float(b) >= mx && (!is_log || a > 0)) {
+        mn = float(a);
+        mx = float(b);
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void axis::adjust_axis() {
   float& mn = minimum_value;
   float& mx = maximum_value;
   if (mn > mx) {
@@ -196,26 +263,8 @@ void axis::adjust_axis() {
   // an end that is not a finite number leaves nothing to round
   if (!std::isfinite(mn) || !std::isfinite(mx)) return;
 
-  int p = floor_int(std::log10((double(mx) - double(mn)) / 10));
-  if (p < -46) p = -46;
   double lo = mn, hi = mx;
-  bool found = false;
-  // the first candidate covers max but for rounding; the bound keeps the
-  // search inside the float range
-  for (int pp = p; pp < p + 90 && !found; ++pp) {
-    for (float c : nice) {
-      double m = double(c) * double(pow10_float(pp));
-      if (!(m > 0)) continue;
-      double l = float(std::floor(float(double(mn) / m)) * m);
-      double h = std::ceil(float(double(mx) / m)) * m;
-      if (!(double(mx) > h)) {
-        lo = l;
-        hi = h;
-        found = true;
-        break;
-      }
-    }
-  }
+  const bool found = covering_limits(mn, mx, lo, hi);
   const float w = float(hi - lo);
   if (!is_log && mn >= 0 && double(w) >= double(mx)) {
     mn = 0;
@@ -231,23 +280,9 @@ void axis::adjust_axis() {
   int q = hi != 0 ? ceil_int(std::log10(std::fabs(float(hi)))) : ceil_int(std::log10(std::fabs(float(lo))));
   if (q < -46) q = -46;  // a zero span: no decade to start from
   if (q > 39) q = 39;
-  static const float slide[] = {5, 2.5f, 2, 1};
-  // the span is kept and slid down to the coarsest round start that still
-  // covers max; a span that never fits (only at the float range's ends)
-  // keeps the covering limits found above
-  for (int qq = q; qq > q - 90; --qq) {
-    for (float c : slide) {
-      float s = float(double(c) * double(pow10_float(qq)));
-      if (!(s > 0)) continue;
-      double a = std::floor(float(double(mn) / double(s))) * double(s);
-      double b = a + double(w);
-      if (float(b) >= mx && (!is_log || a > 0)) {
-        mn = float(a);
-        mx = float(b);
-        return;
-      }
-    }
-  }
+  // a span that never fits (only at the float range's ends) keeps the
+  // covering limits
+  if (slid_limits(q, w, is_log, mn, mx)) return;
   if (found && (!is_log || lo > 0)) {
     mn = float(lo);
     mx = float(hi);

@@ -82,6 +82,10 @@ class axis {
   void shift_time_range(double& wmin, double& wmax);
   // The text of a time label of the value v.
   std::string time_label(double v, const std::string& label_format) const;
+  // n + 1 time labels from origin on, spacing apart, of the values from start
+  // on, step apart
+  void add_time_labels(double origin, double spacing, int n, double start, double step, const std::string& label_format,
+                       double y0, std::vector<_text>& texts) const;
 
   std::ostream& m_out;
   float m_tick_size;  // primary tick length as a share of the axis length

@@ -13,6 +13,7 @@
 #include "core/colorf.hpp"
 #include "core/vec.hpp"
 #include "sg/field.hpp"
+#include "sg/field_table.hpp"
 #include "sg/node.hpp"
 #include "sg/text_enums.hpp"
 #include "style/style_colormap.hpp"
@@ -30,6 +31,19 @@ class style : public node {
   node* copy() const override { return new style(*this); }
   KOLM_CLASS_CLS()
 
+  // before the constructors, which need its type
+  static const auto& s_fields() {
+    static const field_table t(
+        &style::color, &style::highlight_color, &style::back_color, &style::line_width, &style::marker_size,
+        &style::font_size, &style::line_pattern, &style::marker_style, &style::area_style, &style::modeling,
+        &style::light_model, &style::tick_modeling, &style::encoding, &style::smoothing, &style::hinting, &style::cut,
+        &style::painting, &style::hatching, &style::projection, &style::font, &style::multi_node_limit,
+        &style::divisions, &style::rotation_steps, &style::transparency, &style::back_transparency, &style::spacing,
+        &style::angle, &style::scale, &style::offset, &style::strip_width, &style::visible, &style::bar_offset,
+        &style::bar_width, &style::editable, &style::automated, &style::options, &style::color_mapping,
+        &style::enforced, &style::translation);
+    return t;
+  }
   style()
       : color(colorf(0, 0, 0)),
         highlight_color(colorf(0, 0, 0)),
@@ -70,93 +84,13 @@ class style : public node {
         color_mapping(""),
         enforced(false),
         translation(vec3f(0, 0, 0)) {
-    add_fields();
+    s_fields().add_to(*this);
   }
   ~style() override {}
-  style(const style& a_from)
-      : node(a_from),
-        color(a_from.color),
-        highlight_color(a_from.highlight_color),
-        back_color(a_from.back_color),
-        line_width(a_from.line_width),
-        marker_size(a_from.marker_size),
-        font_size(a_from.font_size),
-        line_pattern(a_from.line_pattern),
-        marker_style(a_from.marker_style),
-        area_style(a_from.area_style),
-        modeling(a_from.modeling),
-        light_model(a_from.light_model),
-        tick_modeling(a_from.tick_modeling),
-        encoding(a_from.encoding),
-        smoothing(a_from.smoothing),
-        hinting(a_from.hinting),
-        cut(a_from.cut),
-        painting(a_from.painting),
-        hatching(a_from.hatching),
-        projection(a_from.projection),
-        font(a_from.font),
-        multi_node_limit(a_from.multi_node_limit),
-        divisions(a_from.divisions),
-        rotation_steps(a_from.rotation_steps),
-        transparency(a_from.transparency),
-        back_transparency(a_from.back_transparency),
-        spacing(a_from.spacing),
-        angle(a_from.angle),
-        scale(a_from.scale),
-        offset(a_from.offset),
-        strip_width(a_from.strip_width),
-        visible(a_from.visible),
-        bar_offset(a_from.bar_offset),
-        bar_width(a_from.bar_width),
-        editable(a_from.editable),
-        automated(a_from.automated),
-        options(a_from.options),
-        color_mapping(a_from.color_mapping),
-        enforced(a_from.enforced),
-        translation(a_from.translation) {
-    add_fields();
-  }
+  style(const style& a_from) : node(a_from) { s_fields().add_copies(*this, a_from); }
   style& operator=(const style& a_from) {
     node::operator=(a_from);
-    color = a_from.color;
-    highlight_color = a_from.highlight_color;
-    back_color = a_from.back_color;
-    line_width = a_from.line_width;
-    marker_size = a_from.marker_size;
-    font_size = a_from.font_size;
-    line_pattern = a_from.line_pattern;
-    marker_style = a_from.marker_style;
-    area_style = a_from.area_style;
-    modeling = a_from.modeling;
-    light_model = a_from.light_model;
-    tick_modeling = a_from.tick_modeling;
-    encoding = a_from.encoding;
-    smoothing = a_from.smoothing;
-    hinting = a_from.hinting;
-    cut = a_from.cut;
-    painting = a_from.painting;
-    hatching = a_from.hatching;
-    projection = a_from.projection;
-    font = a_from.font;
-    multi_node_limit = a_from.multi_node_limit;
-    divisions = a_from.divisions;
-    rotation_steps = a_from.rotation_steps;
-    transparency = a_from.transparency;
-    back_transparency = a_from.back_transparency;
-    spacing = a_from.spacing;
-    angle = a_from.angle;
-    scale = a_from.scale;
-    offset = a_from.offset;
-    strip_width = a_from.strip_width;
-    visible = a_from.visible;
-    bar_offset = a_from.bar_offset;
-    bar_width = a_from.bar_width;
-    editable = a_from.editable;
-    automated = a_from.automated;
-    options = a_from.options;
-    color_mapping = a_from.color_mapping;
-    enforced = a_from.enforced;
-    translation = a_from.translation;
+    s_fields().assign(*this, a_from);
     return *this;
   }
 
@@ -203,49 +137,6 @@ class style : public node {
   sf_string color_mapping;
   sf<bool> enforced;
   sf_vec<vec3f, float> translation;
-
- private:
-  void add_fields() {
-    add_field(&color);
-    add_field(&highlight_color);
-    add_field(&back_color);
-    add_field(&line_width);
-    add_field(&marker_size);
-    add_field(&font_size);
-    add_field(&line_pattern);
-    add_field(&marker_style);
-    add_field(&area_style);
-    add_field(&modeling);
-    add_field(&light_model);
-    add_field(&tick_modeling);
-    add_field(&encoding);
-    add_field(&smoothing);
-    add_field(&hinting);
-    add_field(&cut);
-    add_field(&painting);
-    add_field(&hatching);
-    add_field(&projection);
-    add_field(&font);
-    add_field(&multi_node_limit);
-    add_field(&divisions);
-    add_field(&rotation_steps);
-    add_field(&transparency);
-    add_field(&back_transparency);
-    add_field(&spacing);
-    add_field(&angle);
-    add_field(&scale);
-    add_field(&offset);
-    add_field(&strip_width);
-    add_field(&visible);
-    add_field(&bar_offset);
-    add_field(&bar_width);
-    add_field(&editable);
-    add_field(&automated);
-    add_field(&options);
-    add_field(&color_mapping);
-    add_field(&enforced);
-    add_field(&translation);
-  }
 };
 
 // The attributes of a drawn text. The back colour, back transparency and back
@@ -258,6 +149,16 @@ class text_style : public node {
   node* copy() const override { return new text_style(*this); }
   KOLM_CLASS_CLS()
 
+  // before the constructors, which need its type
+  static const auto& s_fields() {
+    static const field_table t(&text_style::visible, &text_style::color, &text_style::transparency,
+                               &text_style::modeling, &text_style::font, &text_style::font_size, &text_style::encoding,
+                               &text_style::smoothing, &text_style::hinting, &text_style::hjust, &text_style::vjust,
+                               &text_style::scale, &text_style::x_orientation, &text_style::y_orientation,
+                               &text_style::line_width, &text_style::line_pattern, &text_style::enforced,
+                               &text_style::translation, &text_style::front_face);
+    return t;
+  }
   text_style()
       : visible(true),
         color(colorf(0, 0, 0)),
@@ -281,59 +182,23 @@ class text_style : public node {
         enforced(false),
         translation(vec3f(0, 0, 0)),
         front_face(ccw) {
-    add_fields();
+    s_fields().add_to(*this);
   }
   ~text_style() override {}
   text_style(const text_style& a_from)
       : node(a_from),
-        visible(a_from.visible),
-        color(a_from.color),
-        transparency(a_from.transparency),
         back_color(a_from.back_color),
         back_transparency(a_from.back_transparency),
-        back_shadow(a_from.back_shadow),
-        modeling(a_from.modeling),
-        font(a_from.font),
-        font_size(a_from.font_size),
-        encoding(a_from.encoding),
-        smoothing(a_from.smoothing),
-        hinting(a_from.hinting),
-        hjust(a_from.hjust),
-        vjust(a_from.vjust),
-        scale(a_from.scale),
-        x_orientation(a_from.x_orientation),
-        y_orientation(a_from.y_orientation),
-        line_width(a_from.line_width),
-        line_pattern(a_from.line_pattern),
-        enforced(a_from.enforced),
-        translation(a_from.translation),
-        front_face(a_from.front_face) {
-    add_fields();
+        back_shadow(a_from.back_shadow) {
+    s_fields().add_copies(*this, a_from);
   }
   text_style& operator=(const text_style& a_from) {
     node::operator=(a_from);
-    visible = a_from.visible;
-    color = a_from.color;
-    transparency = a_from.transparency;
+    s_fields().assign(*this, a_from);
+    // the members that are no fields
     back_color = a_from.back_color;
     back_transparency = a_from.back_transparency;
     back_shadow = a_from.back_shadow;
-    modeling = a_from.modeling;
-    font = a_from.font;
-    font_size = a_from.font_size;
-    encoding = a_from.encoding;
-    smoothing = a_from.smoothing;
-    hinting = a_from.hinting;
-    hjust = a_from.hjust;
-    vjust = a_from.vjust;
-    scale = a_from.scale;
-    x_orientation = a_from.x_orientation;
-    y_orientation = a_from.y_orientation;
-    line_width = a_from.line_width;
-    line_pattern = a_from.line_pattern;
-    enforced = a_from.enforced;
-    translation = a_from.translation;
-    front_face = a_from.front_face;
     return *this;
   }
 
@@ -363,29 +228,6 @@ class text_style : public node {
   sf<bool> enforced;
   sf_vec<vec3f, float> translation;
   sf_enum<winding_type> front_face;
-
- private:
-  void add_fields() {
-    add_field(&visible);
-    add_field(&color);
-    add_field(&transparency);
-    add_field(&modeling);
-    add_field(&font);
-    add_field(&font_size);
-    add_field(&encoding);
-    add_field(&smoothing);
-    add_field(&hinting);
-    add_field(&hjust);
-    add_field(&vjust);
-    add_field(&scale);
-    add_field(&x_orientation);
-    add_field(&y_orientation);
-    add_field(&line_width);
-    add_field(&line_pattern);
-    add_field(&enforced);
-    add_field(&translation);
-    add_field(&front_face);
-  }
 };
 
 // The attributes of a drawn line.
@@ -396,26 +238,20 @@ class line_style : public node {
   node* copy() const override { return new line_style(*this); }
   KOLM_CLASS_CLS()
 
+  // before the constructors, which need its type
+  static const auto& s_fields() {
+    static const field_table t(&line_style::visible, &line_style::color, &line_style::transparency, &line_style::width,
+                               &line_style::pattern);
+    return t;
+  }
   line_style() : visible(true), color(colorf(0, 0, 0)), transparency(0.0f), width(1.0f), pattern(0xffff) {
-    add_fields();
+    s_fields().add_to(*this);
   }
   ~line_style() override {}
-  line_style(const line_style& a_from)
-      : node(a_from),
-        visible(a_from.visible),
-        color(a_from.color),
-        transparency(a_from.transparency),
-        width(a_from.width),
-        pattern(a_from.pattern) {
-    add_fields();
-  }
+  line_style(const line_style& a_from) : node(a_from) { s_fields().add_copies(*this, a_from); }
   line_style& operator=(const line_style& a_from) {
     node::operator=(a_from);
-    visible = a_from.visible;
-    color = a_from.color;
-    transparency = a_from.transparency;
-    width = a_from.width;
-    pattern = a_from.pattern;
+    s_fields().assign(*this, a_from);
     return *this;
   }
 
@@ -428,15 +264,6 @@ class line_style : public node {
   sf<float> transparency;
   sf<float> width;
   sf<unsigned short> pattern;
-
- private:
-  void add_fields() {
-    add_field(&visible);
-    add_field(&color);
-    add_field(&transparency);
-    add_field(&width);
-    add_field(&pattern);
-  }
 };
 
 }  // namespace sg

@@ -185,7 +185,7 @@ std::string wheel_name(const std::string& a_base, int a_delta) {
 void add_family(style_ROOT_colormap& a_map, unsigned int a_offset, const std::string& a_name,
                 const unsigned char* a_rgb, int a_count, int a_first) {
   for (int i = 0; i < a_count; ++i) {
-    const unsigned char* t = a_rgb + 3 * i;
+    const unsigned char* t = a_rgb + std::ptrdiff_t(3) * i;
     const int delta = a_first + i;
     a_map.new_TColor(a_offset + static_cast<unsigned int>(delta), t[0] / 255.0, t[1] / 255.0, t[2] / 255.0,
                      wheel_name(a_name, delta));

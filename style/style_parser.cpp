@@ -1,6 +1,7 @@
 #include "style/style_parser.hpp"
 
 #include <cstddef>
+#include <functional>
 #include <utility>
 
 #include "core/strings.hpp"
@@ -126,99 +127,6 @@ bool bare_file_name(const std::string& a_word) {
   return a_word.find('/') == std::string::npos && a_word != "." && a_word != "..";
 }
 
-enum keyword {
-  k_color,
-  k_highlight_color,
-  k_back_color,
-  k_line_pattern,
-  k_marker_style,
-  k_area_style,
-  k_modeling,
-  k_light_model,
-  k_tick_modeling,
-  k_encoding,
-  k_smoothing,
-  k_hinting,
-  k_enforced,
-  k_cut,
-  k_options,
-  k_color_mapping,
-  k_painting,
-  k_hatching,
-  k_projection,
-  k_font,
-  k_line_width,
-  k_marker_size,
-  k_font_size,
-  k_transparency,
-  k_back_transparency,
-  k_back_shadow,
-  k_multi_node_limit,
-  k_divisions,
-  k_rotation_steps,
-  k_angle,
-  k_scale,
-  k_offset,
-  k_strip_width,
-  k_spacing,
-  k_visible,
-  k_editable,
-  k_automated,
-  k_bar_offset,
-  k_bar_width,
-  k_translation,
-  k_front_face,
-  k_hjust,
-  k_vjust
-};
-
-const std::map<std::string, keyword>& keywords() {
-  static const std::map<std::string, keyword> s_v = {{"color", k_color},
-                                                     {"highlight_color", k_highlight_color},
-                                                     {"back_color", k_back_color},
-                                                     {"line_pattern", k_line_pattern},
-                                                     {"marker_style", k_marker_style},
-                                                     {"area_style", k_area_style},
-                                                     {"modeling", k_modeling},
-                                                     {"light_model", k_light_model},
-                                                     {"tick_modeling", k_tick_modeling},
-                                                     {"encoding", k_encoding},
-                                                     {"smoothing", k_smoothing},
-                                                     {"hinting", k_hinting},
-                                                     {"enforced", k_enforced},
-                                                     {"cut", k_cut},
-                                                     {"options", k_options},
-                                                     {"color_mapping", k_color_mapping},
-                                                     {"painting", k_painting},
-                                                     {"hatching", k_hatching},
-                                                     {"projection", k_projection},
-                                                     {"font", k_font},
-                                                     {"line_width", k_line_width},
-                                                     {"marker_size", k_marker_size},
-                                                     {"font_size", k_font_size},
-                                                     {"transparency", k_transparency},
-                                                     {"back_transparency", k_back_transparency},
-                                                     {"back_shadow", k_back_shadow},
-                                                     {"multi_node_limit", k_multi_node_limit},
-                                                     {"divisions", k_divisions},
-                                                     {"rotation_steps", k_rotation_steps},
-                                                     {"angle", k_angle},
-                                                     {"scale", k_scale},
-                                                     {"offset", k_offset},
-                                                     {"strip_width", k_strip_width},
-                                                     {"spacing", k_spacing},
-                                                     {"visible", k_visible},
-                                                     {"editable", k_editable},
-                                                     {"automated", k_automated},
-                                                     {"bar_offset", k_bar_offset},
-                                                     {"bar_width", k_bar_width},
-                                                     {"translation", k_translation},
-                                                     {"front_face", k_front_face},
-                                                     {"hjust", k_hjust},
-                                                     {"vjust", k_vjust}};
-  return s_v;
-}
-
 // Three words as floats, stored only when all three read; the first that
 // does not read is reported.
 bool three_floats(const std::vector<std::string>& a_words, const std::string& a_text, std::ostream& a_out,
@@ -232,6 +140,180 @@ bool three_floats(const std::vector<std::string>& a_words, const std::string& a_
   }
   for (std::size_t i = 0; i < 3; ++i) a_values[i] = v[i];
   return true;
+}
+
+// What a line's handler reads: the line split in words (the keyword first),
+// the whole text and the line for the diagnostics, the colour maps.
+struct line_words {
+  std::ostream& out;
+  const std::map<std::string, style_colormap>& cmaps;
+  const std::string& text;
+  const std::string& line;
+  const std::vector<std::string>& ws;
+};
+
+// Stores a line's value in the parser; false (after the one diagnostic) when
+// the line is bad.
+using handler = std::function<bool(style_parser&, const line_words&)>;
+
+// the colour keywords: a name (two words) or three numbers (four)
+handler color_value(colorf style_parser::*a_member) {
+  return [a_member](style_parser& a_parser, const line_words& a_line) {
+    const std::vector<std::string>& ws = a_line.ws;
+    if (ws.size() == 2) {
+      if (find_color(a_line.cmaps, ws[1], a_parser.*a_member)) return true;
+      bad(a_line.out, a_line.text, ws[1], " not a color.");
+      return false;
+    }
+    if (ws.size() == 4) {
+      float v[3];
+      if (!three_floats(ws, a_line.text, a_line.out, v)) return false;
+      a_parser.*a_member = colorf(v[0], v[1], v[2]);
+      return true;
+    }
+    bad(a_line.out, a_line.text, a_line.line, " has a bad word count (two or four expected).");
+    return false;
+  };
+}
+
+// every word after the keyword, joined by single blanks
+handler joined_words(std::string style_parser::*a_member) {
+  return [a_member](style_parser& a_parser, const line_words& a_line) {
+    std::string joined;
+    for (std::size_t i = 1; i < a_line.ws.size(); ++i) {
+      if (i > 1) joined += ' ';
+      joined += a_line.ws[i];
+    }
+    a_parser.*a_member = joined;
+    return true;
+  };
+}
+
+bool translation_value(style_parser& a_parser, const line_words& a_line) {
+  if (a_line.ws.size() != 4) {
+    a_line.out << s_parse << " in " << sout(a_line.text) << " has a bad word count (four expected)." << std::endl;
+    return false;
+  }
+  float v[3];
+  if (!three_floats(a_line.ws, a_line.text, a_line.out, v)) return false;
+  a_parser.translation = vec3f(v[0], v[1], v[2]);
+  return true;
+}
+
+// The keywords that take one value word: a_read stores it, or reports it and
+// gives false.
+using word_reader = std::function<bool(style_parser&, const std::string&, const line_words&)>;
+handler one_word(word_reader a_read) {
+  return [a_read = std::move(a_read)](style_parser& a_parser, const line_words& a_line) {
+    if (!style_parser::check_2(static_cast<unsigned int>(a_line.ws.size()), a_line.text, a_line.line, a_line.out))
+      return false;
+    return a_read(a_parser, a_line.ws[1], a_line);
+  };
+}
+
+// a_test stores the word, or is false and the word is reported with a_ending
+handler checked_word(std::function<bool(style_parser&, const std::string&)> a_test, const char* a_ending) {
+  return one_word([a_test = std::move(a_test), a_ending](style_parser& a_parser, const std::string& a_word,
+                                                         const line_words& a_line) {
+    if (a_test(a_parser, a_word)) return true;
+    bad(a_line.out, a_line.text, a_word, a_ending);
+    return false;
+  });
+}
+
+// a word of the table; an unknown one leaves the table's first value
+template <class E, std::size_t N>
+handler table_word(E style_parser::*a_member, const word_value<E> (&a_table)[N], const char* a_ending) {
+  return checked_word(
+      [a_member, &a_table](style_parser& a_parser, const std::string& a_word) {
+        return lookup(a_table, a_word, a_parser.*a_member);
+      },
+      a_ending);
+}
+
+handler any_word(std::string style_parser::*a_member) {
+  return one_word([a_member](style_parser& a_parser, const std::string& a_word, const line_words&) {
+    a_parser.*a_member = a_word;
+    return true;
+  });
+}
+
+// a number or a boolean read by one of the parser's checks
+template <class T>
+handler checked_number(T style_parser::*a_member,
+                       bool (*a_check)(const std::string&, const std::string&, std::ostream&, T&)) {
+  return one_word([a_member, a_check](style_parser& a_parser, const std::string& a_word, const line_words& a_line) {
+    return a_check(a_word, a_line.text, a_line.out, a_parser.*a_member);
+  });
+}
+
+handler float_word(float style_parser::*a_member) { return checked_number(a_member, &style_parser::check_float); }
+
+// a float of which a negative value is taken as 0
+handler share_word(float style_parser::*a_member) {
+  return one_word([a_member](style_parser& a_parser, const std::string& a_word, const line_words& a_line) {
+    float v = 0;
+    if (!style_parser::check_float(a_word, a_line.text, a_line.out, v)) return false;
+    a_parser.*a_member = v < 0 ? 0 : v;
+    return true;
+  });
+}
+
+const std::map<std::string, handler>& handlers() {
+  using p = style_parser;
+  static const std::map<std::string, handler> s_v = {
+      {"color", color_value(&p::color)},
+      {"highlight_color", color_value(&p::highlight_color)},
+      {"back_color", color_value(&p::back_color)},
+      {"line_pattern",
+       checked_word([](p& a_p, const std::string& a_w) { return line_pattern_word(a_w, a_p.line_pattern); },
+                    " not a line pattern.")},
+      {"marker_style", table_word(&p::marker_style, s_marker_styles, " not a marker_style.")},
+      {"area_style", table_word(&p::area_style, s_area_styles, " not a area_style.")},
+      {"modeling", any_word(&p::modeling)},
+      {"light_model", any_word(&p::light_model)},
+      {"tick_modeling", any_word(&p::tick_modeling)},
+      {"encoding", any_word(&p::encoding)},
+      {"smoothing", checked_number(&p::smoothing, &p::check_bool)},
+      {"hinting", checked_number(&p::hinting, &p::check_bool)},
+      {"enforced", checked_number(&p::enforced, &p::check_bool)},
+      {"cut", joined_words(&p::cut)},
+      {"options", joined_words(&p::options)},
+      {"color_mapping", joined_words(&p::color_mapping)},
+      {"painting", table_word(&p::painting, s_painting_policies, " not a painting_policy.")},
+      {"hatching", table_word(&p::hatching, s_hatching_policies, " not a hatching_policy.")},
+      {"projection", table_word(&p::projection, s_projection_types, " not a projection_type.")},
+      {"font", checked_word(
+                   [](p& a_p, const std::string& a_w) {
+                     if (!bare_file_name(a_w)) return false;
+                     a_p.font = a_w;
+                     return true;
+                   },
+                   " not a font file name.")},
+      {"line_width", float_word(&p::line_width)},
+      {"marker_size", float_word(&p::marker_size)},
+      {"font_size", float_word(&p::font_size)},
+      {"transparency", share_word(&p::transparency)},
+      {"back_transparency", share_word(&p::back_transparency)},
+      {"back_shadow", share_word(&p::back_shadow)},
+      {"multi_node_limit", checked_number(&p::multi_node_limit, &p::check_int)},
+      {"divisions", checked_number(&p::divisions, &p::check_int)},
+      {"rotation_steps", checked_number(&p::rotation_steps, &p::check_uint)},
+      {"angle", float_word(&p::angle)},
+      {"scale", float_word(&p::scale)},
+      {"offset", float_word(&p::offset)},
+      {"strip_width", float_word(&p::strip_width)},
+      {"spacing", float_word(&p::spacing)},
+      {"visible", checked_number(&p::visible, &p::check_bool)},
+      {"editable", checked_number(&p::editable, &p::check_bool)},
+      {"automated", checked_number(&p::automated, &p::check_bool)},
+      {"bar_offset", float_word(&p::bar_offset)},
+      {"bar_width", float_word(&p::bar_width)},
+      {"translation", translation_value},
+      {"front_face", table_word(&p::front_face, s_windings, " not a winding type.")},
+      {"hjust", table_word(&p::hjust, s_hjusts, " not a hjust.")},
+      {"vjust", table_word(&p::vjust, s_vjusts, " not a vjust.")}};
+  return s_v;
 }
 
 }  // namespace
@@ -385,184 +467,12 @@ bool style_parser::parse(std::ostream& a_out, const std::map<std::string, style_
       bad(a_out, a_text, line, " has a bad word count (at least two expected).");
       return false;
     }
-    const std::string& key = ws[0];
-    auto it = keywords().find(key);
-    if (it == keywords().end()) {
-      bad(a_out, a_text, key, " bad option.");
+    auto it = handlers().find(ws[0]);
+    if (it == handlers().end()) {
+      bad(a_out, a_text, ws[0], " bad option.");
       return false;
     }
-    const unsigned int count = static_cast<unsigned int>(ws.size());
-
-    // the colour keywords: a name (two words) or three numbers (four)
-    colorf* rgb = nullptr;
-    switch (it->second) {
-      case k_color: rgb = &color; break;
-      case k_highlight_color: rgb = &highlight_color; break;
-      case k_back_color: rgb = &back_color; break;
-      default: break;
-    }
-    if (rgb) {
-      if (count == 2) {
-        if (!find_color(a_cmaps, ws[1], *rgb)) {
-          bad(a_out, a_text, ws[1], " not a color.");
-          return false;
-        }
-      } else if (count == 4) {
-        float v[3];
-        if (!three_floats(ws, a_text, a_out, v)) return false;
-        *rgb = colorf(v[0], v[1], v[2]);
-      } else {
-        bad(a_out, a_text, line, " has a bad word count (two or four expected).");
-        return false;
-      }
-      continue;
-    }
-
-    switch (it->second) {
-      case k_cut:
-      case k_options:
-      case k_color_mapping: {
-        std::string joined;
-        for (std::size_t i = 1; i < ws.size(); ++i) {
-          if (i > 1) joined += ' ';
-          joined += ws[i];
-        }
-        if (it->second == k_cut)
-          cut = joined;
-        else if (it->second == k_options)
-          options = joined;
-        else
-          color_mapping = joined;
-        continue;
-      }
-      case k_translation: {
-        if (count != 4) {
-          a_out << s_parse << " in " << sout(a_text) << " has a bad word count (four expected)." << std::endl;
-          return false;
-        }
-        float v[3];
-        if (!three_floats(ws, a_text, a_out, v)) return false;
-        translation = vec3f(v[0], v[1], v[2]);
-        continue;
-      }
-      default: break;
-    }
-
-    // every other keyword takes one value word
-    if (!check_2(count, a_text, line, a_out)) return false;
-    const std::string& word = ws[1];
-    bool ok = true;
-    const char* ending = nullptr;
-    switch (it->second) {
-      case k_line_pattern:
-        ok = line_pattern_word(word, line_pattern);
-        ending = " not a line pattern.";
-        break;
-      case k_marker_style:
-        ok = lookup(s_marker_styles, word, marker_style);
-        ending = " not a marker_style.";
-        break;
-      case k_area_style:
-        ok = lookup(s_area_styles, word, area_style);
-        ending = " not a area_style.";
-        break;
-      case k_painting:
-        ok = spainting_policy(word, painting);
-        ending = " not a painting_policy.";
-        break;
-      case k_hatching:
-        ok = lookup(s_hatching_policies, word, hatching);
-        ending = " not a hatching_policy.";
-        break;
-      case k_projection:
-        ok = lookup(s_projection_types, word, projection);
-        ending = " not a projection_type.";
-        break;
-      case k_front_face:
-        ok = lookup(s_windings, word, front_face);
-        ending = " not a winding type.";
-        break;
-      case k_hjust:
-        ok = shjust(word, hjust);
-        ending = " not a hjust.";
-        break;
-      case k_vjust:
-        ok = lookup(s_vjusts, word, vjust);
-        ending = " not a vjust.";
-        break;
-      case k_modeling: modeling = word; break;
-      case k_light_model: light_model = word; break;
-      case k_tick_modeling: tick_modeling = word; break;
-      case k_encoding: encoding = word; break;
-      case k_font:
-        ok = bare_file_name(word);
-        if (ok) font = word;
-        ending = " not a font file name.";
-        break;
-      case k_smoothing:
-        if (!check_bool(word, a_text, a_out, smoothing)) return false;
-        break;
-      case k_hinting:
-        if (!check_bool(word, a_text, a_out, hinting)) return false;
-        break;
-      case k_enforced:
-        if (!check_bool(word, a_text, a_out, enforced)) return false;
-        break;
-      case k_visible:
-        if (!check_bool(word, a_text, a_out, visible)) return false;
-        break;
-      case k_editable:
-        if (!check_bool(word, a_text, a_out, editable)) return false;
-        break;
-      case k_automated:
-        if (!check_bool(word, a_text, a_out, automated)) return false;
-        break;
-      case k_multi_node_limit:
-        if (!check_int(word, a_text, a_out, multi_node_limit)) return false;
-        break;
-      case k_divisions:
-        if (!check_int(word, a_text, a_out, divisions)) return false;
-        break;
-      case k_rotation_steps:
-        if (!check_uint(word, a_text, a_out, rotation_steps)) return false;
-        break;
-      case k_transparency:
-      case k_back_transparency:
-      case k_back_shadow: {
-        float v = 0;
-        if (!check_float(word, a_text, a_out, v)) return false;
-        if (v < 0) v = 0;
-        if (it->second == k_transparency)
-          transparency = v;
-        else if (it->second == k_back_transparency)
-          back_transparency = v;
-        else
-          back_shadow = v;
-        break;
-      }
-      default: {
-        float* target = nullptr;
-        switch (it->second) {
-          case k_line_width: target = &line_width; break;
-          case k_marker_size: target = &marker_size; break;
-          case k_font_size: target = &font_size; break;
-          case k_angle: target = &angle; break;
-          case k_scale: target = &scale; break;
-          case k_offset: target = &offset; break;
-          case k_strip_width: target = &strip_width; break;
-          case k_spacing: target = &spacing; break;
-          case k_bar_offset: target = &bar_offset; break;
-          case k_bar_width: target = &bar_width; break;
-          default: break;
-        }
-        if (target && !check_float(word, a_text, a_out, *target)) return false;
-        break;
-      }
-    }
-    if (!ok) {
-      bad(a_out, a_text, word, ending);
-      return false;
-    }
+    if (!it->second(*this, line_words{a_out, a_cmaps, a_text, line, ws})) return false;
   }
   return true;
 }

@@ -4,12 +4,15 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <memory>
+#include <utility>
 
 #include "core/mat4.hpp"
 #include "core/strings.hpp"
 #include "sg/bbox_action.hpp"
 #include "sg/color.hpp"
 #include "sg/draw_style.hpp"
+#include "sg/field_table.hpp"
 #include "sg/matrix.hpp"
 #include "sg/noderef.hpp"
 #include "sg/normal.hpp"
@@ -27,6 +30,31 @@
 
 namespace tarn {
 namespace sg {
+
+namespace {
+
+// The registration order puts the four output lists between the other fields.
+// A copy starts without them and an assignment keeps its own (they are the
+// algorithms' to fill), so the fields come in three tables.
+const auto& fields_before_lists() {
+  static const kolm::sg::field_table t(&axis::width, &axis::minimum_value, &axis::maximum_value, &axis::divisions,
+                                       &axis::modeling, &axis::is_log, &axis::keep_labels, &axis::tick_up,
+                                       &axis::tick_length, &axis::tick_number);
+  return t;
+}
+const auto& output_lists() {
+  static const kolm::sg::field_table t(&axis::labels, &axis::values, &axis::coords, &axis::subtick_coords);
+  return t;
+}
+const auto& fields_after_lists() {
+  static const kolm::sg::field_table t(&axis::magnitude, &axis::title, &axis::title_to_axis, &axis::title_height,
+                                       &axis::title_hjust, &axis::label_to_axis, &axis::label_height,
+                                       &axis::time_labels, &axis::time_format, &axis::time_offset,
+                                       &axis::time_offset_is_GMT);
+  return t;
+}
+
+}  // namespace
 
 axis::axis()
     : width(1),
@@ -50,67 +78,31 @@ axis::axis()
       time_format("%H:%M:%S"),
       time_offset(0),
       time_offset_is_GMT(false) {
-  add_fields();
+  fields_before_lists().add_to(*this);
+  output_lists().add_to(*this);
+  fields_after_lists().add_to(*this);
   build_group();
   reset_style(true);
 }
 
 axis::axis(const axis& a_from)
     : kolm::sg::node(a_from),
-      width(a_from.width),
-      minimum_value(a_from.minimum_value),
-      maximum_value(a_from.maximum_value),
-      divisions(a_from.divisions),
-      modeling(a_from.modeling),
-      is_log(a_from.is_log),
-      keep_labels(a_from.keep_labels),
-      tick_up(a_from.tick_up),
-      tick_length(a_from.tick_length),
-      tick_number(a_from.tick_number),
-      magnitude(a_from.magnitude),
-      title(a_from.title),
-      title_to_axis(a_from.title_to_axis),
-      title_height(a_from.title_height),
-      title_hjust(a_from.title_hjust),
-      label_to_axis(a_from.label_to_axis),
-      label_height(a_from.label_height),
-      time_labels(a_from.time_labels),
-      time_format(a_from.time_format),
-      time_offset(a_from.time_offset),
-      time_offset_is_GMT(a_from.time_offset_is_GMT),
       line_style(a_from.line_style),
       ticks_style(a_from.ticks_style),
       labels_style(a_from.labels_style),
       mag_style(a_from.mag_style),
       title_style(a_from.title_style) {
-  add_fields();
+  fields_before_lists().add_copies(*this, a_from);
+  output_lists().add_to(*this);
+  fields_after_lists().add_copies(*this, a_from);
   build_group();
 }
 
 axis& axis::operator=(const axis& a_from) {
   kolm::sg::node::operator=(a_from);
   if (&a_from == this) return *this;
-  width = a_from.width;
-  minimum_value = a_from.minimum_value;
-  maximum_value = a_from.maximum_value;
-  divisions = a_from.divisions;
-  modeling = a_from.modeling;
-  is_log = a_from.is_log;
-  keep_labels = a_from.keep_labels;
-  tick_up = a_from.tick_up;
-  tick_length = a_from.tick_length;
-  tick_number = a_from.tick_number;
-  magnitude = a_from.magnitude;
-  title = a_from.title;
-  title_to_axis = a_from.title_to_axis;
-  title_height = a_from.title_height;
-  title_hjust = a_from.title_hjust;
-  label_to_axis = a_from.label_to_axis;
-  label_height = a_from.label_height;
-  time_labels = a_from.time_labels;
-  time_format = a_from.time_format;
-  time_offset = a_from.time_offset;
-  time_offset_is_GMT = a_from.time_offset_is_GMT;
+  fields_before_lists().assign(*this, a_from);
+  fields_after_lists().assign(*this, a_from);
   line_style = a_from.line_style;
   ticks_style = a_from.ticks_style;
   labels_style = a_from.labels_style;
@@ -119,40 +111,9 @@ axis& axis::operator=(const axis& a_from) {
   return *this;
 }
 
-void axis::add_fields() {
-  add_field(&width);
-  add_field(&minimum_value);
-  add_field(&maximum_value);
-  add_field(&divisions);
-  add_field(&modeling);
-  add_field(&is_log);
-  add_field(&keep_labels);
-  add_field(&tick_up);
-  add_field(&tick_length);
-  add_field(&tick_number);
-  add_field(&labels);
-  add_field(&values);
-  add_field(&coords);
-  add_field(&subtick_coords);
-  add_field(&magnitude);
-  add_field(&title);
-  add_field(&title_to_axis);
-  add_field(&title_height);
-  add_field(&title_hjust);
-  add_field(&label_to_axis);
-  add_field(&label_height);
-  add_field(&time_labels);
-  add_field(&time_format);
-  add_field(&time_offset);
-  add_field(&time_offset_is_GMT);
-}
-
 void axis::build_group() {
-  m_group.add(new kolm::sg::noderef(line_sep));
-  m_group.add(new kolm::sg::noderef(ticks_sep));
-  m_group.add(new kolm::sg::noderef(labels_sep));
-  m_group.add(new kolm::sg::noderef(mag_sep));
-  m_group.add(new kolm::sg::noderef(title_sep));
+  for (kolm::sg::separator* sep : {&line_sep, &ticks_sep, &labels_sep, &mag_sep, &title_sep})
+    m_group.emplace<kolm::sg::noderef>(*sep);
 }
 
 void axis::render(kolm::sg::render_action& action) {
@@ -284,24 +245,67 @@ bool axis::set_from_style(std::ostream& a_out, const std::vector<std::pair<std::
 namespace {
 
 void add_color(kolm::sg::separator& a_sep, const kolm::colorf& a_color, float a_transparency) {
-  kolm::sg::color* c = new kolm::sg::color;
-  c->rgb = a_color;
-  c->transparency = a_transparency;
-  a_sep.add(c);
+  auto& c = a_sep.emplace<kolm::sg::color>();
+  c.rgb = a_color;
+  c.transparency = a_transparency;
 }
 
 void add_lines_style(kolm::sg::separator& a_sep, float a_width, unsigned short a_pattern) {
-  kolm::sg::draw_style* ds = new kolm::sg::draw_style;
-  ds->style = kolm::sg::draw_style::lines;
-  ds->line_width = a_width;
-  ds->line_pattern = a_pattern;
-  a_sep.add(ds);
+  auto& ds = a_sep.emplace<kolm::sg::draw_style>();
+  ds.style = kolm::sg::draw_style::lines;
+  ds.line_width = a_width;
+  ds.line_pattern = a_pattern;
 }
 
-void add_normal(kolm::sg::separator& a_sep) {
-  kolm::sg::normal* n = new kolm::sg::normal;
-  n->vec = kolm::vec3f(0, 0, 1);
-  a_sep.add(n);
+void add_normal(kolm::sg::separator& a_sep) { a_sep.emplace<kolm::sg::normal>().vec = kolm::vec3f(0, 0, 1); }
+
+// The colour and the look of a text's strokes: lines for hershey, a normal for
+// the filled fonts.
+void add_text_look(kolm::sg::separator& a_sep, const kolm::sg::text_style& a_style) {
+  add_color(a_sep, a_style.color.value(), a_style.transparency.value());
+  if (a_style.font.value() == kolm::sg::font_hershey()) {
+    add_lines_style(a_sep, a_style.line_width.value(), a_style.line_pattern.value());
+  } else {
+    add_normal(a_sep);
+  }
+}
+
+// The frame of the labels: the style's orientations made orthonormal, x and y
+// scaled by the label size.
+kolm::mat4f label_frame(const kolm::sg::text_style& a_style, float a_size) {
+  kolm::vec3f X = a_style.x_orientation.value();
+  kolm::vec3f Y = a_style.y_orientation.value();
+  X.normalize();
+  Y.normalize();
+  const kolm::vec3f Z = X.cross(Y);
+  const kolm::vec3f Y2 = Z.cross(X);
+  kolm::mat4f R;
+  R.set_identity();
+  for (unsigned int r = 0; r < 3; ++r) {
+    R.set_value(r, 0, a_size * X[r]);
+    R.set_value(r, 1, a_size * Y2[r]);
+    R.set_value(r, 2, Z[r]);
+  }
+  return R;
+}
+
+// One label's text node, of height 1 (its matrix scales it).
+void add_label_text(kolm::sg::separator& a_sep, const kolm::sg::text_style& a_style, const std::string& a_text) {
+  if (a_style.font.value() == kolm::sg::font_hershey()) {
+    auto& t = a_sep.emplace<kolm::sg::text_hershey>();
+    t.height = 1.f;
+    t.encoding = a_style.encoding.value();
+    t.strings.add(a_text);
+    t.hjust = a_style.hjust.value();
+    t.vjust = a_style.vjust.value();
+  } else {
+    auto& t = a_sep.emplace<text_freetype>();
+    t.font = a_style.font.value();
+    t.front_face = a_style.front_face.value();
+    t.strings.add(a_text);
+    t.hjust = a_style.hjust.value();
+    t.vjust = a_style.vjust.value();
+  }
 }
 
 }  // namespace
@@ -314,17 +318,8 @@ void axis::update_sg(std::ostream& a_out) {
   title_sep.clear();
   // a width that is not a number builds as usual
   if (width.value() <= 0) return;
-  const float w = width.value();
 
-  if (line_style.visible.value()) {
-    add_color(line_sep, line_style.color.value(), line_style.transparency.value());
-    add_lines_style(line_sep, line_style.width.value(), line_style.pattern.value());
-    kolm::sg::vertices* v = new kolm::sg::vertices;
-    v->mode = 3;
-    v->add(0, 0, 0);
-    v->add(w, 0, 0);
-    line_sep.add(v);
-  }
+  if (line_style.visible.value()) build_line();
 
   const bool hplot = modeling.value() == kolm::sg::tick_modeling_hplot();
   if (modeling.value() == kolm::sg::modeling_none()) {
@@ -338,124 +333,93 @@ void axis::update_sg(std::ostream& a_out) {
   // Lists shorter than tick_number (the caller's, with "none") are drawn as
   // far as they go.
   const std::size_t ticks = std::min<std::size_t>(tick_number.value(), coords.values().size());
+  if (ticks_style.visible.value()) build_ticks(hplot, ticks);
+  if (labels_style.visible.value() && tick_number.value() != 0) build_labels(ticks);
+  if (magnitude.value() != 0 && mag_style.visible.value()) build_magnitude();
+  if (!title.value().empty() && title_style.visible.value()) build_title();
+}
+
+void axis::build_line() {
+  add_color(line_sep, line_style.color.value(), line_style.transparency.value());
+  add_lines_style(line_sep, line_style.width.value(), line_style.pattern.value());
+  auto& v = line_sep.emplace<kolm::sg::vertices>();
+  v.mode = 3;
+  v.add(0, 0, 0);
+  v.add(width.value(), 0, 0);
+}
+
+void axis::build_ticks(bool a_hplot, std::size_t a_ticks) {
+  auto v = std::make_unique<kolm::sg::vertices>();
+  v->mode = 1;
+  if (a_hplot) {
+    const float flip = tick_up.value() ? 1.f : -1.f;
+    for (std::size_t i = 0; i + 3 < tick_segments.size(); i += 4) {
+      v->add(tick_segments[i], flip * tick_segments[i + 1], 0);
+      v->add(tick_segments[i + 2], flip * tick_segments[i + 3], 0);
+    }
+  } else {
+    const std::vector<float>& xs = coords.values();
+    const float t = tick_up.value() ? tick_length.value() : -tick_length.value();
+    for (std::size_t i = 0; i < a_ticks; ++i) {
+      v->add(xs[i], 0, 0);
+      v->add(xs[i], t, 0);
+    }
+  }
+  if (v->xyzs.values().empty()) return;
+  add_color(ticks_sep, ticks_style.color.value(), ticks_style.transparency.value());
+  add_lines_style(ticks_sep, ticks_style.width.value(), ticks_style.pattern.value());
+  ticks_sep.add(std::move(v));
+}
+
+void axis::build_labels(std::size_t a_ticks) {
+  const kolm::sg::text_style& ls = labels_style;
+  add_text_look(labels_sep, ls);
+  const kolm::mat4f R = label_frame(ls, label_height.value() * ls.scale.value());
   const std::vector<float>& xs = coords.values();
   const std::vector<std::string>& texts = labels.values();
-
-  if (ticks_style.visible.value()) {
-    kolm::sg::vertices* v = new kolm::sg::vertices;
-    v->mode = 1;
-    if (hplot) {
-      const float flip = tick_up.value() ? 1.f : -1.f;
-      for (std::size_t i = 0; i + 3 < tick_segments.size(); i += 4) {
-        v->add(tick_segments[i], flip * tick_segments[i + 1], 0);
-        v->add(tick_segments[i + 2], flip * tick_segments[i + 3], 0);
-      }
-    } else {
-      const float t = tick_up.value() ? tick_length.value() : -tick_length.value();
-      for (std::size_t i = 0; i < ticks; ++i) {
-        v->add(xs[i], 0, 0);
-        v->add(xs[i], t, 0);
-      }
-    }
-    if (!v->xyzs.values().empty()) {
-      add_color(ticks_sep, ticks_style.color.value(), ticks_style.transparency.value());
-      add_lines_style(ticks_sep, ticks_style.width.value(), ticks_style.pattern.value());
-      ticks_sep.add(v);
-    } else {
-      delete v;
-    }
+  const kolm::vec3f& tr = ls.translation.value();
+  // one separator a tick, empty for a tick without text
+  for (std::size_t i = 0; i < a_ticks; ++i) {
+    auto& sep = labels_sep.emplace<kolm::sg::separator>();
+    if (i >= texts.size() || texts[i].empty()) continue;
+    kolm::mat4f mtx;
+    mtx.set_identity();
+    mtx.mul_translate(xs[i] + tr[0], tr[1] - label_to_axis.value(), tr[2]);
+    mtx.mul_mtx(R);
+    sep.emplace<kolm::sg::matrix>().mtx = mtx;
+    add_label_text(sep, ls, texts[i]);
   }
+}
 
-  const kolm::sg::text_style& ls = labels_style;
-  if (ls.visible.value() && tick_number.value() != 0) {
-    const bool hershey = ls.font.value() == kolm::sg::font_hershey();
-    add_color(labels_sep, ls.color.value(), ls.transparency.value());
-    if (hershey) {
-      add_lines_style(labels_sep, ls.line_width.value(), ls.line_pattern.value());
-    } else {
-      add_normal(labels_sep);
-    }
-    kolm::vec3f X = ls.x_orientation.value();
-    kolm::vec3f Y = ls.y_orientation.value();
-    X.normalize();
-    Y.normalize();
-    const kolm::vec3f Z = X.cross(Y);
-    const kolm::vec3f Y2 = Z.cross(X);
-    const float s = label_height.value() * ls.scale.value();
-    kolm::mat4f R;
-    R.set_identity();
-    for (unsigned int r = 0; r < 3; ++r) {
-      R.set_value(r, 0, s * X[r]);
-      R.set_value(r, 1, s * Y2[r]);
-      R.set_value(r, 2, Z[r]);
-    }
-    const kolm::vec3f& tr = ls.translation.value();
-    for (std::size_t i = 0; i < ticks; ++i) {
-      kolm::sg::separator* sep = new kolm::sg::separator;
-      labels_sep.add(sep);
-      if (i >= texts.size() || texts[i].empty()) continue;
-      kolm::sg::matrix* m = new kolm::sg::matrix;
-      kolm::mat4f mtx;
-      mtx.set_identity();
-      mtx.mul_translate(xs[i] + tr[0], tr[1] - label_to_axis.value(), tr[2]);
-      mtx.mul_mtx(R);
-      m->mtx = mtx;
-      sep->add(m);
-      if (hershey) {
-        kolm::sg::text_hershey* t = new kolm::sg::text_hershey;
-        t->height = 1.f;
-        t->encoding = ls.encoding.value();
-        t->strings.add(texts[i]);
-        t->hjust = ls.hjust.value();
-        t->vjust = ls.vjust.value();
-        sep->add(t);
-      } else {
-        text_freetype* t = new text_freetype;
-        t->font = ls.font.value();
-        t->front_face = ls.front_face.value();
-        t->strings.add(texts[i]);
-        t->hjust = ls.hjust.value();
-        t->vjust = ls.vjust.value();
-        sep->add(t);
-      }
-    }
-  }
-
+void axis::build_magnitude() {
   const kolm::sg::text_style& ms = mag_style;
-  if (magnitude.value() != 0 && ms.visible.value()) {
-    add_color(mag_sep, ms.color.value(), ms.transparency.value());
-    if (ms.font.value() == kolm::sg::font_hershey())
-      add_lines_style(mag_sep, ms.line_width.value(), ms.line_pattern.value());
-    char text[64];
-    const long long mag = magnitude.value();
-    if (mag > 0) {
-      kolm::snpf(text, sizeof(text), "x10+%lld", mag);
-    } else {
-      kolm::snpf(text, sizeof(text), "x10-%lld", -mag);
-    }
-    const kolm::vec3f& tr = ms.translation.value();
-    add_string(mag_sep, ms.font.value(), ms.encoding.value(), ms.smoothing.value(), text, 1.03f * w + tr[0], tr[1],
-               tr[2], ms.x_orientation.value(), ms.y_orientation.value(),
-               label_height.value() * 0.8f * ms.scale.value(), ms.hjust.value(), ms.vjust.value(),
-               ms.front_face.value());
+  add_color(mag_sep, ms.color.value(), ms.transparency.value());
+  if (ms.font.value() == kolm::sg::font_hershey())
+    add_lines_style(mag_sep, ms.line_width.value(), ms.line_pattern.value());
+  char text[64];
+  const long long mag = magnitude.value();
+  if (mag > 0) {
+    kolm::snpf(text, sizeof(text), "x10+%lld", mag);
+  } else {
+    kolm::snpf(text, sizeof(text), "x10-%lld", -mag);
   }
+  const kolm::vec3f& tr = ms.translation.value();
+  add_string(mag_sep, ms.font.value(), ms.encoding.value(), ms.smoothing.value(), text, 1.03f * width.value() + tr[0],
+             tr[1], tr[2], ms.x_orientation.value(), ms.y_orientation.value(),
+             label_height.value() * 0.8f * ms.scale.value(), ms.hjust.value(), ms.vjust.value(), ms.front_face.value());
+}
 
+void axis::build_title() {
   const kolm::sg::text_style& ts = title_style;
-  if (!title.value().empty() && ts.visible.value()) {
-    add_color(title_sep, ts.color.value(), ts.transparency.value());
-    if (ts.font.value() == kolm::sg::font_hershey()) {
-      add_lines_style(title_sep, ts.line_width.value(), ts.line_pattern.value());
-    } else {
-      add_normal(title_sep);
-    }
-    float x = 0;
-    if (title_hjust.value() == kolm::sg::center) x = 0.5f * w;
-    if (title_hjust.value() == kolm::sg::right) x = w;
-    const kolm::vec3f& tr = ts.translation.value();
-    add_string(title_sep, ts.font.value(), ts.encoding.value(), ts.smoothing.value(), title.value(), x + tr[0],
-               tr[1] - title_to_axis.value(), tr[2], ts.x_orientation.value(), ts.y_orientation.value(),
-               title_height.value() * ts.scale.value(), ts.hjust.value(), ts.vjust.value(), ts.front_face.value());
-  }
+  add_text_look(title_sep, ts);
+  const float w = width.value();
+  float x = 0;
+  if (title_hjust.value() == kolm::sg::center) x = 0.5f * w;
+  if (title_hjust.value() == kolm::sg::right) x = w;
+  const kolm::vec3f& tr = ts.translation.value();
+  add_string(title_sep, ts.font.value(), ts.encoding.value(), ts.smoothing.value(), title.value(), x + tr[0],
+             tr[1] - title_to_axis.value(), tr[2], ts.x_orientation.value(), ts.y_orientation.value(),
+             title_height.value() * ts.scale.value(), ts.hjust.value(), ts.vjust.value(), ts.front_face.value());
 }
 
 void axis::compute_ticks_hippo() {
@@ -494,6 +458,30 @@ void axis::compute_ticks_hippo() {
   tick_segments.clear();
 }
 
+namespace {
+
+// How many of the painter's texts are labels: all but a last "x10^p!", whose
+// power comes back in a_power.
+std::size_t hplot_labels(const std::vector<kolm::hplot::_text>& a_texts, int& a_power) {
+  std::size_t c = a_texts.size();
+  if (c >= 1 && a_texts.back().text.compare(0, 4, "x10^") == 0) {
+    if (std::sscanf(a_texts.back().text.c_str(), "x10^%d!", &a_power) == 1) c--;
+  }
+  return c;
+}
+
+// every tick that carries no label, the axis line's start included
+void unlabelled_ticks(const std::vector<float>& a_segments, std::vector<float> a_label_xs, kolm::sg::mf<float>& a_out) {
+  std::sort(a_label_xs.begin(), a_label_xs.end());
+  a_out.clear();
+  for (std::size_t i = 0; i + 3 < a_segments.size(); i += 4) {
+    const float x = a_segments[i];
+    if (!std::binary_search(a_label_xs.begin(), a_label_xs.end(), x)) a_out.add(x);
+  }
+}
+
+}  // namespace
+
 void axis::compute_ticks_HPLOT(std::ostream& a_out) {
   const float mn = minimum_value.value();
   const float mx = maximum_value.value();
@@ -529,14 +517,9 @@ void axis::compute_ticks_HPLOT(std::ostream& a_out) {
   }
 
   magnitude = 0;
-  std::size_t c = texts.size();
-  if (c >= 1 && texts.back().text.compare(0, 4, "x10^") == 0) {
-    int power = 0;
-    if (std::sscanf(texts.back().text.c_str(), "x10^%d!", &power) == 1) {
-      magnitude = power;
-      c--;
-    }
-  }
+  int power = 0;
+  const std::size_t c = hplot_labels(texts, power);
+  if (c < texts.size()) magnitude = power;
   tick_number = static_cast<unsigned int>(c);
 
   values.clear();
@@ -557,13 +540,7 @@ void axis::compute_ticks_HPLOT(std::ostream& a_out) {
     for (std::size_t i = 0; i < c; ++i) labels.add(texts[i].text);
   }
 
-  // every tick that carries no label, the axis line's start included
-  std::sort(label_xs.begin(), label_xs.end());
-  subtick_coords.clear();
-  for (std::size_t i = 0; i + 3 < tick_segments.size(); i += 4) {
-    const float x = tick_segments[i];
-    if (c == 0 || !std::binary_search(label_xs.begin(), label_xs.end(), x)) subtick_coords.add(x);
-  }
+  unlabelled_ticks(tick_segments, std::move(label_xs), subtick_coords);
 }
 
 }  // namespace sg

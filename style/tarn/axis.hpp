@@ -8,6 +8,7 @@
 // rebuilds its private sub-graph when one of its own fields changed; its five
 // styles are read at that rebuild.
 
+#include <cstddef>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -108,8 +109,13 @@ class axis : public kolm::sg::node {
   kolm::sg::separator title_sep;
 
  private:
-  void add_fields();
   void build_group();
+  // the parts of update_sg, each into its separator
+  void build_line();
+  void build_ticks(bool a_hplot, std::size_t a_ticks);
+  void build_labels(std::size_t a_ticks);
+  void build_magnitude();
+  void build_title();
   void update_if_touched(std::ostream& a_out) {
     if (!touched()) return;
     update_sg(a_out);

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cstddef>
+#include <ostream>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -23,7 +25,7 @@ typedef kolm::xml::styles::style_t style_t;
 
 // Style files are a few kilobytes; the tree of a file of hundreds of
 // megabytes would take gigabytes.
-const off_t s_max_size = 1024 * 1024;
+const off_t s_max_size = off_t(1024) * 1024;
 // What copies may make the database hold: a plotter style may copy one that
 // copied others, so a small file could otherwise ask for billions of styles.
 const std::size_t s_max_styles = 10000;
@@ -85,6 +87,99 @@ class as_it_stands : public file_opener {
     return true;
   }
 };
+
+// What the database holds, counted when a copy first needs it and grown by
+// each copy.
+struct holdings {
+  std::size_t styles = 0;
+  std::size_t pairs = 0;
+  std::size_t bytes = 0;
+  bool counted = false;
+
+  void count(const kolm::xml::styles& a_styles) {
+    if (counted) return;
+    styles = a_styles.named_styles.size();
+    for (const auto& s : a_styles.named_styles) {
+      pairs += s.second.size();
+      bytes += s.first.size() + pairs_bytes(s.second);
+    }
+    counted = true;
+  }
+};
+
+// The sub-styles "from.x" of a copied plotter style, as "name.x"; of several
+// of one name, the last one's pairs.
+struct sub_styles {
+  std::vector<kolm::xml::styles::named_style> list;
+  std::size_t pairs = 0;
+  std::size_t bytes = 0;
+};
+
+sub_styles copied_subs(const kolm::xml::styles& a_styles, const std::string& a_from, const std::string& a_name,
+                       const holdings& a_held) {
+  sub_styles subs;
+  const std::string prefix = a_from + ".";
+  std::unordered_map<std::string, std::size_t> index;
+  for (const auto& s : a_styles.named_styles) {
+    if (s.second.empty() || s.first.compare(0, prefix.size(), prefix) != 0) continue;
+    std::string sub_name = a_name;
+    sub_name += '.';
+    sub_name += s.first.substr(prefix.size());
+    auto it = index.find(sub_name);
+    if (it != index.end()) {
+      subs.pairs -= subs.list[it->second].second.size();
+      subs.bytes -= pairs_bytes(subs.list[it->second].second);
+      subs.list[it->second].second = s.second;
+    } else {
+      index[sub_name] = subs.list.size();
+      subs.bytes += sub_name.size();
+      subs.list.push_back(kolm::xml::styles::named_style(sub_name, s.second));
+    }
+    subs.pairs += s.second.size();
+    subs.bytes += pairs_bytes(s.second);
+    // a file that copies copies of copies grows without end
+    if (a_held.styles + subs.list.size() > s_max_styles || a_held.bytes + subs.bytes > s_max_bytes) break;
+  }
+  return subs;
+}
+
+// false, with its message, when a copy would take the database past a limit
+bool within_limits(std::ostream& a_out, const std::string& a_from, const holdings& a_held, std::size_t a_styles,
+                   std::size_t a_pairs, std::size_t a_bytes) {
+  if (a_held.styles + a_styles > s_max_styles || a_held.pairs + a_pairs > s_max_pairs) {
+    a_out << s_load_plotter_style << " <copy> : from " << kolm::sout(a_from) << " would pass " << s_max_styles
+          << " styles or " << s_max_pairs << " keys." << std::endl;
+    return false;
+  }
+  if (a_held.bytes + a_bytes > s_max_bytes) {
+    a_out << s_load_plotter_style << " <copy> : from " << kolm::sout(a_from) << " would pass " << s_max_bytes
+          << " bytes." << std::endl;
+    return false;
+  }
+  return true;
+}
+
+// The <style> children of a plotter style, as "name.sub"; one without a name
+// ends them.
+void load_sub_styles(kolm::xml::styles& a_styles, const std::string& a_name, const tree& a_tree) {
+  for (const tree* child : a_tree.children) {
+    if (child->tag_name != "style") {
+      a_styles.out << s_load_plotter_style << " unexpected tag " << kolm::sout(child->tag_name) << "." << std::endl;
+      continue;
+    }
+    std::string sub;
+    if (!non_empty_attribute(child->attributes, "name", sub)) {
+      a_styles.out << s_load_plotter_style << " <style> without name." << std::endl;
+      return;
+    }
+    style_t sub_pairs = leaf_pairs(*child);
+    if (sub_pairs.empty()) continue;
+    std::string sub_name = a_name;
+    sub_name += '.';
+    sub_name += sub;
+    a_styles.add_style(sub_name, sub_pairs);
+  }
+}
 
 }  // namespace
 
@@ -157,10 +252,7 @@ void load_plotter_style(kolm::xml::styles& a_styles, const tree& a_tree) {
   // P holds the copies as soon as there are some: a copy that abandons the
   // plotter style leaves what the copies before it stored
   bool stored = false;
-  std::size_t styles_count = 0;
-  std::size_t pairs_count = 0;
-  std::size_t bytes_count = 0;
-  bool counted = false;
+  holdings held;
   auto abandon = [&]() {
     if (stored) a_styles.add_style(name, copied);
   };
@@ -182,83 +274,31 @@ void load_plotter_style(kolm::xml::styles& a_styles, const tree& a_tree) {
       return;
     }
     if (source->empty()) continue;
-    if (!counted) {
-      styles_count = a_styles.named_styles.size();
-      for (const auto& s : a_styles.named_styles) {
-        pairs_count += s.second.size();
-        bytes_count += s.first.size() + pairs_bytes(s.second);
-      }
-      counted = true;
-    }
-    // the sub-styles are taken from the database before any copy is added;
-    // of several of one copy name, the last one's pairs
-    std::vector<kolm::xml::styles::named_style> subs;
-    std::size_t sub_pairs = 0;
-    std::size_t sub_bytes = 0;
-    if (is_plotter_style(*source)) {
-      const std::string prefix = from + ".";
-      std::unordered_map<std::string, std::size_t> index;
-      for (const auto& s : a_styles.named_styles) {
-        if (s.second.empty() || s.first.compare(0, prefix.size(), prefix) != 0) continue;
-        std::string sub_name = name + "." + s.first.substr(prefix.size());
-        auto it = index.find(sub_name);
-        if (it != index.end()) {
-          sub_pairs -= subs[it->second].second.size();
-          sub_bytes -= pairs_bytes(subs[it->second].second);
-          subs[it->second].second = s.second;
-        } else {
-          index[sub_name] = subs.size();
-          sub_bytes += sub_name.size();
-          subs.push_back(kolm::xml::styles::named_style(sub_name, s.second));
-        }
-        sub_pairs += s.second.size();
-        sub_bytes += pairs_bytes(s.second);
-        // a file that copies copies of copies grows without end
-        if (styles_count + subs.size() > s_max_styles || bytes_count + sub_bytes > s_max_bytes) break;
-      }
-    }
-    const std::size_t more_styles = subs.size() + (stored ? 0 : 1);
-    const std::size_t more_pairs = sub_pairs + source->size();
-    if (styles_count + more_styles > s_max_styles || pairs_count + more_pairs > s_max_pairs) {
-      a_styles.out << s_load_plotter_style << " <copy> : from " << kolm::sout(from) << " would pass " << s_max_styles
-                   << " styles or " << s_max_pairs << " keys." << std::endl;
+    held.count(a_styles);
+    // the sub-styles are taken from the database before any copy is added
+    sub_styles subs;
+    if (is_plotter_style(*source)) subs = copied_subs(a_styles, from, name, held);
+    const std::size_t more_styles = subs.list.size() + (stored ? 0 : 1);
+    const std::size_t more_pairs = subs.pairs + source->size();
+    const std::size_t more_bytes = subs.bytes + pairs_bytes(*source) + (stored ? 0 : name.size());
+    if (!within_limits(a_styles.out, from, held, more_styles, more_pairs, more_bytes)) {
       abandon();
       return;
     }
-    const std::size_t more_bytes = sub_bytes + pairs_bytes(*source) + (stored ? 0 : name.size());
-    if (bytes_count + more_bytes > s_max_bytes) {
-      a_styles.out << s_load_plotter_style << " <copy> : from " << kolm::sout(from) << " would pass " << s_max_bytes
-                   << " bytes." << std::endl;
-      abandon();
-      return;
-    }
-    styles_count += more_styles;
-    pairs_count += more_pairs;
-    bytes_count += more_bytes;
+    held.styles += more_styles;
+    held.pairs += more_pairs;
+    held.bytes += more_bytes;
     copied.insert(copied.end(), source->begin(), source->end());
     if (!stored) {
       a_styles.add_style(name, copied);
       stored = true;
     }
-    for (auto& c : subs) a_styles.named_styles.push_back(std::move(c));
+    for (auto& c : subs.list) a_styles.named_styles.push_back(std::move(c));
   }
   style_t pairs = copied;
   pairs.insert(pairs.end(), own.begin(), own.end());
   a_styles.add_style(name, pairs);
-
-  for (const tree* child : a_tree.children) {
-    if (child->tag_name != "style") {
-      a_styles.out << s_load_plotter_style << " unexpected tag " << kolm::sout(child->tag_name) << "." << std::endl;
-      continue;
-    }
-    std::string sub;
-    if (!non_empty_attribute(child->attributes, "name", sub)) {
-      a_styles.out << s_load_plotter_style << " <style> without name." << std::endl;
-      return;
-    }
-    style_t sub_pairs = leaf_pairs(*child);
-    if (!sub_pairs.empty()) a_styles.add_style(name + "." + sub, sub_pairs);
-  }
+  load_sub_styles(a_styles, name, a_tree);
 }
 
 }  // namespace xml

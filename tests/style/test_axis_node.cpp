@@ -321,6 +321,26 @@ TEST(axis_node, reset_style) {
   EXPECT_FLOAT_EQ(a.title_to_axis.value(), 0.1f);
 }
 
+TEST(axis_node, every_field_in_registration_order_when_made_and_copied) {
+  auto order = [](const axis& a) {
+    return std::vector<const ksg::field*>{
+        &a.width,        &a.minimum_value, &a.maximum_value, &a.divisions,      &a.modeling,
+        &a.is_log,       &a.keep_labels,   &a.tick_up,       &a.tick_length,    &a.tick_number,
+        &a.labels,       &a.values,        &a.coords,        &a.subtick_coords, &a.magnitude,
+        &a.title,        &a.title_to_axis, &a.title_height,  &a.title_hjust,    &a.label_to_axis,
+        &a.label_height, &a.time_labels,   &a.time_format,   &a.time_offset,    &a.time_offset_is_GMT};
+  };
+  axis made;
+  axis copied(made);
+  axis assigned;
+  assigned = made;
+  for (const axis* a : {&made, &copied, &assigned}) {
+    const std::vector<const ksg::field*> expected = order(*a);
+    ASSERT_EQ(a->fields().size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(a->fields()[i], expected[i]) << i;
+  }
+}
+
 TEST(axis_node, copies_and_assignment) {
   axis a;
   a.maximum_value = 10;

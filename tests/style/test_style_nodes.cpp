@@ -93,6 +93,79 @@ TEST(style_nodes, registered_fields_all_touched_at_their_defaults) {
   EXPECT_EQ(l.fields()[4], &l.pattern);
 }
 
+// The registration order, field by field, of a node as made, as copied and
+// as assigned to: the order is the nodes' written form.
+template <class N>
+void expect_fields(const N& a_node, const std::vector<const sg::field*>& a_order) {
+  ASSERT_EQ(a_node.fields().size(), a_order.size());
+  for (std::size_t i = 0; i < a_order.size(); ++i) EXPECT_EQ(a_node.fields()[i], a_order[i]) << i;
+}
+
+template <class N, class Order>
+void expect_fields_made_copied_assigned(Order a_order) {
+  N made;
+  expect_fields(made, a_order(made));
+  N copied(made);
+  expect_fields(copied, a_order(copied));
+  N assigned;
+  assigned = made;
+  expect_fields(assigned, a_order(assigned));
+}
+
+TEST(style_nodes, every_field_in_registration_order) {
+  expect_fields_made_copied_assigned<sg::style>([](const sg::style& s) {
+    return std::vector<const sg::field*>{&s.color,
+                                         &s.highlight_color,
+                                         &s.back_color,
+                                         &s.line_width,
+                                         &s.marker_size,
+                                         &s.font_size,
+                                         &s.line_pattern,
+                                         &s.marker_style,
+                                         &s.area_style,
+                                         &s.modeling,
+                                         &s.light_model,
+                                         &s.tick_modeling,
+                                         &s.encoding,
+                                         &s.smoothing,
+                                         &s.hinting,
+                                         &s.cut,
+                                         &s.painting,
+                                         &s.hatching,
+                                         &s.projection,
+                                         &s.font,
+                                         &s.multi_node_limit,
+                                         &s.divisions,
+                                         &s.rotation_steps,
+                                         &s.transparency,
+                                         &s.back_transparency,
+                                         &s.spacing,
+                                         &s.angle,
+                                         &s.scale,
+                                         &s.offset,
+                                         &s.strip_width,
+                                         &s.visible,
+                                         &s.bar_offset,
+                                         &s.bar_width,
+                                         &s.editable,
+                                         &s.automated,
+                                         &s.options,
+                                         &s.color_mapping,
+                                         &s.enforced,
+                                         &s.translation};
+  });
+  expect_fields_made_copied_assigned<sg::text_style>([](const sg::text_style& t) {
+    return std::vector<const sg::field*>{&t.visible,       &t.color,         &t.transparency, &t.modeling,
+                                         &t.font,          &t.font_size,     &t.encoding,     &t.smoothing,
+                                         &t.hinting,       &t.hjust,         &t.vjust,        &t.scale,
+                                         &t.x_orientation, &t.y_orientation, &t.line_width,   &t.line_pattern,
+                                         &t.enforced,      &t.translation,   &t.front_face};
+  });
+  expect_fields_made_copied_assigned<sg::line_style>([](const sg::line_style& l) {
+    return std::vector<const sg::field*>{&l.visible, &l.color, &l.transparency, &l.width, &l.pattern};
+  });
+}
+
 TEST(style_nodes, from_string_flags_only_what_changes) {
   const sg::style_colormaps cmaps = default_only();
   std::ostringstream out;
