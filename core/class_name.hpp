@@ -22,35 +22,45 @@
 
 #include "core/strings.hpp"
 
+namespace kolm {
+namespace detail {
+// The object a const cast member answers with: it hands out a plain pointer.
+template <class T>
+inline void* mutable_self(const T* a_self) {
+  return const_cast<T*>(a_self);
+}
+}  // namespace detail
+}  // namespace kolm
+
 #define KOLM_CLASS_NAME(a_name)           \
   static const std::string& s_class() {   \
     static const std::string s_v(a_name); \
     return s_v;                           \
   }
 
-#define KOLM_CLASS_CAST(a_self, a_parent)                                           \
-  void* cast(const std::string& a_class) const override {                           \
-    if (::kolm::rcmp(a_class, a_self::s_class())) return const_cast<a_self*>(this); \
-    return a_parent::cast(a_class);                                                 \
+#define KOLM_CLASS_CAST(a_self, a_parent)                                                            \
+  void* cast(const std::string& a_class) const override {                                            \
+    if (::kolm::rcmp(a_class, a_self::s_class())) return ::kolm::detail::mutable_self<a_self>(this); \
+    return a_parent::cast(a_class);                                                                  \
   }
 
-#define KOLM_CLASS_CAST2(a_self, a_first, a_second)                                 \
-  void* cast(const std::string& a_class) const override {                           \
-    if (::kolm::rcmp(a_class, a_self::s_class())) return const_cast<a_self*>(this); \
-    if (void* p = a_first::cast(a_class)) return p;                                 \
-    return a_second::cast(a_class);                                                 \
+#define KOLM_CLASS_CAST2(a_self, a_first, a_second)                                                  \
+  void* cast(const std::string& a_class) const override {                                            \
+    if (::kolm::rcmp(a_class, a_self::s_class())) return ::kolm::detail::mutable_self<a_self>(this); \
+    if (void* p = a_first::cast(a_class)) return p;                                                  \
+    return a_second::cast(a_class);                                                                  \
   }
 
-#define KOLM_CLASS_CAST_ROOT(a_self)                                                \
-  virtual void* cast(const std::string& a_class) const {                            \
-    if (::kolm::rcmp(a_class, a_self::s_class())) return const_cast<a_self*>(this); \
-    return nullptr;                                                                 \
+#define KOLM_CLASS_CAST_ROOT(a_self)                                                                 \
+  virtual void* cast(const std::string& a_class) const {                                             \
+    if (::kolm::rcmp(a_class, a_self::s_class())) return ::kolm::detail::mutable_self<a_self>(this); \
+    return nullptr;                                                                                  \
   }
 
-#define KOLM_CLASS_CAST_ONLY(a_self)                                                \
-  void* cast(const std::string& a_class) const override {                           \
-    if (::kolm::rcmp(a_class, a_self::s_class())) return const_cast<a_self*>(this); \
-    return nullptr;                                                                 \
+#define KOLM_CLASS_CAST_ONLY(a_self)                                                                 \
+  void* cast(const std::string& a_class) const override {                                            \
+    if (::kolm::rcmp(a_class, a_self::s_class())) return ::kolm::detail::mutable_self<a_self>(this); \
+    return nullptr;                                                                                  \
   }
 
 #define KOLM_CLASS_CLS() \

@@ -40,7 +40,9 @@ bool dirs(const std::string& a_dir, std::vector<std::string>& names, bool full_p
   if (!entries(a_dir, all, false)) return false;
   for (const auto& n : all) {
     if (n == "." || n == "..") continue;
-    std::string path = a_dir + "/" + n;
+    std::string path = a_dir;
+    path += '/';
+    path += n;
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) return false;
     if (S_ISDIR(st.st_mode)) names.push_back(full_path ? path : n);
@@ -70,7 +72,10 @@ bool get_files(std::ostream& out, const std::string& a_dirs, const std::string& 
     for (const auto& n : names) {
       if (n == "." || n == "..") continue;
       for (const auto& p : patterns) {
-        if (p == "*" || n.find(p) != std::string::npos) files.push_back(d + "/" + n);
+        if (p != "*" && n.find(p) == std::string::npos) continue;
+        files.push_back(d);
+        files.back() += '/';
+        files.back() += n;
       }
     }
   }

@@ -53,7 +53,9 @@ bool find_with_dirs(std::ostream& out, const std::string& dirs, const std::strin
   std::vector<std::string> entries;
   words(dirs, ":", true, entries);
   for (const auto& d : entries) {
-    std::string candidate = d.empty() ? name : d + "/" + name;
+    std::string candidate = d;
+    if (!d.empty()) candidate += '/';
+    candidate += name;
     if (verbose)
       out << "find_with_dirs :"
           << " look for " << sout(candidate) << " ..." << std::endl;

@@ -15,8 +15,7 @@ class plane {
   plane() : m_normal(T(0), T(0), T(1)), m_distance(T(0)) {}
   plane(const vec3<T>& normal, T distance) : m_normal(normal), m_distance(distance) {}
   // Normal (p2 - p1) x (p3 - p1), normalised unless of length 0.
-  plane(const vec3<T>& p1, const vec3<T>& p2, const vec3<T>& p3) {
-    m_normal = (p2 - p1).cross(p3 - p1);
+  plane(const vec3<T>& p1, const vec3<T>& p2, const vec3<T>& p3) : m_normal((p2 - p1).cross(p3 - p1)) {
     m_normal.normalize();
     m_distance = m_normal.dot(p1);
   }

@@ -28,7 +28,9 @@ bool program_path(const std::string& argv0, std::string& out) {
     std::vector<std::string> entries;
     if (env) words(env, ":", false, entries);
     for (const auto& d : entries) {
-      std::string candidate = d + "/" + argv0;
+      std::string candidate = d;
+      candidate += '/';
+      candidate += argv0;
       std::FILE* f = std::fopen(candidate.c_str(), "rb");
       if (f) {
         std::fclose(f);

@@ -83,7 +83,7 @@ bool to(const std::string& text, T& value) {
         "kolm::to reads numbers, not characters");
     value = T(0);
     if (text.empty()) return false;
-    std::string head(text.c_str());  // up to the first NUL byte
+    const std::string head(text, 0, text.find('\0'));  // up to the first NUL byte
     if (std::is_unsigned<T>::value && detail::has_minus_sign(head)) return false;
     std::istringstream in(head);
     in.imbue(std::locale::classic());

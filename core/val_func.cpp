@@ -113,6 +113,7 @@ bool val_func::eval0(const value& arg, value& result, std::string& error, cfunc_
 }
 
 bool val_func::eval1(const value& arg, value& result, std::string& error, const value& param, cfunc2_t g) const {
+  // param is read before result is written: it may be result itself
   double p;
   if (!TO_D(param, p, result, error)) return false;
   if (arg.type == value::type_array_double) {
@@ -173,14 +174,12 @@ double c_fmod(double x, double y) { return ::fmod(x, y); }
 
 bool val_func_pow::eval(const std::vector<value>& args, value& result, std::string& error) const {
   if (args.size() != m_number_of_args) return false;
-  const value param(args[1]);  // args[1] may be result itself
-  return eval1(args[0], result, error, param, c_pow);
+  return eval1(args[0], result, error, args[1], c_pow);
 }
 
 bool val_func_mod::eval(const std::vector<value>& args, value& result, std::string& error) const {
   if (args.size() != m_number_of_args) return false;
-  const value param(args[1]);
-  return eval1(args[0], result, error, param, c_fmod);
+  return eval1(args[0], result, error, args[1], c_fmod);
 }
 
 bool val_func_array::eval(const std::vector<value>& args, value& result, std::string& error) const {

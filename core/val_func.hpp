@@ -94,6 +94,8 @@ class val_func_cfunc : public val_func {
   domain_t m_in_domain;
 };
 
+// A class name cannot be parenthesised.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define KOLM_VAL_FUNC_CLASS(cls, nargs)                                                          \
   class cls : public val_func {                                                                  \
    public:                                                                                       \
@@ -104,6 +106,7 @@ class val_func_cfunc : public val_func {
     bool eval(const std::vector<value>& args, value& result, std::string& error) const override; \
     ival_func* copy() const override { return new cls(*this); }                                  \
   };
+// NOLINTEND(bugprone-macro-parentheses)
 
 KOLM_VAL_FUNC_CLASS(val_func_nco, 1)     // element count of an array of doubles
 KOLM_VAL_FUNC_CLASS(val_func_vsum, 1)    // sum of an array of doubles

@@ -42,17 +42,12 @@ value::data_t copy_data(std::int32_t t, const value::data_t& from) {
 
 }  // namespace
 
-value::value() : label(nullptr), type(type_none) { std::memset(&data, 0, sizeof(data)); }
+// data() value-initialises the payload: every byte of it zero
+value::value() : label(nullptr), type(type_none), data() {}
 
-value::value(double v) : label(nullptr), type(type_double) {
-  std::memset(&data, 0, sizeof(data));
-  data.u_double = v;
-}
+value::value(double v) : label(nullptr), type(type_double), data() { data.u_double = v; }
 
-value::value(const std::string& v) : label(nullptr), type(type_string) {
-  std::memset(&data, 0, sizeof(data));
-  data.u_string = new std::string(v);
-}
+value::value(const std::string& v) : label(nullptr), type(type_string), data() { data.u_string = new std::string(v); }
 
 value::~value() {
   delete label;
@@ -78,7 +73,7 @@ value& value::operator=(const value& from) {
 void value::reset() {
   if (type == type_string) delete data.u_string;
   on_array(type, data, [](auto* a) { delete a; });
-  std::memset(&data, 0, sizeof(data));
+  data = data_t();
 }
 
 bool value::set(const std::vector<unsigned int>& dims, const std::vector<double>& doubles) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "sg/field.hpp"
+#include "sg/field_table.hpp"
 #include "sg/node.hpp"
 #include "sg/text_enums.hpp"
 
@@ -38,26 +39,16 @@ class base_text : public node {
   ~base_text() override {}
 
  protected:
-  base_text() : height(1.0f), hjust(left), vjust(bottom) { add_fields(); }
-  base_text(const base_text& from)
-      : node(from), strings(from.strings), height(from.height), hjust(from.hjust), vjust(from.vjust) {
-    add_fields();
+  static const auto& s_fields() {
+    static const field_table t(&base_text::strings, &base_text::height, &base_text::hjust, &base_text::vjust);
+    return t;
   }
+  base_text() : height(1.0f), hjust(left), vjust(bottom) { s_fields().add_to(*this); }
+  base_text(const base_text& from) : node(from) { s_fields().add_copies(*this, from); }
   base_text& operator=(const base_text& from) {
     node::operator=(from);
-    strings = from.strings;
-    height = from.height;
-    hjust = from.hjust;
-    vjust = from.vjust;
+    s_fields().assign(*this, from);
     return *this;
-  }
-
- private:
-  void add_fields() {
-    add_field(&strings);
-    add_field(&height);
-    add_field(&hjust);
-    add_field(&vjust);
   }
 };
 

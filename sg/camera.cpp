@@ -37,44 +37,15 @@ base_camera::base_camera()
       da(0.017f),
       ds(0.99f),
       focal(1.0f) {
-  add_fields();
+  s_fields().add_to(*this);
 }
 
-base_camera::base_camera(const base_camera& from)
-    : node(from),
-      znear(from.znear),
-      zfar(from.zfar),
-      position(from.position),
-      orientation(from.orientation),
-      dx(from.dx),
-      da(from.da),
-      ds(from.ds),
-      focal(from.focal) {
-  add_fields();
-}
+base_camera::base_camera(const base_camera& from) : node(from) { s_fields().add_copies(*this, from); }
 
 base_camera& base_camera::operator=(const base_camera& from) {
   node::operator=(from);
-  znear = from.znear;
-  zfar = from.zfar;
-  position = from.position;
-  orientation = from.orientation;
-  dx = from.dx;
-  da = from.da;
-  ds = from.ds;
-  focal = from.focal;
+  s_fields().assign(*this, from);
   return *this;
-}
-
-void base_camera::add_fields() {
-  add_field(&znear);
-  add_field(&zfar);
-  add_field(&position);
-  add_field(&orientation);
-  add_field(&dx);
-  add_field(&da);
-  add_field(&ds);
-  add_field(&focal);
 }
 
 void base_camera::_mult_matrix(matrix_action& action) {
@@ -172,13 +143,13 @@ void base_camera::rotate_camera_around_x_at_focal(float angle) { rotate_at_focal
 
 // ortho
 
-ortho::ortho() : height(2.0f) { add_field(&height); }
+ortho::ortho() : height(2.0f) { s_fields().add_to(*this); }
 
-ortho::ortho(const ortho& from) : base_camera(from), height(from.height) { add_field(&height); }
+ortho::ortho(const ortho& from) : base_camera(from) { s_fields().add_copies(*this, from); }
 
 ortho& ortho::operator=(const ortho& from) {
   base_camera::operator=(from);
-  height = from.height;
+  s_fields().assign(*this, from);
   return *this;
 }
 
@@ -188,15 +159,13 @@ void ortho::get_lrbt(win_action& action, float& l, float& r, float& b, float& t)
 
 // perspective
 
-perspective::perspective() : height_angle(0.7853982f) { add_field(&height_angle); }
+perspective::perspective() : height_angle(0.7853982f) { s_fields().add_to(*this); }
 
-perspective::perspective(const perspective& from) : base_camera(from), height_angle(from.height_angle) {
-  add_field(&height_angle);
-}
+perspective::perspective(const perspective& from) : base_camera(from) { s_fields().add_copies(*this, from); }
 
 perspective& perspective::operator=(const perspective& from) {
   base_camera::operator=(from);
-  height_angle = from.height_angle;
+  s_fields().assign(*this, from);
   return *this;
 }
 

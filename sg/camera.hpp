@@ -14,6 +14,7 @@
 #include "core/qrot.hpp"
 #include "core/vec.hpp"
 #include "sg/field.hpp"
+#include "sg/field_table.hpp"
 #include "sg/node.hpp"
 
 namespace kolm {
@@ -68,6 +69,13 @@ class base_camera : public node {
   sf<float> ds;     // zoom factor of one zoom step of the viewer frame
   sf<float> focal;  // distance from the position to the point orbits turn about
 
+  static const auto& s_fields() {
+    static const field_table t(&base_camera::znear, &base_camera::zfar, &base_camera::position,
+                               &base_camera::orientation, &base_camera::dx, &base_camera::da, &base_camera::ds,
+                               &base_camera::focal);
+    return t;
+  }
+
  protected:
   base_camera();
   base_camera(const base_camera& from);
@@ -77,9 +85,6 @@ class base_camera : public node {
   // of the projection stack and records the camera in the state.
   void _mult_matrix(matrix_action& action);
   void rotate_at_focal(const vec3f& axis, float angle);
-
- private:
-  void add_fields();
 };
 
 // Parallel projection of a given view height.
@@ -94,6 +99,10 @@ class ortho : public base_camera {
   camera_type type() const override { return camera_ortho; }
   void get_lrbt(win_action& action, float& l, float& r, float& b, float& t) override;
 
+  static const auto& s_fields() {
+    static const field_table t(&ortho::height);
+    return t;
+  }
   ortho();
   ~ortho() override {}
   ortho(const ortho& from);
@@ -114,6 +123,10 @@ class perspective : public base_camera {
   camera_type type() const override { return camera_perspective; }
   void get_lrbt(win_action& action, float& l, float& r, float& b, float& t) override;
 
+  static const auto& s_fields() {
+    static const field_table t(&perspective::height_angle);
+    return t;
+  }
   perspective();
   ~perspective() override {}
   perspective(const perspective& from);

@@ -8,7 +8,7 @@
 namespace kolm {
 namespace sg {
 
-ecbk::~ecbk() { delete m_cur_event; }
+ecbk::~ecbk() {}
 
 ecbk::ecbk(const ecbk& from)
     : cbk(from),
@@ -21,9 +21,7 @@ ecbk& ecbk::operator=(const ecbk& from) {
   if (&from == this) return *this;
   cbk::operator=(from);
   m_code = from.m_code;
-  sg::event* evt = from.m_cur_event ? from.m_cur_event->copy() : nullptr;
-  delete m_cur_event;
-  m_cur_event = evt;
+  m_cur_event.reset(from.m_cur_event ? from.m_cur_event->copy() : nullptr);
   m_cur_action = from.m_cur_action;
   m_cur_node = from.m_cur_node;
   return *this;
@@ -33,20 +31,15 @@ void ecbk::exec_event_cbks(const std::vector<cbk*>& list, const sg::event& evt, 
   // Each run works on a throw-away copy that owns its own copy of the event;
   // the listed callbacks are never run themselves.
   for (std::size_t i = 0; i < list.size(); i++) {
-    cbk* run = list[i]->copy();
+    const std::unique_ptr<cbk> run(list[i]->copy());
     ecbk* ec = static_cast<ecbk*>(run->cast(ecbk::s_class()));
     if (ec) {
-      delete ec->m_cur_event;
-      ec->m_cur_event = evt.copy();
+      ec->m_cur_event.reset(evt.copy());
       ec->m_cur_action = action;
       ec->m_cur_node = a_node;
       ec->action();
-      if (action && action->done()) {
-        delete run;
-        return;
-      }
+      if (action && action->done()) return;
     }
-    delete run;
   }
 }
 

@@ -5,15 +5,16 @@
 // and hand out copies (to the work queue, or to exec_event_cbks), never the
 // callbacks they own.
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/class_name.hpp"
+#include "sg/event.hpp"
 
 namespace kolm {
 namespace sg {
 
-class event;
 class event_action;
 class node;
 
@@ -76,12 +77,12 @@ class ecbk : public cbk {
 
   int code() const { return m_code; }
   void set_code(int code) { m_code = code; }
-  const sg::event* cur_event() const { return m_cur_event; }
+  const sg::event* cur_event() const { return m_cur_event.get(); }
   event_action* cur_action() const { return m_cur_action; }
   node* cur_node() const { return m_cur_node; }
 
  protected:
-  explicit ecbk(int code) : m_code(code), m_cur_event(nullptr), m_cur_action(nullptr), m_cur_node(nullptr) {}
+  explicit ecbk(int code) : m_code(code), m_cur_action(nullptr), m_cur_node(nullptr) {}
   ecbk(const ecbk& from);
   ecbk& operator=(const ecbk& from);
   // for callbacks made outside an event traversal that act on a node later
@@ -89,7 +90,7 @@ class ecbk : public cbk {
 
  private:
   int m_code;
-  sg::event* m_cur_event;  // owned
+  std::unique_ptr<sg::event> m_cur_event;
   event_action* m_cur_action;
   node* m_cur_node;
 };

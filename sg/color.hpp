@@ -8,6 +8,7 @@
 #include "core/class_name.hpp"
 #include "core/colorf.hpp"
 #include "sg/field.hpp"
+#include "sg/field_table.hpp"
 #include "sg/node.hpp"
 #include "sg/state.hpp"
 
@@ -23,13 +24,16 @@ class color : public node {
   void render(render_action& action) override;
   bool write(write_action& action) override;
 
-  color() : rgb(colorf(0.8f, 0.8f, 0.8f)), transparency(0.0f) { add_fields(); }
+  static const auto& s_fields() {
+    static const field_table t(&color::rgb, &color::transparency);
+    return t;
+  }
+  color() : rgb(colorf(0.8f, 0.8f, 0.8f)), transparency(0.0f) { s_fields().add_to(*this); }
   ~color() override {}
-  color(const color& from) : node(from), rgb(from.rgb), transparency(from.transparency) { add_fields(); }
+  color(const color& from) : node(from) { s_fields().add_copies(*this, from); }
   color& operator=(const color& from) {
     node::operator=(from);
-    rgb = from.rgb;
-    transparency = from.transparency;
+    s_fields().assign(*this, from);
     return *this;
   }
 
@@ -37,10 +41,6 @@ class color : public node {
   sf<float> transparency;  // alpha is 1 - transparency
 
  private:
-  void add_fields() {
-    add_field(&rgb);
-    add_field(&transparency);
-  }
   void set_state(state& s) const;
 };
 

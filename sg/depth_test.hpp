@@ -7,6 +7,7 @@
 
 #include "core/class_name.hpp"
 #include "sg/field.hpp"
+#include "sg/field_table.hpp"
 #include "sg/node.hpp"
 
 namespace kolm {
@@ -20,12 +21,16 @@ class depth_test : public node {
   KOLM_CLASS_CLS()
   void render(render_action& action) override;
 
-  depth_test() : on(true) { add_field(&on); }
+  static const auto& s_fields() {
+    static const field_table t(&depth_test::on);
+    return t;
+  }
+  depth_test() : on(true) { s_fields().add_to(*this); }
   ~depth_test() override {}
-  depth_test(const depth_test& from) : node(from), on(from.on) { add_field(&on); }
+  depth_test(const depth_test& from) : node(from) { s_fields().add_copies(*this, from); }
   depth_test& operator=(const depth_test& from) {
     node::operator=(from);
-    on = from.on;
+    s_fields().assign(*this, from);
     return *this;
   }
 

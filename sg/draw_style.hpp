@@ -9,6 +9,7 @@
 
 #include "core/class_name.hpp"
 #include "sg/field.hpp"
+#include "sg/field_table.hpp"
 #include "sg/node.hpp"
 #include "sg/state.hpp"
 
@@ -28,22 +29,17 @@ class draw_style : public node {
   void render(render_action& action) override;
   bool write(write_action& action) override;
 
-  draw_style() : style(filled), line_width(1.0f), line_pattern(0xffff), point_size(1.0f) { add_fields(); }
-  ~draw_style() override {}
-  draw_style(const draw_style& from)
-      : node(from),
-        style(from.style),
-        line_width(from.line_width),
-        line_pattern(from.line_pattern),
-        point_size(from.point_size) {
-    add_fields();
+  static const auto& s_fields() {
+    static const field_table t(&draw_style::style, &draw_style::line_width, &draw_style::line_pattern,
+                               &draw_style::point_size);
+    return t;
   }
+  draw_style() : style(filled), line_width(1.0f), line_pattern(0xffff), point_size(1.0f) { s_fields().add_to(*this); }
+  ~draw_style() override {}
+  draw_style(const draw_style& from) : node(from) { s_fields().add_copies(*this, from); }
   draw_style& operator=(const draw_style& from) {
     node::operator=(from);
-    style = from.style;
-    line_width = from.line_width;
-    line_pattern = from.line_pattern;
-    point_size = from.point_size;
+    s_fields().assign(*this, from);
     return *this;
   }
 
@@ -53,12 +49,6 @@ class draw_style : public node {
   sf<float> point_size;
 
  private:
-  void add_fields() {
-    add_field(&style);
-    add_field(&line_width);
-    add_field(&line_pattern);
-    add_field(&point_size);
-  }
   void set_state(state& s) const;
 };
 

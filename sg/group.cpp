@@ -28,15 +28,27 @@ group& group::operator=(const group& from) {
   return *this;
 }
 
-bool group::replace(const node* old_child, node* new_child, bool delete_old) {
+node** group::slot_of(const node* a_child) {
   for (node*& child : m_children) {
-    if (child == old_child) {
-      child = new_child;
-      if (delete_old && old_child) delete old_child;
-      return true;
-    }
+    if (child == a_child) return &child;
   }
-  return false;
+  return nullptr;
+}
+
+bool group::replace(const node* old_child, node* new_child, bool delete_old) {
+  node** slot = slot_of(old_child);
+  if (!slot) return false;
+  *slot = new_child;
+  if (delete_old && old_child) delete old_child;
+  return true;
+}
+
+bool group::replace(const node* old_child, std::unique_ptr<node> new_child, bool delete_old) {
+  node** slot = slot_of(old_child);
+  if (!slot) return false;
+  *slot = new_child.release();
+  if (delete_old && old_child) delete old_child;
+  return true;
 }
 
 bool group::remove(node* a_child) {

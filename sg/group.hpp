@@ -60,6 +60,9 @@ class group : public node {
   // The first child equal to old_child takes new_child in its place; old
   // deleted when asked. false (nothing changed) when old is no child.
   bool replace(const node* old_child, node* new_child, bool delete_old);
+  // The same, the group owning new_child once it is in; new_child is deleted
+  // when old_child is no child.
+  bool replace(const node* old_child, std::unique_ptr<node> new_child, bool delete_old);
   // the first child equal to a_child taken out and deleted
   bool remove(node* a_child);
 
@@ -74,6 +77,10 @@ class group : public node {
   void search_children(search_action& action);
 
   std::vector<node*> m_children;
+
+ private:
+  // where a_child is listed, or null
+  node** slot_of(const node* a_child);
 };
 
 class separator : public group {

@@ -5,6 +5,7 @@
 // timer this way). It takes part in no traversal but the leaf search, and a
 // copy is an empty holder: the object is never duplicated.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,20 +22,20 @@ class holder : public node {
   KOLM_CLASS_CAST(holder, node)
   node* copy() const override { return new holder(nullptr, std::string()); }
   KOLM_CLASS_CLS()
-  ~holder() override { delete m_object; }
+  ~holder() override {}
 
   // the object (may be null) passes to the holder
   holder(T* object, const std::string& name) : m_name(name), m_object(object) {}
 
   const std::string& name() const { return m_name; }
-  T* object() const { return m_object; }
+  T* object() const { return m_object.get(); }
 
  private:
   holder(const holder&) = delete;
   holder& operator=(const holder&) = delete;
 
   std::string m_name;
-  T* m_object;  // owned
+  std::unique_ptr<T> m_object;
 };
 
 // Takes every holder<T> of that name out of the list and deletes it (and its

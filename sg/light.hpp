@@ -10,6 +10,7 @@
 #include "core/colorf.hpp"
 #include "core/vec.hpp"
 #include "sg/field.hpp"
+#include "sg/field_table.hpp"
 #include "sg/node.hpp"
 
 namespace kolm {
@@ -23,14 +24,18 @@ class torche : public node {
   KOLM_CLASS_CLS()
   void render(render_action& action) override;
 
-  torche() : color(colorf(1.0f, 1.0f, 1.0f)), direction(vec3f(0.0f, 0.0f, -1.0f)), on(true) { add_fields(); }
+  static const auto& s_fields() {
+    static const field_table t(&torche::color, &torche::direction, &torche::on);
+    return t;
+  }
+  torche() : color(colorf(1.0f, 1.0f, 1.0f)), direction(vec3f(0.0f, 0.0f, -1.0f)), on(true) {
+    s_fields().add_to(*this);
+  }
   ~torche() override {}
-  torche(const torche& from) : node(from), color(from.color), direction(from.direction), on(from.on) { add_fields(); }
+  torche(const torche& from) : node(from) { s_fields().add_copies(*this, from); }
   torche& operator=(const torche& from) {
     node::operator=(from);
-    color = from.color;
-    direction = from.direction;
-    on = from.on;
+    s_fields().assign(*this, from);
     return *this;
   }
 
@@ -41,13 +46,6 @@ class torche : public node {
  protected:
   // enables the next light of the traversal shining along d
   void enable(render_action& action, const vec3f& d);
-
- private:
-  void add_fields() {
-    add_field(&color);
-    add_field(&direction);
-    add_field(&on);
-  }
 };
 
 // A light that follows the camera: its direction is turned by the

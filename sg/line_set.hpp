@@ -8,6 +8,7 @@
 
 #include "core/class_name.hpp"
 #include "sg/field.hpp"
+#include "sg/field_table.hpp"
 #include "sg/node.hpp"
 
 namespace kolm {
@@ -25,12 +26,16 @@ class line_set : public node {
   void pick(pick_action& action) override;
   bool write(write_action& action) override;
 
-  line_set() { add_field(&xyzs); }
+  static const auto& s_fields() {
+    static const field_table t(&line_set::xyzs);
+    return t;
+  }
+  line_set() { s_fields().add_to(*this); }
   ~line_set() override {}
-  line_set(const line_set& from) : node(from), xyzs(from.xyzs) { add_field(&xyzs); }
+  line_set(const line_set& from) : node(from) { s_fields().add_copies(*this, from); }
   line_set& operator=(const line_set& from) {
     node::operator=(from);
-    xyzs = from.xyzs;
+    s_fields().assign(*this, from);
     return *this;
   }
 

@@ -17,7 +17,7 @@ mat4f identity() {
 }
 }  // namespace
 
-matrix::matrix() : mtx(identity()) { add_field(&mtx); }
+matrix::matrix() : mtx(identity()) { s_fields().add_to(*this); }
 
 void matrix::render(render_action& action) {
   action.mul_model(mtx.value());

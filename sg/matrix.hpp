@@ -9,6 +9,7 @@
 #include "core/class_name.hpp"
 #include "core/mat4.hpp"
 #include "sg/field.hpp"
+#include "sg/field_table.hpp"
 #include "sg/node.hpp"
 
 namespace kolm {
@@ -27,11 +28,15 @@ class matrix : public node {
   void event(event_action& action) override;
   ~matrix() override {}
 
+  static const auto& s_fields() {
+    static const field_table t(&matrix::mtx);
+    return t;
+  }
   matrix();
-  matrix(const matrix& from) : node(from), mtx(from.mtx) { add_field(&mtx); }
+  matrix(const matrix& from) : node(from) { s_fields().add_copies(*this, from); }
   matrix& operator=(const matrix& from) {
     node::operator=(from);
-    mtx = from.mtx;
+    s_fields().assign(*this, from);
     return *this;
   }
 

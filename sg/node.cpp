@@ -24,7 +24,7 @@ void node::add_field(field* a_field) {
     m_heap = block;
     m_heap_capacity = capacity;
   } else if (m_field_count == m_heap_capacity) {
-    field** block = new field*[2 * m_heap_capacity];
+    field** block = new field*[std::size_t(2) * m_heap_capacity];
     for (uint32_t i = 0; i < m_field_count; ++i) block[i] = m_heap[i];
     delete[] m_heap;
     m_heap = block;

@@ -30,6 +30,7 @@ class noderef : public node {
   explicit noderef(node& a_node) : m_node(&a_node) {}
   noderef(const noderef& from) : node(from), m_node(from.m_node) {}
   noderef& operator=(const noderef& from) {
+    if (&from == this) return *this;
     node::operator=(from);
     m_node = from.m_node;
     return *this;

@@ -8,6 +8,7 @@
 #include "core/class_name.hpp"
 #include "core/vec.hpp"
 #include "sg/field.hpp"
+#include "sg/field_table.hpp"
 #include "sg/node.hpp"
 
 namespace kolm {
@@ -21,12 +22,16 @@ class normal : public node {
   KOLM_CLASS_CLS()
   void render(render_action& action) override;
 
-  normal() : vec(vec3f(0.0f, 0.0f, 1.0f)) { add_field(&vec); }
+  static const auto& s_fields() {
+    static const field_table t(&normal::vec);
+    return t;
+  }
+  normal() : vec(vec3f(0.0f, 0.0f, 1.0f)) { s_fields().add_to(*this); }
   ~normal() override {}
-  normal(const normal& from) : node(from), vec(from.vec) { add_field(&vec); }
+  normal(const normal& from) : node(from) { s_fields().add_copies(*this, from); }
   normal& operator=(const normal& from) {
     node::operator=(from);
-    vec = from.vec;
+    s_fields().assign(*this, from);
     return *this;
   }
 

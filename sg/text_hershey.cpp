@@ -55,22 +55,14 @@ void extend(float x, float y, float z, float& mn_x, float& mn_y, float& mn_z, fl
 
 }  // namespace
 
-text_hershey::text_hershey() : encoding(encoding_none()), font(latin) { add_fields(); }
+text_hershey::text_hershey() : encoding(encoding_none()), font(latin) { s_fields().add_to(*this); }
 
-text_hershey::text_hershey(const text_hershey& from) : base_text(from), encoding(from.encoding), font(from.font) {
-  add_fields();
-}
+text_hershey::text_hershey(const text_hershey& from) : base_text(from) { s_fields().add_copies(*this, from); }
 
 text_hershey& text_hershey::operator=(const text_hershey& from) {
   base_text::operator=(from);
-  encoding = from.encoding;
-  font = from.font;
+  s_fields().assign(*this, from);
   return *this;
-}
-
-void text_hershey::add_fields() {
-  add_field(&encoding);
-  add_field(&font);
 }
 
 float text_hershey::char_segs(bool a_generate, char a_char, font_type a_font, float a_scale, bool a_bar, float a_x,

@@ -52,6 +52,10 @@ class text_hershey : public base_text {
   sf_string encoding;       // "PAW" turns the escapes on
   sf_enum<font_type> font;  // glyph set without "PAW"
 
+  static const auto& s_fields() {
+    static const field_table t(&text_hershey::encoding, &text_hershey::font);
+    return t;
+  }
   text_hershey();
   ~text_hershey() override {}
   text_hershey(const text_hershey& from);
@@ -70,7 +74,6 @@ class text_hershey : public base_text {
   static bool _truncate(const std::string& a_line, float a_height, font_type a_font, float a_width, std::string& a_out);
 
  private:
-  void add_fields();
   void decode(const std::string& a_line, std::vector<hchar>& a_chars) const;
   // Lays a decoded line out from x; returns its width. Segments only with draw.
   float place(const std::vector<hchar>& a_chars, float a_height, float a_x, float a_y, bool a_draw,

@@ -9,6 +9,7 @@
 
 #include "core/class_name.hpp"
 #include "sg/field.hpp"
+#include "sg/field_table.hpp"
 #include "sg/node.hpp"
 
 namespace kolm {
@@ -27,13 +28,16 @@ class vertices : public node {
   void bbox(bbox_action& action) override;
   bool write(write_action& action) override;
 
-  vertices() : mode(3) { add_fields(); }
+  static const auto& s_fields() {
+    static const field_table t(&vertices::mode, &vertices::xyzs);
+    return t;
+  }
+  vertices() : mode(3) { s_fields().add_to(*this); }
   ~vertices() override {}
-  vertices(const vertices& from) : node(from), mode(from.mode), xyzs(from.xyzs) { add_fields(); }
+  vertices(const vertices& from) : node(from) { s_fields().add_copies(*this, from); }
   vertices& operator=(const vertices& from) {
     node::operator=(from);
-    mode = from.mode;
-    xyzs = from.xyzs;
+    s_fields().assign(*this, from);
     return *this;
   }
 
@@ -48,10 +52,6 @@ class vertices : public node {
   mf<float> xyzs;
 
  private:
-  void add_fields() {
-    add_field(&mode);
-    add_field(&xyzs);
-  }
   // splits the array by mode; false when the mode is none of the seven
   bool visit(primitive_visitor& visitor, bool stop) const;
 };

@@ -16,27 +16,11 @@ arrow_button::arrow_button()
       height_factor(0.8f),
       color(colorf(0.0f, 0.0f, 0.0f)),
       transparency(0.0f) {
-  add_fields();
+  s_fields().add_to(*this);
 }
 
-arrow_button::arrow_button(const arrow_button& from)
-    : back_area(from),
-      base_button(from, back_color),
-      arrow(from.arrow),
-      width_factor(from.width_factor),
-      height_factor(from.height_factor),
-      color(from.color),
-      transparency(from.transparency) {
-  add_fields();
-}
-
-void arrow_button::add_fields() {
-  add_field(&arm_color);
-  add_field(&arrow);
-  add_field(&width_factor);
-  add_field(&height_factor);
-  add_field(&color);
-  add_field(&transparency);
+arrow_button::arrow_button(const arrow_button& from) : back_area(from), base_button(from, back_color) {
+  s_fields().add_copies(*this, from);
 }
 
 void arrow_button::update_sg() {
@@ -46,14 +30,12 @@ void arrow_button::update_sg() {
   const float h = height.value();
   if (!(w > 0.0f) || !(h > 0.0f)) return;
 
-  kolm::sg::color* c = new kolm::sg::color;
-  c->rgb = color.value();
-  c->transparency = transparency.value();
-  arrow_sep.add(c);
-  arrow_sep.add(new normal);
-  vertices* v = new vertices;
+  kolm::sg::color& c = arrow_sep.emplace<kolm::sg::color>();
+  c.rgb = color.value();
+  c.transparency = transparency.value();
+  arrow_sep.emplace<normal>();
+  vertices* v = &arrow_sep.emplace<vertices>();
   v->mode = 6;
-  arrow_sep.add(v);
 
   const float mx = (w - width_factor.value() * w) * 0.5f;
   const float my = (h - height_factor.value() * h) * 0.5f;
@@ -104,7 +86,7 @@ void arrow_button::bbox(bbox_action& action) {
 }
 
 void arrow_button::search(search_action& action) {
-  node::search(action);
+  search_self(action);
   if (action.done()) return;
   update_if_touched();
   search_parts(action, true, arrow_sep);

@@ -10,6 +10,7 @@
 #include "core/class_name.hpp"
 #include "core/colorf.hpp"
 #include "sg/field.hpp"
+#include "sg/field_table.hpp"
 #include "sg/group.hpp"
 #include "widgets/back_area.hpp"
 #include "widgets/base_button.hpp"
@@ -34,6 +35,12 @@ class arrow_button : public back_area, public base_button {
   void search(search_action& action) override;
   ~arrow_button() override {}
 
+  // arm_color, from the button part, comes first
+  static const auto& s_fields() {
+    static const field_table t(&arrow_button::arm_color, &arrow_button::arrow, &arrow_button::width_factor,
+                               &arrow_button::height_factor, &arrow_button::color, &arrow_button::transparency);
+    return t;
+  }
   arrow_button();
   arrow_button(const arrow_button& from);
 
@@ -51,7 +58,6 @@ class arrow_button : public back_area, public base_button {
 
  private:
   arrow_button& operator=(const arrow_button&) = delete;
-  void add_fields();
   void update_if_touched() {
     if (!touched()) return;
     update_sg();

@@ -21,78 +21,47 @@ back_area::back_area()
       border_visible(true),
       border_color(colorf(0.0f, 0.0f, 0.0f)),
       back_shadow(0.0f) {
-  add_fields();
+  s_fields().add_to(*this);
 }
 
-back_area::back_area(const back_area& from)
-    : node(from),
-      width(from.width),
-      height(from.height),
-      back_color(from.back_color),
-      back_transparency(from.back_transparency),
-      border_visible(from.border_visible),
-      border_color(from.border_color),
-      back_shadow(from.back_shadow) {
-  add_fields();
-}
+back_area::back_area(const back_area& from) : node(from) { s_fields().add_copies(*this, from); }
 
 back_area& back_area::operator=(const back_area& from) {
   if (&from == this) return *this;
   node::operator=(from);
-  width = from.width;
-  height = from.height;
-  back_color = from.back_color;
-  back_transparency = from.back_transparency;
-  border_visible = from.border_visible;
-  border_color = from.border_color;
-  back_shadow = from.back_shadow;
+  s_fields().assign(*this, from);
   return *this;
-}
-
-void back_area::add_fields() {
-  add_field(&width);
-  add_field(&height);
-  add_field(&back_color);
-  add_field(&back_transparency);
-  add_field(&border_visible);
-  add_field(&border_color);
-  add_field(&back_shadow);
 }
 
 void back_area::add_fill(separator& sep, const colorf& rgb, float transparency, float xmin, float xmax, float ymin,
                          float ymax, float z) {
-  color* c = new color;
-  c->rgb = rgb;
-  c->transparency = transparency;
-  sep.add(c);
-  sep.add(new normal);  // (0, 0, 1) as constructed
-  vertices* v = new vertices;
-  v->mode = 6;
-  v->add(xmin, ymin, z);
-  v->add(xmax, ymin, z);
-  v->add(xmax, ymax, z);
-  v->add(xmin, ymax, z);
-  sep.add(v);
+  color& c = sep.emplace<color>();
+  c.rgb = rgb;
+  c.transparency = transparency;
+  sep.emplace<normal>();  // (0, 0, 1) as constructed
+  vertices& v = sep.emplace<vertices>();
+  v.mode = 6;
+  v.add(xmin, ymin, z);
+  v.add(xmax, ymin, z);
+  v.add(xmax, ymax, z);
+  v.add(xmin, ymax, z);
 }
 
 void back_area::add_outline(separator& sep, const colorf& rgb, float xmin, float xmax, float ymin, float ymax,
                             float z) {
-  color* c = new color;
-  c->rgb = rgb;
-  c->transparency = 0.0f;
-  sep.add(c);
-  draw_style* ds = new draw_style;
-  ds->style = draw_style::lines;
-  ds->line_width = 1.0f;
-  sep.add(ds);
-  vertices* v = new vertices;
-  v->mode = 3;
-  v->add(xmin, ymin, z);
-  v->add(xmax, ymin, z);
-  v->add(xmax, ymax, z);
-  v->add(xmin, ymax, z);
-  v->add(xmin, ymin, z);
-  sep.add(v);
+  color& c = sep.emplace<color>();
+  c.rgb = rgb;
+  c.transparency = 0.0f;
+  draw_style& ds = sep.emplace<draw_style>();
+  ds.style = draw_style::lines;
+  ds.line_width = 1.0f;
+  vertices& v = sep.emplace<vertices>();
+  v.mode = 3;
+  v.add(xmin, ymin, z);
+  v.add(xmax, ymin, z);
+  v.add(xmax, ymax, z);
+  v.add(xmin, ymax, z);
+  v.add(xmin, ymin, z);
 }
 
 void back_area::update_sg() {

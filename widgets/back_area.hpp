@@ -15,6 +15,7 @@
 #include "core/class_name.hpp"
 #include "core/colorf.hpp"
 #include "sg/field.hpp"
+#include "sg/field_table.hpp"
 #include "sg/group.hpp"
 #include "sg/node.hpp"
 
@@ -36,6 +37,12 @@ class back_area : public node {
   void search(search_action& action) override;
   ~back_area() override {}
 
+  static const auto& s_fields() {
+    static const field_table t(&back_area::width, &back_area::height, &back_area::back_color,
+                               &back_area::back_transparency, &back_area::border_visible, &back_area::border_color,
+                               &back_area::back_shadow);
+    return t;
+  }
   back_area();
   // same field values, every field touched, nothing generated yet
   back_area(const back_area& from);
@@ -69,7 +76,6 @@ class back_area : public node {
   void search_parts(search_action& action, bool back, separator& own);
 
  private:
-  void add_fields();
   void update_if_touched() {
     if (!touched()) return;
     update_sg();

@@ -28,37 +28,11 @@ base_list::base_list()
       border_color(colorf(0.0f, 0.0f, 0.0f)),
       common_text_height(false),
       start_item(0) {
-  add_fields();
+  s_fields().add_to(*this);
 }
 
-base_list::base_list(const base_list& from)
-    : node(from),
-      width(from.width),
-      height(from.height),
-      visible_items(from.visible_items),
-      arrow_width(from.arrow_width),
-      back_color(from.back_color),
-      front_color(from.front_color),
-      marked_color(from.marked_color),
-      arm_color(from.arm_color),
-      border_color(from.border_color),
-      common_text_height(from.common_text_height),
-      start_item(from.start_item),
-      cancel_cbks(from.cancel_cbks) {
-  add_fields();
-}
-
-void base_list::add_fields() {
-  add_field(&width);
-  add_field(&height);
-  add_field(&visible_items);
-  add_field(&arrow_width);
-  add_field(&back_color);
-  add_field(&front_color);
-  add_field(&marked_color);
-  add_field(&arm_color);
-  add_field(&border_color);
-  add_field(&common_text_height);
+base_list::base_list(const base_list& from) : node(from), start_item(from.start_item), cancel_cbks(from.cancel_cbks) {
+  s_fields().add_copies(*this, from);
 }
 
 float base_list::witem() const {
@@ -74,13 +48,13 @@ float base_list::row_height() const {
 
 namespace {
 
-separator* placed(float x, float y) {
-  separator* sep = new separator;
-  matrix* m = new matrix;
+// A new row of the list, placed at (x, y).
+separator& placed(separator& a_list, float x, float y) {
+  separator& sep = a_list.emplace<separator>();
+  matrix& m = sep.emplace<matrix>();
   mat4f t;
   t.set_translate(x, y, 0.0f);
-  m->mtx = t;
-  sep->add(m);
+  m.mtx = t;
   return sep;
 }
 
@@ -111,72 +85,71 @@ void base_list::update_sg(std::ostream& a_out) {
   const float h = row_height();
   const float w = witem();
   const float x_i = w / 2.0f - W / 2.0f;
-  const float x_a = W / 2.0f - a / 2.0f;
   const float K = h * float(V);
   const float L = H / 2.0f - K;
 
   const unsigned int n = (N - s) < V ? (N - s) : V;
   for (unsigned int i = 0; i < n; ++i) {
-    separator* row = placed(x_i, H / 2.0f - h / 2.0f - float(i) * h);
-    if (node* item = create_item(a_out, s + i)) row->add(item);
-    list_sep.add(row);
+    separator& row = placed(list_sep, x_i, H / 2.0f - h / 2.0f - float(i) * h);
+    if (node* item = create_item(a_out, s + i)) row.add(item);
   }
 
   if (common_text_height.value()) enforce_common_text_height(a_out);
 
-  if (pages) {
-    const float m = (H / 2.0f + L) / 2.0f;
-    struct arrow_row {
-      float y, height;
-      arrow_type arrow;
-      int code;
-    };
-    const arrow_row rows[4] = {
-        {H / 2.0f - 0.05f * K, 0.1f * K, arrow_up, 2},
-        {m + 0.2f * K, 0.4f * K, arrow_up, 0},
-        {m - 0.2f * K, 0.4f * K, arrow_down, 1},
-        {L + 0.05f * K, 0.1f * K, arrow_down, 3},
-    };
-    for (const arrow_row& r : rows) {
-      separator* sep = placed(x_a, r.y);
-      arrow_button* b = new arrow_button;
-      b->width = a;
-      b->height = r.height;
-      b->arrow = r.arrow;
-      b->color = front_color;
-      b->back_color = back_color;
-      b->border_color = border_color;
-      b->arm_color = arm_color;
-      b->cbks.add(new arrow_cbk(r.code, *this));
-      sep->add(b);
-      list_sep.add(sep);
-    }
-  }
+  if (pages) add_arrows(W / 2.0f - a / 2.0f, a, K);
 
   if (show_cancel()) {
     const float y_c = pages ? L - h / 2.0f : H / 2.0f - h / 2.0f - float(N) * h;
-    separator* sep = placed(x_i, y_c);
-    if (node* cancel = create_cancel()) sep->add(cancel);
-    list_sep.add(sep);
+    separator& sep = placed(list_sep, x_i, y_c);
+    if (node* cancel = create_cancel()) sep.add(cancel);
   }
 
-  if (pages && n < V) {
-    // a frame around the item column of a partly filled page
-    separator* sep = new separator;
-    color* c = new color;
-    c->rgb = colorf(0.0f, 0.0f, 0.0f);
-    c->transparency = 0.0f;
-    sep->add(c);
-    vertices* v = new vertices;
-    v->mode = 3;
-    v->add(-W / 2.0f, H / 2.0f, 1.0f);
-    v->add(-W / 2.0f + w, H / 2.0f, 1.0f);
-    v->add(-W / 2.0f + w, -H / 2.0f, 1.0f);
-    v->add(-W / 2.0f, -H / 2.0f, 1.0f);
-    v->add(-W / 2.0f, H / 2.0f, 1.0f);
-    sep->add(v);
-    list_sep.add(sep);
+  // a frame around the item column of a partly filled page
+  if (pages && n < V) add_column_frame(w);
+}
+
+void base_list::add_arrows(float x_a, float a, float K) {
+  const float H = height.value();
+  const float L = H / 2.0f - K;
+  const float m = (H / 2.0f + L) / 2.0f;
+  struct arrow_row {
+    float y, height;
+    arrow_type arrow;
+    int code;
+  };
+  const arrow_row rows[4] = {
+      {H / 2.0f - 0.05f * K, 0.1f * K, arrow_up, 2},
+      {m + 0.2f * K, 0.4f * K, arrow_up, 0},
+      {m - 0.2f * K, 0.4f * K, arrow_down, 1},
+      {L + 0.05f * K, 0.1f * K, arrow_down, 3},
+  };
+  for (const arrow_row& r : rows) {
+    arrow_button& b = placed(list_sep, x_a, r.y).emplace<arrow_button>();
+    b.width = a;
+    b.height = r.height;
+    b.arrow = r.arrow;
+    b.color = front_color;
+    b.back_color = back_color;
+    b.border_color = border_color;
+    b.arm_color = arm_color;
+    b.cbks.add(new arrow_cbk(r.code, *this));
   }
+}
+
+void base_list::add_column_frame(float w) {
+  const float W = width.value();
+  const float H = height.value();
+  separator& sep = list_sep.emplace<separator>();
+  color& c = sep.emplace<color>();
+  c.rgb = colorf(0.0f, 0.0f, 0.0f);
+  c.transparency = 0.0f;
+  vertices& v = sep.emplace<vertices>();
+  v.mode = 3;
+  v.add(-W / 2.0f, H / 2.0f, 1.0f);
+  v.add(-W / 2.0f + w, H / 2.0f, 1.0f);
+  v.add(-W / 2.0f + w, -H / 2.0f, 1.0f);
+  v.add(-W / 2.0f, -H / 2.0f, 1.0f);
+  v.add(-W / 2.0f, H / 2.0f, 1.0f);
 }
 
 void base_list::render(render_action& action) {

@@ -18,6 +18,7 @@
 #include "core/colorf.hpp"
 #include "sg/cbk.hpp"
 #include "sg/field.hpp"
+#include "sg/field_table.hpp"
 #include "sg/group.hpp"
 #include "sg/node.hpp"
 
@@ -81,6 +82,14 @@ class base_list : public node {
   sf_vec<colorf, float> border_color;
   sf<bool> common_text_height;
 
+  static const auto& s_fields() {
+    static const field_table t(&base_list::width, &base_list::height, &base_list::visible_items,
+                               &base_list::arrow_width, &base_list::back_color, &base_list::front_color,
+                               &base_list::marked_color, &base_list::arm_color, &base_list::border_color,
+                               &base_list::common_text_height);
+    return t;
+  }
+
   separator list_sep;          // the page
   unsigned int start_item;     // the first item shown
   kolm::sg::cbks cancel_cbks;  // not empty: a cancel row with copies of them
@@ -102,7 +111,11 @@ class base_list : public node {
 
  private:
   base_list& operator=(const base_list&) = delete;
-  void add_fields();
+  // the four arrow buttons of a paging list, in the column at x_a of width a
+  // beside the K high item column
+  void add_arrows(float x_a, float a, float K);
+  // a frame around the item column of width w
+  void add_column_frame(float w);
 };
 
 }  // namespace sg

@@ -10,6 +10,7 @@
 
 #include "core/class_name.hpp"
 #include "sg/field.hpp"
+#include "sg/field_table.hpp"
 #include "sg/node.hpp"
 
 namespace kolm {
@@ -27,13 +28,15 @@ class cube : public node {
   bool write(write_action& action) override;
   ~cube() override {}
 
-  cube() : width(1.0f), height(1.0f), depth(1.0f) { add_fields(); }
-  cube(const cube& from) : node(from), width(from.width), height(from.height), depth(from.depth) { add_fields(); }
+  static const auto& s_fields() {
+    static const field_table t(&cube::width, &cube::height, &cube::depth);
+    return t;
+  }
+  cube() : width(1.0f), height(1.0f), depth(1.0f) { s_fields().add_to(*this); }
+  cube(const cube& from) : node(from) { s_fields().add_copies(*this, from); }
   cube& operator=(const cube& from) {
     node::operator=(from);
-    width = from.width;
-    height = from.height;
-    depth = from.depth;
+    s_fields().assign(*this, from);
     return *this;
   }
 
@@ -56,13 +59,6 @@ class cube : public node {
   sf<float> width;
   sf<float> height;
   sf<float> depth;
-
- private:
-  void add_fields() {
-    add_field(&width);
-    add_field(&height);
-    add_field(&depth);
-  }
 };
 
 }  // namespace sg

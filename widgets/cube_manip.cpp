@@ -57,24 +57,15 @@ const handle_place k_handles[26] = {
     {0, 0, 1, k_fw, k_fw, k_ft},
 };
 
-matrix* translation(float x, float y, float z) {
-  matrix* m = new matrix;
+matrix& add_translation(group& a_group, float x, float y, float z) {
+  matrix& m = a_group.emplace<matrix>();
   mat4f t;
   t.set_translate(x, y, z);
-  m->mtx = t;
+  m.mtx = t;
   return m;
 }
 
 }  // namespace
-
-void cube_manip::add_fields() {
-  add_field(&center);
-  add_field(&width);
-  add_field(&height);
-  add_field(&depth);
-  add_field(&handle_color);
-  add_field(&active_color);
-}
 
 cube_manip::cube_manip()
     : center(vec3f(0.0f, 0.0f, 0.0f)),
@@ -85,17 +76,11 @@ cube_manip::cube_manip()
       active_color(colorf(0.824231f, 0.824231f, 0.824231f)),  // "lightgrey"
       active_node(nullptr),
       group_index(-1) {
-  add_fields();
+  s_fields().add_to(*this);
 }
 
 cube_manip::cube_manip(const cube_manip& from)
     : matrix(from),
-      center(from.center),
-      width(from.width),
-      height(from.height),
-      depth(from.depth),
-      handle_color(from.handle_color),
-      active_color(from.active_color),
       move_cbks(from.move_cbks),
       active_node(nullptr),
       saved_state(from.saved_state),
@@ -103,7 +88,7 @@ cube_manip::cube_manip(const cube_manip& from)
       initial_matrix(from.initial_matrix),
       path(from.path),
       group_index(from.group_index) {
-  add_fields();
+  s_fields().add_copies(*this, from);
 }
 
 cube_manip::~cube_manip() {
@@ -133,16 +118,14 @@ void cube_manip::update_sg() {
   if (!(W > 0.0f) || !(H > 0.0f) || !(D > 0.0f)) return;
 
   const vec3f& c = center.value();
-  handle_sep.add(translation(c[0], c[1], c[2]));
-  color* base = new color;
-  base->rgb = handle_color.value();
-  base->transparency = 0.0f;
-  handle_sep.add(base);
+  add_translation(handle_sep, c[0], c[1], c[2]);
+  color& base = handle_sep.emplace<color>();
+  base.rgb = handle_color.value();
+  base.transparency = 0.0f;
 
   face_switch.clear();
-  face_switch.add(new separator);
-  face_switch.add(new separator);
-  group& faces = *static_cast<group*>(face_switch.children()[0]);
+  group& faces = face_switch.emplace<separator>();
+  face_switch.emplace<separator>();
 
   for (int i = 0; i < 26; ++i) {
     const handle_place& hp = k_handles[i];
@@ -152,23 +135,16 @@ void cube_manip::update_sg() {
     box.height = hp.sy * H;
     box.depth = hp.sz * D;
 
-    separator* sep = new separator;
-    color* col = new color;
-    col->rgb = handle_color.value();
-    sep->add(col);
-    matrix* place = translation(hp.px * W * 0.5f, hp.py * H * 0.5f, hp.pz * D * 0.5f);
-    sep->add(place);
-    sep->add(new noderef(box));
+    separator& sep = (i < 20 ? handle_sep : faces).emplace<separator>();
+    color& col = sep.emplace<color>();
+    col.rgb = handle_color.value();
+    matrix* place = &add_translation(sep, hp.px * W * 0.5f, hp.py * H * 0.5f, hp.pz * D * 0.5f);
+    sep.emplace<noderef>(box);
     handle_matrices[&box] = place;
-    handle_colors[&box] = col;
+    handle_colors[&box] = &col;
 
-    if (i < 20) {
-      handle_sep.add(sep);
-    } else {
-      faces.add(sep);
-    }
     if (i == 19) {
-      handle_sep.add(new noderef(face_switch));
+      handle_sep.emplace<noderef>(face_switch);
       face_switch.which = 0;
     }
   }

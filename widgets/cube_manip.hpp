@@ -25,6 +25,7 @@
 #include "sg/cbk.hpp"
 #include "sg/color.hpp"
 #include "sg/field.hpp"
+#include "sg/field_table.hpp"
 #include "sg/group.hpp"
 #include "sg/matrix.hpp"
 #include "sg/state.hpp"
@@ -48,6 +49,11 @@ class cube_manip : public matrix {
   void event(event_action& action) override;
   ~cube_manip() override;
 
+  static const auto& s_fields() {
+    static const field_table t(&cube_manip::center, &cube_manip::width, &cube_manip::height, &cube_manip::depth,
+                               &cube_manip::handle_color, &cube_manip::active_color);
+    return t;
+  }
   cube_manip();
   // Values of mtx and of the fields (all touched), copies of the callbacks,
   // saved_state, path, group_index and initial_matrix; no handle active and
@@ -88,7 +94,6 @@ class cube_manip : public matrix {
   int32_t group_index;      // index in path of the group holding this, -1 unset
 
  private:
-  void add_fields();
   void update_if_touched() {
     if (!touched()) return;
     update_sg();

@@ -5,9 +5,9 @@
 namespace kolm {
 namespace sg {
 
-ghost::ghost() : width(1.0f), height(1.0f) { add_fields(); }
+ghost::ghost() : width(1.0f), height(1.0f) { s_fields().add_to(*this); }
 
-ghost::ghost(const ghost& from) : node(from), width(from.width), height(from.height), cbks(from.cbks) { add_fields(); }
+ghost::ghost(const ghost& from) : node(from), cbks(from.cbks) { s_fields().add_copies(*this, from); }
 
 void ghost::pick(pick_action& action) {
   const float w = width.value();

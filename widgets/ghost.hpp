@@ -10,6 +10,7 @@
 #include "core/class_name.hpp"
 #include "sg/cbk.hpp"
 #include "sg/field.hpp"
+#include "sg/field_table.hpp"
 #include "sg/node.hpp"
 
 namespace kolm {
@@ -24,6 +25,10 @@ class ghost : public node {
   void pick(pick_action& action) override;
   ~ghost() override {}
 
+  static const auto& s_fields() {
+    static const field_table t(&ghost::width, &ghost::height);
+    return t;
+  }
   ghost();
   ghost(const ghost& from);
 
@@ -33,10 +38,6 @@ class ghost : public node {
 
  private:
   ghost& operator=(const ghost&) = delete;
-  void add_fields() {
-    add_field(&width);
-    add_field(&height);
-  }
 };
 
 }  // namespace sg

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "core/box3.hpp"
@@ -37,8 +38,8 @@ sg::group* manip_group(sg::alert& a_alert, const sg::cube_manip& m, const char* 
   return g;
 }
 
-sg::matrix* plain_matrix(const sg::cube_manip& m) {
-  sg::matrix* p = new sg::matrix;
+std::unique_ptr<sg::matrix> plain_matrix(const sg::cube_manip& m) {
+  auto p = std::make_unique<sg::matrix>();
   p->mtx = m.mtx.value();
   return p;
 }
@@ -53,6 +54,87 @@ std::size_t child_index(const std::vector<sg::node*>& children, const sg::node* 
 std::vector<sg::node*> path_to(std::ostream& out, sg::node& root, sg::node& a_node, bool verbose) {
   sg::search_action action(out);
   return sg::find_path(action, root, &a_node, verbose);
+}
+
+// The drag seen from the state of the press: d from the old pointer position
+// on the near plane to the new one in world coordinates, and I the length of
+// the pointer's move as a share of the window's diagonal. false when the state
+// cannot give them (a state without a window size would turn every step into
+// NaNs in mtx).
+bool drag_step(const sg::state& S, const sg::move_event& me, vec3f& d, float& I) {
+  if (S.ww == 0 || S.wh == 0) return false;
+  mat4f A(S.proj);
+  A.mul_mtx(S.model);
+  mat4f B;
+  if (!A.invert(B)) return false;
+
+  const int x = me.x(), y = me.y();
+  const int old_x = me.old_x(), old_y = me.old_y();
+  float nx = (float(old_x) / float(S.ww) - 0.5f) * 2.0f;
+  float ny = (float(old_y) / float(S.wh) - 0.5f) * 2.0f;
+  float nz = -1.0f;
+  if (!S.camera_ortho) {
+    nx *= S.camera_znear;
+    ny *= S.camera_znear;
+    nz = -S.camera_znear;
+  }
+  B.mul_3f(nx, ny, nz);
+  const vec3f p0(nx, ny, nz);
+  float x1 = 0, y1 = 0, z1 = 0;
+  if (!S.screen2wc(x, y, x1, y1, z1)) return false;
+  d = vec3f(x1, y1, z1) - p0;
+
+  const float px = float(x - old_x), py = float(y - old_y);
+  const float wwf = float(S.ww), whf = float(S.wh);
+  I = std::sqrt(px * px + py * py) / std::sqrt(wwf * wwf + whf * whf);
+  return true;
+}
+
+// A corner handle at t scales: up when the drag goes away from the centre.
+void scale_by_corner(mat4f& mtx, const vec3f& t, const vec3f& d, float I) {
+  vec3f dir(t);
+  dir.normalize();
+  const float s = d.dot(dir) >= 0.0f ? std::exp(5.0f * I) : std::exp(-5.0f * I);
+  mtx.mul_scale(s, s, s);
+}
+
+// An edge handle (8 to 19) at t turns about the axis along its edge, the way
+// the drag goes round it.
+void turn_by_edge(mat4f& mtx, int index, const vec3f& t, const vec3f& d, float I) {
+  vec3f u, axis;
+  if (index == 8 || index == 9 || index == 12 || index == 13) {
+    u = vec3f(0.0f, -t[2], t[1]);
+    axis = vec3f(1.0f, 0.0f, 0.0f);
+  } else if (index == 10 || index == 11 || index == 14 || index == 15) {
+    u = vec3f(t[2], 0.0f, -t[0]);
+    axis = vec3f(0.0f, 1.0f, 0.0f);
+  } else {
+    u = vec3f(-t[1], t[0], 0.0f);
+    axis = vec3f(0.0f, 0.0f, 1.0f);
+  }
+  u.normalize();
+  const float a = d.dot(u) >= 0.0f ? k_turn * I : -k_turn * I;
+  float r[16];
+  mat4f::_set_rotate(axis[0], axis[1], axis[2], a, r);
+  mtx._mul_mtx(r);
+}
+
+// A face handle (20 to 25) moves by length along the drag within its face's
+// plane.
+void move_by_face(mat4f& mtx, int index, const vec3f& d, float length) {
+  vec3f v;
+  if (index == 20 || index == 21) {
+    v = vec3f(0.0f, d[1], d[2]);
+  } else if (index == 22 || index == 23) {
+    v = vec3f(d[0], 0.0f, d[2]);
+  } else {
+    v = vec3f(d[0], d[1], 0.0f);
+  }
+  v.normalize();
+  v *= length;
+  mat4f tr;
+  tr.set_translate(v[0], v[1], v[2]);
+  mtx.mul_mtx(tr);
 }
 
 }  // namespace
@@ -96,33 +178,9 @@ int move_manip::drag() {
   sg::cube* h = m->active_node;
   if (!h || !h->cast(sg::cube::s_class())) return 0;
 
-  const sg::state& S = m->saved_state;
-  // a state without a window size would turn every step into NaNs in mtx
-  if (S.ww == 0 || S.wh == 0) return 0;
-  mat4f A(S.proj);
-  A.mul_mtx(S.model);
-  mat4f B;
-  if (!A.invert(B)) return 0;
-
-  const int x = me->x(), y = me->y();
-  const int old_x = me->old_x(), old_y = me->old_y();
-  float nx = (float(old_x) / float(S.ww) - 0.5f) * 2.0f;
-  float ny = (float(old_y) / float(S.wh) - 0.5f) * 2.0f;
-  float nz = -1.0f;
-  if (!S.camera_ortho) {
-    nx *= S.camera_znear;
-    ny *= S.camera_znear;
-    nz = -S.camera_znear;
-  }
-  B.mul_3f(nx, ny, nz);
-  const vec3f p0(nx, ny, nz);
-  float x1 = 0, y1 = 0, z1 = 0;
-  if (!S.screen2wc(x, y, x1, y1, z1)) return 0;
-  const vec3f d = vec3f(x1, y1, z1) - p0;
-
-  const float px = float(x - old_x), py = float(y - old_y);
-  const float wwf = float(S.ww), whf = float(S.wh);
-  const float I = std::sqrt(px * px + py * py) / std::sqrt(wwf * wwf + whf * whf);
+  vec3f d;
+  float I = 0;
+  if (!drag_step(m->saved_state, *me, d, I)) return 0;
 
   std::map<const sg::cube*, sg::matrix*>::const_iterator it = m->handle_matrices.find(h);
   if (it != m->handle_matrices.end()) {
@@ -133,41 +191,11 @@ int move_manip::drag() {
     mat4f& mtx = m->mtx.value();  // in place: the handles are not rebuilt during a drag
     const int index = m->handle_index(h);
     if (index >= 0 && index < 8) {
-      vec3f dir(t);
-      dir.normalize();
-      const float s = d.dot(dir) >= 0.0f ? std::exp(5.0f * I) : std::exp(-5.0f * I);
-      mtx.mul_scale(s, s, s);
+      scale_by_corner(mtx, t, d, I);
     } else if (index >= 8 && index < 20) {
-      vec3f u, axis;
-      if (index == 8 || index == 9 || index == 12 || index == 13) {
-        u = vec3f(0.0f, -t[2], t[1]);
-        axis = vec3f(1.0f, 0.0f, 0.0f);
-      } else if (index == 10 || index == 11 || index == 14 || index == 15) {
-        u = vec3f(t[2], 0.0f, -t[0]);
-        axis = vec3f(0.0f, 1.0f, 0.0f);
-      } else {
-        u = vec3f(-t[1], t[0], 0.0f);
-        axis = vec3f(0.0f, 0.0f, 1.0f);
-      }
-      u.normalize();
-      const float a = d.dot(u) >= 0.0f ? k_turn * I : -k_turn * I;
-      float r[16];
-      mat4f::_set_rotate(axis[0], axis[1], axis[2], a, r);
-      mtx._mul_mtx(r);
+      turn_by_edge(mtx, index, t, d, I);
     } else if (index >= 20) {
-      vec3f v;
-      if (index == 20 || index == 21) {
-        v = vec3f(0.0f, d[1], d[2]);
-      } else if (index == 22 || index == 23) {
-        v = vec3f(d[0], 0.0f, d[2]);
-      } else {
-        v = vec3f(d[0], d[1], 0.0f);
-      }
-      v.normalize();
-      v *= I * O * 3.0f;
-      mat4f tr;
-      tr.set_translate(v[0], v[1], v[2]);
-      mtx.mul_mtx(tr);
+      move_by_face(mtx, index, d, I * O * 3.0f);
     }
   }
   sg::event_action* a = cur_action();
@@ -248,7 +276,8 @@ bool move_manip::_set_manip(sg::alert& a_alert, std::ostream& out, sg::node& a_r
     box.dump(out);
   }
 
-  sg::cube_manip* m = new sg::cube_manip;
+  auto owned = std::make_unique<sg::cube_manip>();
+  sg::cube_manip* m = owned.get();
   m->mtx = a_matrix->mtx.value();
   m->initial_matrix = a_matrix->mtx.value();
   m->path = path;
@@ -260,7 +289,7 @@ bool move_manip::_set_manip(sg::alert& a_alert, std::ostream& out, sg::node& a_r
   m->depth = dz > 0.0f ? 1.1f * dz : 1.1f * 0.1f * std::sqrt(dx * dx + dy * dy);
   m->move_cbks.add(new move_manip(2, a_alert, out, a_root, verbose, m));
 
-  a_group.replace(a_matrix, m, true);
+  a_group.replace(a_matrix, std::move(owned), true);
   a_matrix = nullptr;
   return true;
 }
@@ -271,10 +300,8 @@ bool move_manip::toggle_manip(sg::alert& a_alert, std::ostream& out, sg::node& r
   if (m) {
     sg::group* g = manip_group(a_alert, *m, "unexpected container");
     if (!g) return false;
-    sg::matrix* p = plain_matrix(*m);
-    if (g->replace(m, p, true)) return true;
+    if (g->replace(m, plain_matrix(*m), true)) return true;
     a_alert.warn("replace in group failed", true);
-    delete p;
     return false;
   }
   if (path.empty()) return false;
@@ -303,12 +330,14 @@ bool move_manip::manip_higher(sg::alert& a_alert, std::ostream& out, sg::node& r
   }
   sg::group* mg = manip_group(a_alert, *m, "can't find manip group");
   if (!mg) return false;
-  sg::matrix* p = plain_matrix(*m);
-  if (!mg->replace(m, p, false)) {
+  std::unique_ptr<sg::matrix> plain = plain_matrix(*m);
+  sg::matrix* p = plain.get();
+  if (!mg->replace(m, std::move(plain), false)) {
     a_alert.warn("replace in group failed", true);
-    delete p;
     return false;
   }
+  // out of its group: the manipulator is ours now
+  std::unique_ptr<sg::cube_manip> taken(m);
   // the manipulator's path down to its group, then the plain matrix node
   std::vector<sg::node*> q(m->path.begin(), m->path.begin() + std::ptrdiff_t(m->group_index) + 1);
   q.push_back(p);
@@ -336,15 +365,13 @@ bool move_manip::manip_higher(sg::alert& a_alert, std::ostream& out, sg::node& r
   }
   if (!found) {
     a_alert.warn("no node matrix found", true);
-    mg->replace(p, m, false);
-    delete p;
+    // the manipulator back in its place, the plain matrix node deleted
+    mg->replace(p, std::move(taken), true);
     return false;
   }
   // The old manipulator goes whatever happens next: its plain matrix node
   // keeps the transform it reached.
-  bool result = _set_manip(a_alert, out, root, a_node, *g, x, m->path, k, verbose);
-  delete m;
-  return result;
+  return _set_manip(a_alert, out, root, a_node, *g, x, m->path, k, verbose);
 }
 
 bool move_manip::manip_up(sg::alert& a_alert, std::ostream& out, sg::node& root, sg::node& a_node, bool verbose) {
@@ -370,7 +397,7 @@ bool move_manip::delete_maniped(sg::alert& a_alert, std::ostream& out, sg::node&
     // out of the group first, then deleted in order
     std::vector<sg::node*> gone(children.begin() + std::ptrdiff_t(at), children.end());
     children.erase(children.begin() + std::ptrdiff_t(at), children.end());
-    for (sg::node* n : gone) delete n;
+    kolm::clear(gone);
     return true;
   }
   sg::group* g = sg::container<sg::group>(path);

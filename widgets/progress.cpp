@@ -8,33 +8,16 @@
 namespace kolm {
 namespace sg {
 
-void progress::add_fields() {
-  add_field(&value);
-  add_field(&color);
-  add_field(&transparency);
-  add_field(&back_visible);
-}
-
 progress::progress() : value(0.0f), color(colorf(0.0f, 0.0f, 0.0f)), transparency(0.0f), back_visible(true) {
-  add_fields();
+  s_fields().add_to(*this);
 }
 
-progress::progress(const progress& from)
-    : back_area(from),
-      value(from.value),
-      color(from.color),
-      transparency(from.transparency),
-      back_visible(from.back_visible) {
-  add_fields();
-}
+progress::progress(const progress& from) : back_area(from) { s_fields().add_copies(*this, from); }
 
 progress& progress::operator=(const progress& from) {
   if (&from == this) return *this;
   back_area::operator=(from);
-  value = from.value;
-  color = from.color;
-  transparency = from.transparency;
-  back_visible = from.back_visible;
+  s_fields().assign(*this, from);
   value.touch();
   return *this;
 }
@@ -74,7 +57,7 @@ void progress::bbox(bbox_action& action) {
 }
 
 void progress::search(search_action& action) {
-  node::search(action);
+  search_self(action);
   if (action.done()) return;
   update_if_touched();
   search_parts(action, back_visible.value(), bar_sep);

@@ -9,6 +9,7 @@
 #include "core/class_name.hpp"
 #include "core/colorf.hpp"
 #include "sg/field.hpp"
+#include "sg/field_table.hpp"
 #include "sg/group.hpp"
 #include "widgets/back_area.hpp"
 
@@ -28,6 +29,10 @@ class progress : public back_area {
   void search(search_action& action) override;
   ~progress() override {}
 
+  static const auto& s_fields() {
+    static const field_table t(&progress::value, &progress::color, &progress::transparency, &progress::back_visible);
+    return t;
+  }
   progress();
   progress(const progress& from);
   progress& operator=(const progress& from);
@@ -43,7 +48,6 @@ class progress : public back_area {
   separator bar_sep;
 
  private:
-  void add_fields();
   void update_if_touched() {
     if (!touched()) return;
     update_sg();

@@ -13,20 +13,14 @@ namespace kolm {
 namespace sg {
 
 selection::selection(const selection& from)
-    : separator(from),
-      stop_at_first(from.stop_at_first),
-      verbose(from.verbose),
-      up_cbks(from.up_cbks),
-      down_cbks(from.down_cbks),
-      move_cbks(from.move_cbks) {
-  add_fields();
+    : separator(from), up_cbks(from.up_cbks), down_cbks(from.down_cbks), move_cbks(from.move_cbks) {
+  s_fields().add_copies(*this, from);
 }
 
 selection& selection::operator=(const selection& from) {
   if (&from == this) return *this;
   separator::operator=(from);
-  stop_at_first = from.stop_at_first;
-  verbose = from.verbose;
+  s_fields().assign(*this, from);
   up_cbks = from.up_cbks;
   down_cbks = from.down_cbks;
   move_cbks = from.move_cbks;

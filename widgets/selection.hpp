@@ -12,6 +12,7 @@
 #include "core/class_name.hpp"
 #include "sg/cbk.hpp"
 #include "sg/field.hpp"
+#include "sg/field_table.hpp"
 #include "sg/group.hpp"
 
 namespace kolm {
@@ -29,7 +30,11 @@ class selection : public separator {
   // the callbacks go first, then the children through the separator
   ~selection() override;
 
-  selection() : stop_at_first(false), verbose(false) { add_fields(); }
+  static const auto& s_fields() {
+    static const field_table t(&selection::stop_at_first, &selection::verbose);
+    return t;
+  }
+  selection() : stop_at_first(false), verbose(false) { s_fields().add_to(*this); }
   // children, field values and every callback copied, list by list
   selection(const selection& from);
   selection& operator=(const selection& from);
@@ -45,12 +50,6 @@ class selection : public separator {
   cbks up_cbks;    // run on a release
   cbks down_cbks;  // run on a press
   cbks move_cbks;  // run on a drag
-
- private:
-  void add_fields() {
-    add_field(&stop_at_first);
-    add_field(&verbose);
-  }
 };
 
 }  // namespace sg

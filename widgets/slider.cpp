@@ -8,15 +8,6 @@
 namespace kolm {
 namespace sg {
 
-void slider::add_fields() {
-  add_field(&value);
-  add_field(&knob_width);
-  add_field(&spare_flag);
-  add_field(&color);
-  add_field(&transparency);
-  add_field(&back_visible);
-}
-
 slider::slider()
     : value(0.0f),
       knob_width(0.1f),
@@ -24,32 +15,18 @@ slider::slider()
       color(colorf(0.0f, 0.0f, 0.0f)),
       transparency(0.0f),
       back_visible(true) {
-  add_fields();
+  s_fields().add_to(*this);
 }
 
 slider::slider(const slider& from)
-    : back_area(from),
-      value(from.value),
-      knob_width(from.knob_width),
-      spare_flag(from.spare_flag),
-      color(from.color),
-      transparency(from.transparency),
-      back_visible(from.back_visible),
-      press_cbks(from.press_cbks),
-      drag_cbks(from.drag_cbks),
-      release_cbks(from.release_cbks) {
-  add_fields();
+    : back_area(from), press_cbks(from.press_cbks), drag_cbks(from.drag_cbks), release_cbks(from.release_cbks) {
+  s_fields().add_copies(*this, from);
 }
 
 slider& slider::operator=(const slider& from) {
   if (&from == this) return *this;
   back_area::operator=(from);
-  value = from.value;
-  knob_width = from.knob_width;
-  spare_flag = from.spare_flag;
-  color = from.color;
-  transparency = from.transparency;
-  back_visible = from.back_visible;
+  s_fields().assign(*this, from);
   press_cbks = from.press_cbks;
   drag_cbks = from.drag_cbks;
   release_cbks = from.release_cbks;
@@ -97,7 +74,7 @@ void slider::bbox(bbox_action& action) {
 }
 
 void slider::search(search_action& action) {
-  node::search(action);
+  search_self(action);
   if (action.done()) return;
   update_if_touched();
   search_parts(action, back_visible.value(), knob_sep);

@@ -12,6 +12,7 @@
 #include "core/colorf.hpp"
 #include "sg/cbk.hpp"
 #include "sg/field.hpp"
+#include "sg/field_table.hpp"
 #include "sg/group.hpp"
 #include "widgets/back_area.hpp"
 
@@ -31,6 +32,11 @@ class slider : public back_area {
   void search(search_action& action) override;
   ~slider() override {}
 
+  static const auto& s_fields() {
+    static const field_table t(&slider::value, &slider::knob_width, &slider::spare_flag, &slider::color,
+                               &slider::transparency, &slider::back_visible);
+    return t;
+  }
   slider();
   // field values and every callback copied, nothing generated yet
   slider(const slider& from);
@@ -52,7 +58,6 @@ class slider : public back_area {
   cbks release_cbks;
 
  private:
-  void add_fields();
   void update_if_touched() {
     if (!touched()) return;
     update_sg();

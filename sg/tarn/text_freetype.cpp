@@ -46,27 +46,21 @@ unsigned int byte_code(char b, unsigned short offset) {
 }  // namespace
 
 text_freetype::text_freetype() : font(""), front_face(kolm::sg::ccw), modeling(kolm::sg::font_filled), verbose(false) {
-  add_fields();
+  s_fields().add_to(*this);
   init_library();
 }
 
-text_freetype::text_freetype(const text_freetype& from)
-    : base_text(from),
-      font(from.font),
-      front_face(from.front_face),
-      modeling(from.modeling),
-      unitext(from.unitext),
-      verbose(from.verbose) {
-  add_fields();
+text_freetype::text_freetype(const text_freetype& from) : base_text(from), verbose(from.verbose) {
+  s_fields().add_copies(*this, from);
   init_library();
 }
 
+// Only the fields and the flag are assigned: the FreeType and tessellator
+// state is this object's own, so assigning itself is harmless.
+// NOLINTNEXTLINE(bugprone-unhandled-self-assignment)
 text_freetype& text_freetype::operator=(const text_freetype& from) {
   base_text::operator=(from);
-  font = from.font;
-  front_face = from.front_face;
-  modeling = from.modeling;
-  unitext = from.unitext;
+  s_fields().assign(*this, from);
   verbose = from.verbose;
   return *this;
 }
@@ -75,13 +69,6 @@ text_freetype::~text_freetype() {
   close_face();
   if (library) FT_Done_FreeType(library);
   if (tess) gluDeleteTess(tess);
-}
-
-void text_freetype::add_fields() {
-  add_field(&font);
-  add_field(&front_face);
-  add_field(&modeling);
-  add_field(&unitext);
 }
 
 void text_freetype::init_library() {
@@ -126,18 +113,19 @@ const std::string& text_freetype::serror(int a_error) {
   static const std::map<int, std::string> texts = [] {
     std::map<int, std::string> m;
 #undef FTERRORS_H_
-#define FT_ERROR_START_LIST {
+// braces outside the macros: the code parses even where the header is not
+// found (cppcheck)
+#define FT_ERROR_START_LIST
 #define FT_ERRORDEF(e, v, s) {v, s},
 #define FT_ERROR_END_LIST \
-  { -1, nullptr }         \
-  }                       \
-  ;
+  { -1, nullptr }
     static const struct {
       int code;
       const char* text;
-    } list[] =
+    } list[] = {
 #include FT_ERRORS_H
-        for (int i = 0; list[i].text; i++) m[list[i].code] = list[i].text;
+    };
+    for (int i = 0; list[i].text; i++) m[list[i].code] = list[i].text;
     return m;
   }();
   static const std::string unknown("unknown");
@@ -282,6 +270,61 @@ void text_freetype::shift(std::size_t strips_from, std::size_t records_from, flo
 void text_freetype::outline_lines_2_gl(std::ostream& out) { build(out, false); }
 void text_freetype::outline_triangles_2_gl(std::ostream& out) { build(out, true); }
 
+bool text_freetype::new_tess() {
+  tess = gluNewTess();
+  if (!tess) return false;
+  typedef void(GLAPIENTRY * callback)();
+  gluTessCallback(tess, GLU_TESS_BEGIN_DATA, reinterpret_cast<callback>(begin_cbk));
+  gluTessCallback(tess, GLU_TESS_END_DATA, reinterpret_cast<callback>(end_cbk));
+  gluTessCallback(tess, GLU_TESS_VERTEX_DATA, reinterpret_cast<callback>(vertex_cbk));
+  gluTessCallback(tess, GLU_TESS_COMBINE_DATA, reinterpret_cast<callback>(combine_cbk));
+  gluTessCallback(tess, GLU_TESS_ERROR_DATA, reinterpret_cast<callback>(error_cbk));
+  gluTessCallback(tess, GLU_TESS_EDGE_FLAG_DATA, reinterpret_cast<callback>(edge_flag_cbk));
+  gluTessProperty(tess, GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_ODD);
+  return true;
+}
+
+bool text_freetype::add_glyph(std::ostream& out, const char* prefix, unsigned int code, bool filled) {
+  FT_UInt index = FT_Get_Char_Index(face, code);
+  if (static_cast<FT_Long>(index) >= face->num_glyphs) {
+    out << prefix << " FT_Get_Char_Index : failed for char : " << code << std::endl;
+    return false;
+  }
+  FT_Error error = FT_Load_Glyph(face, index, load_flags);
+  if (error) {
+    out << prefix << " for character " << code << ",FT_Load_Glyph : error : " << serror(error) << std::endl;
+    return false;
+  }
+  if (face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
+    out << prefix << " for font " << kolm::sout(font.value()) << " and for character " << code
+        << " glyph not at format outline." << std::endl;
+    return false;
+  }
+  if (filled) {
+    vertex_used = 0;
+    combine_used = 0;
+    contour_open = false;
+    gluTessBeginPolygon(tess, this);
+  }
+  error = FT_Outline_Decompose(&face->glyph->outline, &outline_funcs, this);
+  if (error) {
+    out << prefix << " for character " << code << ",FT_Outline_Decompose : error : " << serror(error) << std::endl;
+    return false;
+  }
+  if (filled) {
+    if (contour_open) {
+      gluTessEndContour(tess);
+      contour_open = false;
+    }
+    gluTessEndPolygon(tess);
+  } else {
+    close_strip();
+  }
+  pen_x += scale * static_cast<float>(face->glyph->advance.x);
+  pen_y += scale * static_cast<float>(face->glyph->advance.y);
+  return true;
+}
+
 void text_freetype::build(std::ostream& out, bool filled) {
   const char* prefix = filled ? s_triangles : s_lines;
   if (!face) return;
@@ -294,18 +337,7 @@ void text_freetype::build(std::ostream& out, bool filled) {
     return;
   }
   tess = nullptr;
-  if (filled) {
-    tess = gluNewTess();
-    if (!tess) return;
-    typedef void(GLAPIENTRY * callback)();
-    gluTessCallback(tess, GLU_TESS_BEGIN_DATA, reinterpret_cast<callback>(begin_cbk));
-    gluTessCallback(tess, GLU_TESS_END_DATA, reinterpret_cast<callback>(end_cbk));
-    gluTessCallback(tess, GLU_TESS_VERTEX_DATA, reinterpret_cast<callback>(vertex_cbk));
-    gluTessCallback(tess, GLU_TESS_COMBINE_DATA, reinterpret_cast<callback>(combine_cbk));
-    gluTessCallback(tess, GLU_TESS_ERROR_DATA, reinterpret_cast<callback>(error_cbk));
-    gluTessCallback(tess, GLU_TESS_EDGE_FLAG_DATA, reinterpret_cast<callback>(edge_flag_cbk));
-    gluTessProperty(tess, GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_ODD);
-  }
+  if (filled && !new_tess()) return;
 
   std::vector<std::vector<unsigned int>> lines;
   codes(char_offset, lines);
@@ -317,47 +349,10 @@ void text_freetype::build(std::ostream& out, bool filled) {
     std::size_t strips_from = line_strips.size();
     std::size_t records_from = triangles.size();
     for (unsigned int code : line) {
-      FT_UInt index = FT_Get_Char_Index(face, code);
-      if (static_cast<FT_Long>(index) >= face->num_glyphs) {
-        out << prefix << " FT_Get_Char_Index : failed for char : " << code << std::endl;
+      if (!add_glyph(out, prefix, code, filled)) {
         failed = true;
         break;
       }
-      error = FT_Load_Glyph(face, index, load_flags);
-      if (error) {
-        out << prefix << " for character " << code << ",FT_Load_Glyph : error : " << serror(error) << std::endl;
-        failed = true;
-        break;
-      }
-      if (face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
-        out << prefix << " for font " << kolm::sout(font.value()) << " and for character " << code
-            << " glyph not at format outline." << std::endl;
-        failed = true;
-        break;
-      }
-      if (filled) {
-        vertex_used = 0;
-        combine_used = 0;
-        contour_open = false;
-        gluTessBeginPolygon(tess, this);
-      }
-      error = FT_Outline_Decompose(&face->glyph->outline, &outline_funcs, this);
-      if (error) {
-        out << prefix << " for character " << code << ",FT_Outline_Decompose : error : " << serror(error) << std::endl;
-        failed = true;
-        break;
-      }
-      if (filled) {
-        if (contour_open) {
-          gluTessEndContour(tess);
-          contour_open = false;
-        }
-        gluTessEndPolygon(tess);
-      } else {
-        close_strip();
-      }
-      pen_x += scale * static_cast<float>(face->glyph->advance.x);
-      pen_y += scale * static_cast<float>(face->glyph->advance.y);
     }
     if (failed) break;
     baseline -= scale * static_cast<float>(face->height);
@@ -384,7 +379,7 @@ void text_freetype::close_strip() {
 }
 
 double* text_freetype::take_vertex(std::vector<std::unique_ptr<vertex>>& pool, unsigned int& used) {
-  if (used >= pool.size()) pool.push_back(std::unique_ptr<vertex>(new vertex()));
+  if (used >= pool.size()) pool.push_back(std::make_unique<vertex>());
   return pool[used++]->data();
 }
 

@@ -23,6 +23,7 @@
 
 #include "core/class_name.hpp"
 #include "sg/base_text.hpp"
+#include "sg/field_table.hpp"
 
 namespace tarn {
 namespace sg {
@@ -50,6 +51,11 @@ class text_freetype : public kolm::sg::base_text {
   kolm::sg::sf_enum<kolm::sg::font_modeling> modeling;
   kolm::sg::mf_std_vec<unsigned int> unitext;  // code points; used when strings has no line
 
+  static const auto& s_fields() {
+    static const kolm::sg::field_table t(&text_freetype::font, &text_freetype::front_face, &text_freetype::modeling,
+                                         &text_freetype::unitext);
+    return t;
+  }
   text_freetype();
   ~text_freetype() override;
   text_freetype(const text_freetype& from);
@@ -102,12 +108,16 @@ class text_freetype : public kolm::sg::base_text {
  private:
   typedef std::array<double, 3> vertex;
   void init_library();
-  void add_fields();
   // Measures open a face silently when none is open, and set the size again;
   // false when either fails.
   bool sized_face() const;
   void close_face();
   void build(std::ostream& out, bool filled);
+  // the tessellator of a filled build, its callbacks set; false when none
+  bool new_tess();
+  // Outlines one character at the pen and moves the pen by its advance;
+  // false, said on out, when the glyph cannot be outlined.
+  bool add_glyph(std::ostream& out, const char* prefix, unsigned int code, bool filled);
   void emit(float x, float y);
   void close_strip();
   void shift(std::size_t strips_from, std::size_t records_from, float dx, float dy);

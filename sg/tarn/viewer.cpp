@@ -14,12 +14,7 @@ viewer::viewer(std::ostream& out, unsigned int ww, unsigned int wh)
     : m_out(out), m_clear_color(1.0f, 1.0f, 1.0f), m_ww(ww), m_wh(wh), m_gen_textures(false), m_context(nullptr) {}
 
 viewer::~viewer() {
-  std::vector<kolm::sg::node*>& nodes = m_root.children();
-  while (!nodes.empty()) {
-    kolm::sg::node* n = nodes.front();
-    nodes.erase(nodes.begin());
-    delete n;
-  }
+  m_root.clear();
   // the image nodes just deleted queued their names: no frame follows to
   // give them back
   if (m_context && glXGetCurrentContext() == m_context) delete_queued_textures();

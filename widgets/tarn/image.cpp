@@ -19,15 +19,6 @@ namespace sg {
 
 const float image::tex_coords[8] = {0, 0, 1, 0, 1, 1, 0, 1};
 
-void image::add_fields() {
-  add_field(&img);
-  add_field(&back_color);
-  add_field(&expand);
-  add_field(&limit);
-  add_field(&show_frame);
-  add_field(&height);
-}
-
 image::image()
     : back_color(kolm::colorf(1.0f, 1.0f, 1.0f)),
       expand(false),
@@ -41,17 +32,11 @@ image::image()
       texture_h(0),
       texture_bpp(0),
       texture_taken(false) {
-  add_fields();
+  s_fields().add_to(*this);
 }
 
 image::image(const image& from)
     : kolm::sg::node(from),
-      img(from.img),
-      back_color(from.back_color),
-      expand(from.expand),
-      limit(from.limit),
-      show_frame(from.show_frame),
-      height(from.height),
       texture_id(0),
       texture_stale(false),
       texture_manager(from.texture_manager),
@@ -59,18 +44,17 @@ image::image(const image& from)
       texture_h(0),
       texture_bpp(0),
       texture_taken(false) {
-  add_fields();
+  s_fields().add_copies(*this, from);
 }
 
+// The texture members are not assigned: texture_id is a name of this node's
+// own in its manager's service (given back by this node alone), and the
+// other members describe that texture. The touched image rebuilds it.
+// cppcheck-suppress operatorEqVarError
 image& image::operator=(const image& from) {
   if (&from == this) return *this;
   kolm::sg::node::operator=(from);
-  img = from.img;
-  back_color = from.back_color;
-  expand = from.expand;
-  limit = from.limit;
-  show_frame = from.show_frame;
-  height = from.height;
+  s_fields().assign(*this, from);
   // the texture image is rebuilt from the new values
   img.touch();
   return *this;
@@ -122,13 +106,78 @@ bool canvas_part(const kolm::img<unsigned char>& src, std::uint64_t W, std::uint
   return true;
 }
 
+using texture = kolm::img<unsigned char>;
+
+void say_to_texture_problem(std::ostream& out) {
+  out << "tarn::sg::image::update_sg :"
+      << " problem with kolm::image::to_texture." << std::endl;
+}
+
+// The sides to_texture gives, known before anything is made, so that a
+// texture over the size limit is cut out at once and never made whole.
+struct texture_sides {
+  bool crop;      // to the powers of two below
+  bool own_size;  // the image's own sides
+  std::uint64_t W, H;
+};
+
+texture_sides sides_for(const texture& src, bool expand) {
+  texture_sides s;
+  s.crop = !expand && src.width() > 1 && src.height() > 1;
+  // An expanding node on a GL that takes any size shows the image at its own
+  // size: no canvas, no copy.
+  s.own_size = expand && gl::npot_textures();
+  s.W = s.own_size ? src.width() : s.crop ? texture::pow2_below(src.width()) : texture::pow2_above(src.width());
+  s.H = s.own_size ? src.height() : s.crop ? texture::pow2_below(src.height()) : texture::pow2_above(src.height());
+  return s;
+}
+
+// What the sides are divided by. Over the limit (in bytes, counted in 64
+// bits): halve the sides until fewer pixels than the limit remain. Then halve
+// further until the sides fit the context's largest texture (0: none known),
+// which an upload cannot exceed.
+std::uint64_t shrink_for(const texture_sides& s, unsigned int bpp, std::uint64_t lim, std::uint64_t max_side) {
+  std::uint64_t u = 1;
+  if (lim && lim < s.W * s.H * bpp) {
+    u = 2;
+    while ((s.W / u) * (s.H / u) >= lim) u *= 2;
+  }
+  if (max_side) {
+    while (s.W / u > max_side || s.H / u > max_side) u *= 2;
+  }
+  return u;
+}
+
+// The texture image of the sides divided by u, made from the source, with the
+// border pixel where it is enlarged; false when there is none to show.
+bool make_texture(const texture& src, const texture_sides& s, std::uint64_t u, bool expand, const unsigned char* pixel,
+                  std::ostream& out, texture& result) {
+  if (!s.own_size && u == 1) {
+    if (src.to_texture(expand, pixel, result)) return true;
+    say_to_texture_problem(out);
+    return false;
+  }
+  const unsigned int w2 = static_cast<unsigned int>(s.W / u), h2 = static_cast<unsigned int>(s.H / u);
+  if (!w2 || !h2) return false;  // nothing left to show
+  if (s.own_size) return src.get_part((src.width() - w2) / 2, (src.height() - h2) / 2, w2, h2, result);
+  if (s.crop) {
+    // the centred part of the centred power-of-two crop, from the source
+    const std::uint64_t x = (src.width() - s.W) / 2 + (s.W - w2) / 2;
+    const std::uint64_t y = (src.height() - s.H) / 2 + (s.H - h2) / 2;
+    return src.get_part(static_cast<unsigned int>(x), static_cast<unsigned int>(y), w2, h2, result);
+  }
+  if (canvas_part(src, s.W, s.H, w2, h2, pixel, result)) return true;
+  say_to_texture_problem(out);
+  return false;
+}
+
 }  // namespace
 
 void image::update_sg(std::ostream& out) {
   texture_stale = true;
   texture_img.make_empty();
 
-  const kolm::img<unsigned char>& src = img.value();
+  const texture& src = img.value();
   if (!src.width() || !src.height() || !src.bpp() || !src.buffer()) return;
   const unsigned int b = src.bpp();
   if (b != 1 && b != 3 && b != 4) {
@@ -144,69 +193,18 @@ void image::update_sg(std::ostream& out) {
   pixel[2] = static_cast<unsigned char>(c[2] * 255.0f);
   pixel[3] = 255;  // an opaque border
 
-  // The sides to_texture gives, known before anything is made, so that a
-  // texture over the size limit is cut out at once and never made whole.
-  const bool crop = !expand.value() && src.width() > 1 && src.height() > 1;
-  // An expanding node on a GL that takes any size shows the image at its own
-  // size: no canvas, no copy.
-  const bool own_size = expand.value() && gl::npot_textures();
-  using texture = kolm::img<unsigned char>;
-  const std::uint64_t W = own_size ? src.width()
-                          : crop   ? texture::pow2_below(src.width())
-                                   : texture::pow2_above(src.width());
-  const std::uint64_t H = own_size ? src.height()
-                          : crop   ? texture::pow2_below(src.height())
-                                   : texture::pow2_above(src.height());
-  if (W > UINT32_MAX || H > UINT32_MAX) {
-    out << "tarn::sg::image::update_sg :"
-        << " problem with kolm::image::to_texture." << std::endl;
+  const texture_sides sides = sides_for(src, expand.value());
+  if (sides.W > UINT32_MAX || sides.H > UINT32_MAX) {
+    say_to_texture_problem(out);
     return;
   }
-
-  // Over the limit (in bytes, counted in 64 bits): halve the sides until
-  // fewer pixels than the limit remain. Then halve further until the sides
-  // fit the context's largest texture, which an upload cannot exceed.
-  std::uint64_t u = 1;
-  const std::uint64_t lim = limit.value();
-  if (lim && lim < W * H * b) {
-    u = 2;
-    while ((W / u) * (H / u) >= lim) u *= 2;
+  const std::uint64_t u = shrink_for(sides, b, limit.value(), max_texture_size());
+  if (sides.own_size && u == 1) {
+    texture_img.set(src.width(), src.height(), b, const_cast<unsigned char*>(src.buffer()), false);
+    return;
   }
-  const std::uint64_t max_side = max_texture_size();
-  if (max_side) {
-    while (W / u > max_side || H / u > max_side) u *= 2;
-  }
-
-  kolm::img<unsigned char> result;
-  if (own_size) {
-    if (u == 1) {
-      texture_img.set(src.width(), src.height(), b, const_cast<unsigned char*>(src.buffer()), false);
-      return;
-    }
-    const unsigned int w2 = static_cast<unsigned int>(W / u), h2 = static_cast<unsigned int>(H / u);
-    if (!w2 || !h2) return;
-    if (!src.get_part((src.width() - w2) / 2, (src.height() - h2) / 2, w2, h2, result)) return;
-  } else if (u == 1) {
-    if (!src.to_texture(expand.value(), pixel, result)) {
-      out << "tarn::sg::image::update_sg :"
-          << " problem with kolm::image::to_texture." << std::endl;
-      return;
-    }
-  } else {
-    const unsigned int w2 = static_cast<unsigned int>(W / u), h2 = static_cast<unsigned int>(H / u);
-    if (!w2 || !h2) return;  // nothing left to show
-    if (crop) {
-      // the centred part of the centred power-of-two crop, from the source
-      const std::uint64_t x = (src.width() - W) / 2 + (W - w2) / 2;
-      const std::uint64_t y = (src.height() - H) / 2 + (H - h2) / 2;
-      if (!src.get_part(static_cast<unsigned int>(x), static_cast<unsigned int>(y), w2, h2, result)) return;
-    } else if (!canvas_part(src, W, H, w2, h2, pixel, result)) {
-      out << "tarn::sg::image::update_sg :"
-          << " problem with kolm::image::to_texture." << std::endl;
-      return;
-    }
-  }
-  texture_img.transfer(result);
+  texture result;
+  if (make_texture(src, sides, u, expand.value(), pixel, out, result)) texture_img.transfer(result);
 }
 
 void image::gen_texture(kolm::sg::gl_manager& manager, std::ostream& out) {

@@ -16,6 +16,7 @@
 #include "core/colorf.hpp"
 #include "core/img.hpp"
 #include "sg/field.hpp"
+#include "sg/field_table.hpp"
 #include "sg/gl_manager.hpp"
 #include "sg/node.hpp"
 
@@ -34,6 +35,11 @@ class image : public kolm::sg::node {
   // the texture name goes back to its service after the frame
   ~image() override;
 
+  static const auto& s_fields() {
+    static const kolm::sg::field_table t(&image::img, &image::back_color, &image::expand, &image::limit,
+                                         &image::show_frame, &image::height);
+    return t;
+  }
   image();
   // the fields only: the copy makes its own texture at its first render
   image(const image& from);
@@ -93,9 +99,6 @@ class image : public kolm::sg::node {
   bool texture_taken;
 
   static const float tex_coords[8];
-
- private:
-  void add_fields();
 };
 
 }  // namespace sg

@@ -18,26 +18,12 @@ image_button::image_button()
       color(kolm::colorf(1.0f, 1.0f, 1.0f)),
       img(),
       image_factor(0.9f) {
-  add_fields();
+  s_fields().add_to(*this);
 }
 
 // The icon field's copy duplicates owned pixels and shares the others.
-image_button::image_button(const image_button& from)
-    : back_area(from),
-      base_button(from, back_color),
-      back_visible(from.back_visible),
-      color(from.color),
-      img(from.img),
-      image_factor(from.image_factor) {
-  add_fields();
-}
-
-void image_button::add_fields() {
-  add_field(&arm_color);
-  add_field(&back_visible);
-  add_field(&color);
-  add_field(&img);
-  add_field(&image_factor);
+image_button::image_button(const image_button& from) : back_area(from), base_button(from, back_color) {
+  s_fields().add_copies(*this, from);
 }
 
 bool image_button::has_icon() const {
@@ -57,16 +43,14 @@ void image_button::update_sg() {
   m.mul_scale(d, d, 1.0f);
   image_matrix.mtx = m;
 
-  kolm::sg::color* c = new kolm::sg::color;
-  c->rgb = color.value();
-  c->transparency = 0.0f;
-  image_sep.add(c);
-  image_sep.add(new kolm::sg::noderef(image_matrix));
-  image_sep.add(new kolm::sg::normal);  // (0, 0, 1) as constructed
-  image* icon = new image;
-  icon->back_color = color.value();
-  icon->img = img.value();  // owned pixels duplicated, shared ones shared
-  image_sep.add(icon);
+  kolm::sg::color& c = image_sep.emplace<kolm::sg::color>();
+  c.rgb = color.value();
+  c.transparency = 0.0f;
+  image_sep.emplace<kolm::sg::noderef>(image_matrix);
+  image_sep.emplace<kolm::sg::normal>();  // (0, 0, 1) as constructed
+  image& icon = image_sep.emplace<image>();
+  icon.back_color = color.value();
+  icon.img = img.value();  // owned pixels duplicated, shared ones shared
 }
 
 void image_button::render(kolm::sg::render_action& action) {
@@ -81,7 +65,7 @@ void image_button::pick(kolm::sg::pick_action& action) {
 }
 
 void image_button::search(kolm::sg::search_action& action) {
-  kolm::sg::node::search(action);
+  search_self(action);
   if (action.done()) return;
   update_if_touched();
   search_parts(action, back_visible.value(), image_sep);
@@ -109,11 +93,9 @@ void image_text_button::update_sg() {
   if (has_icon()) {
     // the band left below the icon
     const float b = (h - h * image_factor.value()) / 2.0f;
-    kolm::sg::matrix* m = new kolm::sg::matrix;
     kolm::mat4f t;
     t.set_translate(0.0f, b / 2.0f - h / 2.0f, 0.2f);
-    m->mtx = t;
-    caption_sep.add(m);
+    caption_sep.emplace<kolm::sg::matrix>().mtx = t;
     caption.height = b;
   } else {
     caption.height = h * image_factor.value();  // centred
@@ -121,7 +103,7 @@ void image_text_button::update_sg() {
   caption.width = w * 0.9f;
   caption.back_visible = false;
   caption.height_factor = 0.95f;
-  caption_sep.add(new kolm::sg::noderef(caption));
+  caption_sep.emplace<kolm::sg::noderef>(caption);
 }
 
 void image_text_button::render(kolm::sg::render_action& action) {
@@ -137,7 +119,7 @@ void image_text_button::pick(kolm::sg::pick_action& action) {
 }
 
 void image_text_button::search(kolm::sg::search_action& action) {
-  kolm::sg::node::search(action);
+  search_self(action);
   if (action.done()) return;
   update_if_touched();
   search_parts(action, back_visible.value(), image_sep);

@@ -12,6 +12,7 @@
 #include "core/colorf.hpp"
 #include "core/img.hpp"
 #include "sg/field.hpp"
+#include "sg/field_table.hpp"
 #include "sg/group.hpp"
 #include "sg/matrix.hpp"
 #include "widgets/back_area.hpp"
@@ -36,6 +37,12 @@ class image_button : public kolm::sg::back_area, public kolm::sg::base_button {
   void search(kolm::sg::search_action& action) override;
   ~image_button() override {}
 
+  // arm_color, from the button part, comes first
+  static const auto& s_fields() {
+    static const kolm::sg::field_table t(&image_button::arm_color, &image_button::back_visible, &image_button::color,
+                                         &image_button::img, &image_button::image_factor);
+    return t;
+  }
   image_button();
   // same field values, every field touched, nothing generated yet
   image_button(const image_button& from);
@@ -63,7 +70,6 @@ class image_button : public kolm::sg::back_area, public kolm::sg::base_button {
 
  private:
   image_button& operator=(const image_button&) = delete;
-  void add_fields();
 };
 
 // An image button with caption lines under its icon, or centred on it when

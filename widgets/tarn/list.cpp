@@ -1,5 +1,7 @@
 #include "widgets/tarn/list.hpp"
 
+#include <memory>
+
 #include "core/strings.hpp"
 #include "sg/noderef.hpp"
 #include "sg/text_enums.hpp"
@@ -10,22 +12,9 @@
 namespace tarn {
 namespace sg {
 
-list::list() : base_list(), text_width_factor(0.9f), text_height_factor(0.9f) { add_fields(); }
+list::list() : base_list(), text_width_factor(0.9f), text_height_factor(0.9f) { s_fields().add_to(*this); }
 
-list::list(const list& from)
-    : kolm::sg::list(),
-      base_list(from),
-      items(from.items),
-      text_width_factor(from.text_width_factor),
-      text_height_factor(from.text_height_factor) {
-  add_fields();
-}
-
-void list::add_fields() {
-  add_field(&items);
-  add_field(&text_width_factor);
-  add_field(&text_height_factor);
-}
+list::list(const list& from) : kolm::sg::list(), base_list(from) { s_fields().add_copies(*this, from); }
 
 unsigned int list::number_of_items() const { return static_cast<unsigned int>(items.values().size()); }
 
@@ -46,7 +35,7 @@ kolm::sg::node* list::create_item(std::ostream&, unsigned int a_index) {
   if (std::size_t(icon.width()) * icon.height() * icon.bpp() == 0) {
     text_button* b = new_text_button(item.labels, row_height(), item.cbks);
     if (item.marked) b->back_color = marked_color;
-    item_refs.add(new kolm::sg::noderef(*b));
+    item_refs.emplace<kolm::sg::noderef>(*b);
     return b;
   }
 
@@ -98,11 +87,11 @@ text_button* list::new_text_button(const std::vector<std::string>& a_lines, floa
 void list::enforce_common_text_height(std::ostream& a_out) { tarn::sg::enforce_common_text_height(a_out, item_refs); }
 
 void list::add(const std::string& a_label, kolm::sg::cbk* a_cbk, bool a_marked) {
+  const std::unique_ptr<kolm::sg::cbk> taken(a_cbk);
   kolm::sg::list_item item;
   item.labels.push_back(a_label);
   item.marked = a_marked;
-  if (a_cbk) item.cbks.add(a_cbk->copy());
-  delete a_cbk;
+  if (taken) item.cbks.add(taken->copy());
   items.add(item);
 }
 

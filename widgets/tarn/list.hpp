@@ -13,6 +13,7 @@
 #include "core/class_name.hpp"
 #include "sg/cbk.hpp"
 #include "sg/field.hpp"
+#include "sg/field_table.hpp"
 #include "widgets/base_list.hpp"
 #include "widgets/list_item.hpp"
 
@@ -59,6 +60,10 @@ class list : public kolm::sg::base_list, public virtual kolm::sg::list {
   // deleted before add returns: the list takes it over.
   void add(const std::string& a_label, kolm::sg::cbk* a_cbk, bool a_marked) override;
 
+  static const auto& s_fields() {
+    static const kolm::sg::field_table t(&list::items, &list::text_width_factor, &list::text_height_factor);
+    return t;
+  }
   list();
   list(const list& from);
 
@@ -71,7 +76,6 @@ class list : public kolm::sg::base_list, public virtual kolm::sg::list {
 
  private:
   list& operator=(const list&) = delete;
-  void add_fields();
   text_button* new_text_button(const std::vector<std::string>& a_lines, float a_height,
                                const kolm::sg::cbks& a_cbks) const;
 };

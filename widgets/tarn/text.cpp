@@ -30,45 +30,10 @@ text::text()
       height_factor(0.9f),
       hjust(kolm::sg::left),
       text_node(nullptr) {
-  add_fields();
+  s_fields().add_to(*this);
 }
 
-text::text(const text& from)
-    : back_area(from),
-      strings(from.strings),
-      scale_to_fit(from.scale_to_fit),
-      color(from.color),
-      transparency(from.transparency),
-      font(from.font),
-      encoding(from.encoding),
-      line_width(from.line_width),
-      front_face(from.front_face),
-      back_visible(from.back_visible),
-      fixed_height(from.fixed_height),
-      text_height(from.text_height),
-      width_factor(from.width_factor),
-      height_factor(from.height_factor),
-      hjust(from.hjust),
-      text_node(nullptr) {
-  add_fields();
-}
-
-void text::add_fields() {
-  add_field(&strings);
-  add_field(&scale_to_fit);
-  add_field(&color);
-  add_field(&transparency);
-  add_field(&font);
-  add_field(&encoding);
-  add_field(&line_width);
-  add_field(&front_face);
-  add_field(&back_visible);
-  add_field(&fixed_height);
-  add_field(&text_height);
-  add_field(&width_factor);
-  add_field(&height_factor);
-  add_field(&hjust);
-}
+text::text(const text& from) : back_area(from), text_node(nullptr) { s_fields().add_copies(*this, from); }
 
 namespace {
 
@@ -92,7 +57,75 @@ float place_x(int a_hjust, float aw, float mnx, float mxx) {
   return offset - (mnx + mxx) * 0.5f;
 }
 
+// The height of the text node and the translation that places its block.
+struct placement {
+  float h, tx, ty;
+};
+
+// At the fixed height, the block centred vertically.
+placement place_fixed(const kolm::sg::base_text& tn, float h, int a_hjust, float aw) {
+  const bounds b(tn, h);
+  return {h, place_x(a_hjust, aw, b.mnx, b.mxx), -(b.mny + b.mxy) * 0.5f};
+}
+
+// The block of the n lines takes exactly the available height ah; each line
+// is then cut to the width.
+placement place_cut(kolm::sg::base_text& tn, const std::vector<std::string>& lines, float ah, int a_hjust, float aw) {
+  const float n = static_cast<float>(lines.size());
+  const float total = tn.ascent(ah) + (n - 1.0f) * tn.y_advance(ah) + tn.descent(ah);
+  const float h = total != 0.0f ? ah * ah / total : ah;
+  const float ty = tn.descent(h) - ah * 0.5f + (n - 1.0f) * tn.y_advance(h);
+  const bounds b(tn, h);
+  const float tx = place_x(a_hjust, aw, b.mnx, b.mxx);
+  std::vector<std::string> cut;
+  cut.reserve(lines.size());
+  for (const std::string& l : lines) {
+    std::string part;
+    tn.truncate(l, h, aw, part);
+    cut.push_back(part);
+  }
+  tn.strings = cut;
+  return {h, tx, ty};
+}
+
+// The whole block to the available height ah, then down to the width aw when
+// it is relatively wider than the available area.
+placement place_scaled(const kolm::sg::base_text& tn, float ah, int a_hjust, float aw) {
+  bounds b(tn, ah);
+  float bh = b.mxy - b.mny;
+  float h = ah;
+  if (bh > 0.0f) {
+    h = ah * ah / bh;
+    b = bounds(tn, h);
+    bh = b.mxy - b.mny;
+  }
+  float bw = b.mxx - b.mnx;
+  if (ah > 0.0f && bh > 0.0f && bw > 0.0f && aw / ah < bw / bh) {
+    h = h * aw / bw;
+    b = bounds(tn, h);
+    bw = b.mxx - b.mnx;
+  }
+  return {h, place_x(a_hjust, aw, b.mnx, b.mxx), -(b.mny + b.mxy) * 0.5f};
+}
+
 }  // namespace
+
+kolm::sg::base_text& text::add_text_node(const std::vector<std::string>& a_lines) {
+  if (font.value() == kolm::sg::font_hershey()) {
+    kolm::sg::draw_style& ds = text_sep.emplace<kolm::sg::draw_style>();
+    ds.style = kolm::sg::draw_style::lines;
+    ds.line_width = line_width.value();
+    kolm::sg::text_hershey& th = text_sep.emplace<kolm::sg::text_hershey>();
+    th.encoding = encoding.value();
+    th.strings = a_lines;
+    return th;
+  }
+  text_freetype& tf = text_sep.emplace<text_freetype>();
+  tf.font = font.value();
+  tf.strings = a_lines;
+  tf.front_face = front_face.value();
+  return tf;
+}
 
 void text::update_sg() {
   back_area::update_sg();
@@ -107,86 +140,29 @@ void text::update_sg() {
   for (const std::string& l : lines) any = any || !l.empty();
   if (!any) return;
 
-  kolm::sg::color* c = new kolm::sg::color;
-  c->rgb = color.value();
-  c->transparency = transparency.value();
-  text_sep.add(c);
-  kolm::sg::matrix* m = new kolm::sg::matrix;
-  text_sep.add(m);
+  kolm::sg::color& c = text_sep.emplace<kolm::sg::color>();
+  c.rgb = color.value();
+  c.transparency = transparency.value();
+  kolm::sg::matrix& m = text_sep.emplace<kolm::sg::matrix>();
 
   const float aw = w * width_factor.value();
+  const float ah = h_box * height_factor.value();
+  kolm::sg::base_text& tn = add_text_node(lines);
+  text_node = &tn;
 
-  kolm::sg::base_text* tn;
-  if (font.value() == kolm::sg::font_hershey()) {
-    kolm::sg::draw_style* ds = new kolm::sg::draw_style;
-    ds->style = kolm::sg::draw_style::lines;
-    ds->line_width = line_width.value();
-    text_sep.add(ds);
-    kolm::sg::text_hershey* th = new kolm::sg::text_hershey;
-    th->encoding = encoding.value();
-    th->strings = lines;
-    text_sep.add(th);
-    tn = th;
-  } else {
-    text_freetype* tf = new text_freetype;
-    tf->font = font.value();
-    tf->strings = lines;
-    tf->front_face = front_face.value();
-    text_sep.add(tf);
-    tn = tf;
-  }
-  text_node = tn;
-
-  float h, tx, ty;
+  placement p;
   if (fixed_height.value()) {
-    h = text_height.value();
-    bounds b(*tn, h);
-    tx = place_x(hjust.value(), aw, b.mnx, b.mxx);
-    ty = -(b.mny + b.mxy) * 0.5f;
+    p = place_fixed(tn, text_height.value(), hjust.value(), aw);
   } else if (!scale_to_fit.value()) {
-    // the block of n lines takes exactly the available height; each line is
-    // then cut to the width
-    const float ah = h_box * height_factor.value();
-    const float n = static_cast<float>(lines.size());
-    const float total = tn->ascent(ah) + (n - 1.0f) * tn->y_advance(ah) + tn->descent(ah);
-    h = total != 0.0f ? ah * ah / total : ah;
-    ty = tn->descent(h) - ah * 0.5f + (n - 1.0f) * tn->y_advance(h);
-    bounds b(*tn, h);
-    tx = place_x(hjust.value(), aw, b.mnx, b.mxx);
-    std::vector<std::string> cut;
-    cut.reserve(lines.size());
-    for (const std::string& l : lines) {
-      std::string part;
-      tn->truncate(l, h, aw, part);
-      cut.push_back(part);
-    }
-    tn->strings = cut;
+    p = place_cut(tn, lines, ah, hjust.value(), aw);
   } else {
-    // the whole block to the height, then down to the width when it is
-    // relatively wider than the available area
-    const float ah = h_box * height_factor.value();
-    bounds b(*tn, ah);
-    float bh = b.mxy - b.mny;
-    h = ah;
-    if (bh > 0.0f) {
-      h = ah * ah / bh;
-      b = bounds(*tn, h);
-      bh = b.mxy - b.mny;
-    }
-    float bw = b.mxx - b.mnx;
-    if (ah > 0.0f && bh > 0.0f && bw > 0.0f && aw / ah < bw / bh) {
-      h = h * aw / bw;
-      b = bounds(*tn, h);
-      bw = b.mxx - b.mnx;
-    }
-    tx = place_x(hjust.value(), aw, b.mnx, b.mxx);
-    ty = -(b.mny + b.mxy) * 0.5f;
+    p = place_scaled(tn, ah, hjust.value(), aw);
   }
-  tn->height = h;
+  tn.height = p.h;
 
   kolm::mat4f t;
-  t.set_translate(tx, ty, 1.0f);  // in front of the back's fill
-  m->mtx = t;
+  t.set_translate(p.tx, p.ty, 1.0f);  // in front of the back's fill
+  m.mtx = t;
 }
 
 void text::set_arconf(const std::string& a_line) {
@@ -217,7 +193,7 @@ void text::bbox(kolm::sg::bbox_action& action) {
 }
 
 void text::search(kolm::sg::search_action& action) {
-  kolm::sg::node::search(action);
+  search_self(action);
   if (action.done()) return;
   update_if_touched();
   search_parts(action, back_visible.value(), text_sep);
@@ -275,25 +251,21 @@ void add_string(kolm::sg::separator& a_sep, const std::string& a_font, const std
   mtx.mul_translate(a_x, a_y, a_z);
   mtx.mul_mtx(rot);
   mtx.mul_scale(a_size, a_size, 1.0f);
-  kolm::sg::matrix* m = new kolm::sg::matrix;
-  m->mtx = mtx;
-  a_sep.add(m);
+  a_sep.emplace<kolm::sg::matrix>().mtx = mtx;
 
   if (a_font == kolm::sg::font_hershey()) {
-    kolm::sg::text_hershey* th = new kolm::sg::text_hershey;
-    th->encoding = a_encoding;
-    th->strings.add(a_text);
-    th->hjust = a_hjust;
-    th->vjust = a_vjust;
-    a_sep.add(th);
+    kolm::sg::text_hershey& th = a_sep.emplace<kolm::sg::text_hershey>();
+    th.encoding = a_encoding;
+    th.strings.add(a_text);
+    th.hjust = a_hjust;
+    th.vjust = a_vjust;
   } else {
-    text_freetype* tf = new text_freetype;
-    tf->font = a_font;
-    tf->strings.add(a_text);
-    tf->hjust = a_hjust;
-    tf->vjust = a_vjust;
-    tf->front_face = a_winding;
-    a_sep.add(tf);
+    text_freetype& tf = a_sep.emplace<text_freetype>();
+    tf.font = a_font;
+    tf.strings.add(a_text);
+    tf.hjust = a_hjust;
+    tf.vjust = a_vjust;
+    tf.front_face = a_winding;
   }
 }
 

@@ -12,12 +12,14 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "core/class_name.hpp"
 #include "core/colorf.hpp"
 #include "core/vec.hpp"
 #include "sg/base_text.hpp"
 #include "sg/field.hpp"
+#include "sg/field_table.hpp"
 #include "sg/group.hpp"
 #include "sg/text_enums.hpp"
 #include "widgets/back_area.hpp"
@@ -40,6 +42,13 @@ class text : public kolm::sg::back_area {
   void search(kolm::sg::search_action& action) override;
   ~text() override {}
 
+  static const auto& s_fields() {
+    static const kolm::sg::field_table t(&text::strings, &text::scale_to_fit, &text::color, &text::transparency,
+                                         &text::font, &text::encoding, &text::line_width, &text::front_face,
+                                         &text::back_visible, &text::fixed_height, &text::text_height,
+                                         &text::width_factor, &text::height_factor, &text::hjust);
+    return t;
+  }
   text();
   // same field values, every field touched, nothing generated yet
   text(const text& from);
@@ -77,7 +86,9 @@ class text : public kolm::sg::back_area {
 
  private:
   text& operator=(const text&) = delete;
-  void add_fields();
+  // the draw style and text node of the font, holding the lines, added to
+  // text_sep
+  kolm::sg::base_text& add_text_node(const std::vector<std::string>& a_lines);
 };
 
 // Gives every text box below the group (text buttons too) the smallest of

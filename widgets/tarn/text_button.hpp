@@ -22,6 +22,11 @@ class text_button : public text, public kolm::sg::base_button {
   KOLM_CLASS_CLS()
   ~text_button() override {}
 
+  // arm_color, from the button part, comes after all the text's fields
+  static const auto& s_fields() {
+    static const kolm::sg::field_table t(&text_button::arm_color);
+    return t;
+  }
   text_button();
   text_button(const text_button& from);
 
