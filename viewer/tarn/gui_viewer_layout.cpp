@@ -283,7 +283,7 @@ void add_camera_arrows(gui_viewer& v, kolm::sg::separator& cam, const look& cell
   // the centre cell has no matrix of its own
   set_text_button(v.shift_button, cell, v.shift_label());
   set_cbk(v.shift_button, v.create_gui_cbk(6));
-  cam.emplace<kolm::sg::separator>().add(new kolm::sg::noderef(v.shift_button));
+  cam.emplace<kolm::sg::separator>().emplace<kolm::sg::noderef>(v.shift_button);
 }
 
 // the camera panel's mode buttons, left of the arrows and in the grid's
