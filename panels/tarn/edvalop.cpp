@@ -50,15 +50,7 @@ const std::string& edvalop::_cbk::s_ntuple() {
 }
 
 edvalop::edvalop()
-    : width(1.0f),
-      height(1.0f),
-      back_color(kolm::colorf(1.0f, 1.0f, 1.0f)),
-      front_color(kolm::colorf(0.0f, 0.0f, 0.0f)),
-      border_color(kolm::colorf(0.0f, 0.0f, 0.0f)),
-      arm_color(kolm::sg::button_arm_grey()),
-      text_width_factor(0.9f),
-      text_height_factor(0.9f),
-      numeric_width(1.0f),
+    : numeric_width(1.0f),
       numeric_height(1.0f),
       list_width(1.0f),
       list_height(1.0f),
@@ -76,9 +68,8 @@ edvalop::edvalop()
 }
 
 edvalop::edvalop(const edvalop& from)
-    : kolm::sg::node(from),
+    : input_panel(from),
       list_arrow_width(from.list_arrow_width),
-      cbks(from.cbks),
       edit(from.edit),
       minus_func(from.minus_func),
       rows(from.rows),
@@ -105,26 +96,19 @@ void edvalop::fill_funcs() {
 
 // traversals ////////////////////////////////////////////////////////////////
 
-void edvalop::render(kolm::sg::render_action& action) {
-  update_if_touched(action.out());
-  panel_switch.render(action);
-}
-
-void edvalop::pick(kolm::sg::pick_action& action) {
-  update_if_touched(action.out());
-  panel_switch.pick(action);
-}
-
 void edvalop::event(kolm::sg::event_action& action) {
-  update_if_touched(action.out());
+  rebuild_if_touched(action.out());
   panel_switch.event(action);
 }
 
-void edvalop::search(kolm::sg::search_action& action) {
-  search_self(action);
-  if (action.done()) return;
-  update_if_touched(action.out());
-  panel_switch.search(action);
+void edvalop::fit(float a_width, float a_height) {
+  width = 0.7f * a_width;
+  height = 0.5f * a_height;
+  numeric_width = a_width / 2;
+  numeric_height = a_height / 2;
+  list_width = a_width / 2;
+  list_height = a_height / 2;
+  list_arrow_width = 0.2f * a_height / 2;
 }
 
 // rebuild ///////////////////////////////////////////////////////////////////
@@ -135,8 +119,7 @@ void edvalop::add_button(kolm::sg::separator& a_panel, std::ostream& a_out, cons
   const float bh = height.value() / static_cast<float>(rows);
   const float x = bw / 2.0f - width.value() / 2.0f + static_cast<float>(a_col) * bw;
   const float y = height.value() / 2.0f - 1.5f * bh - static_cast<float>(a_row) * bh;
-  const panel_look look = look_of(*this);
-  text_button& b = add_key(a_panel, look, x, y, bw, bh, a_label);
+  text_button& b = tarn::sg::add_key(a_panel, look(), x, y, bw, bh, a_label);
   if (a_code == code_ok) {
     kolm::sg::append_copies(cbks, b.cbks);
   } else {
@@ -232,7 +215,7 @@ std::unique_ptr<kolm::sg::separator> edvalop::create_main(std::ostream& a_out) {
 void edvalop::set_up_keypad(std::ostream& a_out) {
   keypad.width = numeric_width.value();
   keypad.height = numeric_height.value();
-  set_look(keypad, look_of(*this));
+  set_look(keypad, look());
   keypad.cbks.clear();
   keypad.cbks.add(new _cbk(*this, a_out, code_number));
   keypad.cancel_cbks.clear();

@@ -25,6 +25,7 @@
 #include "core/val_func.hpp"
 #include "core/valop.hpp"
 #include "panels/expression_edit.hpp"
+#include "panels/tarn/input_panel.hpp"
 #include "panels/tarn/numeric.hpp"
 #include "sg/cbk.hpp"
 #include "sg/field.hpp"
@@ -36,16 +37,16 @@
 namespace tarn {
 namespace sg {
 
-class edvalop : public kolm::sg::node {
+class edvalop : public input_panel<kolm::sg::node> {
  public:
   KOLM_CLASS_NAME("tarn::sg::edvalop")
   KOLM_CLASS_CAST(edvalop, kolm::sg::node)
   kolm::sg::node* copy() const override { return new edvalop(*this); }
   KOLM_CLASS_CLS()
-  void render(kolm::sg::render_action& action) override;
-  void pick(kolm::sg::pick_action& action) override;
-  void search(kolm::sg::search_action& action) override;
+  // the base forwards no event
   void event(kolm::sg::event_action& action) override;
+  // 0.7 W x 0.5 H, its keypad and list W/2 x H/2
+  void fit(float a_width, float a_height) override;
   ~edvalop() override;
 
   enum edit_type { calc = 0, math = 1, ntuple = 2 };
@@ -187,14 +188,6 @@ class edvalop : public kolm::sg::node {
     return done;
   }
 
-  kolm::sg::sf<float> width;
-  kolm::sg::sf<float> height;
-  kolm::sg::sf_vec<kolm::colorf, float> back_color;
-  kolm::sg::sf_vec<kolm::colorf, float> front_color;
-  kolm::sg::sf_vec<kolm::colorf, float> border_color;
-  kolm::sg::sf_vec<kolm::colorf, float> arm_color;
-  kolm::sg::sf<float> text_width_factor;
-  kolm::sg::sf<float> text_height_factor;
   kolm::sg::sf<float> numeric_width;
   kolm::sg::sf<float> numeric_height;
   kolm::sg::sf<float> list_width;
@@ -207,7 +200,7 @@ class edvalop : public kolm::sg::node {
 
   kolm::sg::sf<float> list_arrow_width;  // not registered: no rebuild of its own
 
-  kolm::sg::cbks cbks;  // the owner's; the Ok button gets copies at each rebuild
+  // cbks, the owner's: the Ok button gets copies at each rebuild
   // 0 the main panel, 1 the keypad, 2 the list
   kolm::sg::_switch panel_switch;
   numeric keypad;
@@ -221,11 +214,8 @@ class edvalop : public kolm::sg::node {
  private:
   edvalop& operator=(const edvalop&) = delete;
   void fill_funcs();
-  void update_if_touched(std::ostream& a_out) {
-    if (!touched()) return;
-    update_sg(a_out);
-    reset_touched();
-  }
+  void rebuild(std::ostream& a_out) override { update_sg(a_out); }
+  kolm::sg::node& graph() override { return panel_switch; }
   // marks the editor for rebuilding
   void touch_sg() { width.touch(); }
   // marks the editor for rebuilding when the tree changed since the revision

@@ -44,23 +44,16 @@ void one_line(text& a_text, const std::string& a_line) {
 
 // ---------------------------------------------------------------- the row
 
-entry::entry()
-    : width(1.0f),
-      height(1.0f),
-      back_color(white),
-      front_color(black),
-      border_color(black),
-      arm_color(kolm::sg::button_arm_grey()),
-      label(std::string()),
-      value(std::string()),
-      text_width_factor(0.9f),
-      text_height_factor(0.9f),
-      label_width_factor(0.6f),
-      label_back_color(white) {
+entry::entry() : label(std::string()), value(std::string()), label_width_factor(0.6f), label_back_color(white) {
   s_fields().add_to(*this);
 }
 
-entry::entry(const entry& from) : kolm::sg::node(from), cbks(from.cbks) { s_fields().add_copies(*this, from); }
+entry::entry(const entry& from) : input_panel(from) { s_fields().add_copies(*this, from); }
+
+void entry::fit(float a_width, float a_height) {
+  width = 0.5f * a_width;
+  height = 0.1f * a_height;
+}
 
 // the references in the separator go before the widgets they refer to
 entry::~entry() { m_sep.clear(); }
@@ -110,39 +103,10 @@ void entry::update_sg() {
   m_sep.add(value_part);
 }
 
-void entry::render(kolm::sg::render_action& action) {
-  if (touched()) {
-    update_sg();
-    reset_touched();
-  }
-  m_sep.render(action);
-}
-
-void entry::pick(kolm::sg::pick_action& action) {
-  if (touched()) {
-    update_sg();
-    reset_touched();
-  }
-  m_sep.pick(action);
-}
-
-void entry::search(kolm::sg::search_action& action) {
-  search_self(action);
-  if (action.done()) return;
-  if (touched()) {
-    update_sg();
-    reset_touched();
-  }
-  m_sep.group::search(action);
-}
-
 // ---------------------------------------------------------------- the form
 
 entries::entries()
-    : base_list(),
-      text_width_factor(0.9f),
-      text_height_factor(0.9f),
-      title(std::string()),
+    : title(std::string()),
       numeric_width(1.0f),
       numeric_height(1.0f),
       keyboard_width(1.0f),
@@ -165,7 +129,7 @@ entries::entries()
 }
 
 entries::entries(const entries& from)
-    : base_list(from), valops(from.valops), edit_index(from.edit_index), cbks(from.cbks), m_page_start(0) {
+    : input_panel(from), valops(from.valops), edit_index(from.edit_index), m_page_start(0) {
   s_fields().add_copies(*this, from);
   panel_switch.which = from.panel_switch.which.value();
 }
@@ -316,7 +280,7 @@ void entries::reset_editor(const kolm::valop& a_tree) {
 }
 
 void entries::configure_panels() {
-  const panel_look look = look_of(*this);
+  const panel_look look = this->look();
   set_look(numeric, look);
   numeric.width = numeric_width.value();
   numeric.height = numeric_height.value();
@@ -469,28 +433,19 @@ void entries::update_sg(std::ostream& a_out) {
   reopen_panel(a_out, shown_child, typed, tree);
 }
 
-void entries::render(kolm::sg::render_action& action) {
-  rebuild_if_touched(action.out());
-  panel_switch.render(action);
-}
-
-void entries::pick(kolm::sg::pick_action& action) {
-  rebuild_if_touched(action.out());
-  panel_switch.pick(action);
-}
-
-void entries::bbox(kolm::sg::bbox_action& action) {
-  rebuild_if_touched(action.out());
-  panel_switch.bbox(action);
-}
-
-// The form is searched as a leaf, then through its switch, which holds the
-// page: base_list::search would search the page's rows a second time.
-void entries::search(kolm::sg::search_action& action) {
-  search_self(action);
-  if (action.done()) return;
-  rebuild_if_touched(action.out());
-  panel_switch.search(action);
+void entries::fit(float a_width, float a_height) {
+  numeric_width = a_width / 2;
+  numeric_height = a_height / 2;
+  keyboard_width = 0.98f * a_width;
+  keyboard_height = a_height / 2;
+  colors_width = 0.8f * a_width;
+  colors_height = a_height / 2;
+  edvalop_width = 0.8f * a_width;
+  edvalop_height = a_height / 2;
+  file_chooser_width = 0.8f * a_width;
+  file_chooser_height = a_height / 2;
+  list_width = a_width / 2;
+  list_height = a_height / 2;
 }
 
 // ---------------------------------------------------------------- row editing

@@ -23,6 +23,7 @@
 #include "panels/tarn/colors.hpp"
 #include "panels/tarn/edvalop.hpp"
 #include "panels/tarn/file_chooser.hpp"
+#include "panels/tarn/input_panel.hpp"
 #include "panels/tarn/keyboard.hpp"
 #include "panels/tarn/numeric.hpp"
 #include "sg/cbk.hpp"
@@ -39,14 +40,15 @@ namespace tarn {
 namespace sg {
 
 // One row: its label at the left, its value on a white button at the right.
-class entry : public kolm::sg::node {
+class entry : public input_panel<kolm::sg::node> {
  public:
   KOLM_CLASS("tarn::sg::entry", entry, kolm::sg::node)
   kolm::sg::node* copy() const override { return new entry(*this); }
-  void render(kolm::sg::render_action& action) override;
-  void pick(kolm::sg::pick_action& action) override;
-  void search(kolm::sg::search_action& action) override;
+  // a row adds nothing to a box: the form's box is its Ok button's
+  void bbox(kolm::sg::bbox_action&) override {}
   ~entry() override;
+  // 0.5 W x 0.1 H, a button row's height
+  void fit(float a_width, float a_height) override;
 
   // before the constructors, which need its type
   static const auto& s_fields() {
@@ -62,37 +64,28 @@ class entry : public kolm::sg::node {
   // first traversal
   entry(const entry& from);
 
-  // Rebuilds the label part and the value part from the fields; not virtual.
+  // Rebuilds the label part and the value part from the fields.
   void update_sg();
   // The label part: a separator placing a reference to label_text.
   kolm::sg::separator* create_label();
 
-  kolm::sg::sf<float> width;
-  kolm::sg::sf<float> height;
-  kolm::sg::sf_vec<kolm::colorf, float> back_color;  // not drawn
-  kolm::sg::sf_vec<kolm::colorf, float> front_color;
-  kolm::sg::sf_vec<kolm::colorf, float> border_color;
-  kolm::sg::sf_vec<kolm::colorf, float> arm_color;
+  // back_color is not drawn; cbks holds the edit callback, at most one
   kolm::sg::sf_string label;
   kolm::sg::sf_string value;
-  kolm::sg::sf<float> text_width_factor;
-  kolm::sg::sf<float> text_height_factor;
   kolm::sg::sf<float> label_width_factor;
   kolm::sg::sf_vec<kolm::colorf, float> label_back_color;
 
   text label_text;
   text_button value_button;
-  kolm::sg::cbks cbks;  // the edit callback, at most one
 
-  const kolm::sg::separator& parts() const { return m_sep; }
+  const kolm::sg::separator& parts() const { return keys(); }
 
  private:
   entry& operator=(const entry&) = delete;
-
-  kolm::sg::separator m_sep;
+  void rebuild(std::ostream&) override { update_sg(); }
 };
 
-class entries : public kolm::sg::base_list {
+class entries : public input_panel<kolm::sg::base_list> {
  public:
   using entry_type = kolm::sg::entry_type;
   static constexpr entry_type entry_uint = kolm::sg::entry_uint;
@@ -137,12 +130,11 @@ class entries : public kolm::sg::base_list {
   KOLM_CLASS_CAST(entries, kolm::sg::base_list)
   kolm::sg::node* copy() const override { return new entries(*this); }
   KOLM_CLASS_CLS()
-  void render(kolm::sg::render_action& action) override;
-  void pick(kolm::sg::pick_action& action) override;
-  // rebuilds first, as render and pick do: the page it measures is current
-  void bbox(kolm::sg::bbox_action& action) override;
-  void search(kolm::sg::search_action& action) override;
+  // render, pick, bbox and search rebuild first, then go to the switch: the
+  // page a box measures is current
   ~entries() override;
+  // the panels' shares of the window; the viewer lays the page out as a list
+  void fit(float a_width, float a_height) override;
 
   unsigned int number_of_items() const override;
   kolm::sg::node* create_item(std::ostream& a_out, unsigned int a_index) override;
@@ -225,8 +217,6 @@ class entries : public kolm::sg::base_list {
     void write_back(int a_child, const std::string& a_text);
   };
 
-  kolm::sg::sf<float> text_width_factor;
-  kolm::sg::sf<float> text_height_factor;
   kolm::sg::sf_string title;
   kolm::sg::mf_string labels;
   kolm::sg::mf_enum<entry_type> types;
@@ -261,7 +251,7 @@ class entries : public kolm::sg::base_list {
   tarn::sg::colors colors;
   tarn::sg::edvalop edvalop;
   tarn::sg::file_chooser file_chooser;
-  kolm::sg::cbks cbks;  // the caller's; the Ok button carries copies
+  // cbks, the caller's: the Ok button carries copies
 
   // the choice list offered in child 6, or null
   tarn::sg::list* choice_list() const;
@@ -270,11 +260,8 @@ class entries : public kolm::sg::base_list {
   entries& operator=(const entries&) = delete;
   unsigned int m_page_start;  // the first row of page_rows
 
-  void rebuild_if_touched(std::ostream& a_out) {
-    if (!touched()) return;
-    update_sg(a_out);
-    reset_touched();
-  }
+  void rebuild(std::ostream& a_out) override { update_sg(a_out); }
+  kolm::sg::node& graph() override { return panel_switch; }
   void configure_panels();
   // the page's switch: the page and every panel, the choices' holder empty
   void fill_switch();
