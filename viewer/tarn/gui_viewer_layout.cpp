@@ -208,10 +208,8 @@ bool fit_central_panel(const gui_viewer& v, kolm::sg::node& top, float W, float 
 // the central place: a separator with the matrix that places the top panel
 // of the stack, and a reference to it when the panel is shown
 void add_central_panel(const gui_viewer& v, kolm::sg::separator& menu, float W, float H, float bh) {
-  auto central = std::make_unique<kolm::sg::separator>();
-  kolm::sg::matrix& M = central->emplace<kolm::sg::matrix>();
-  kolm::sg::separator& place = *central;
-  menu.add(central.release());
+  kolm::sg::separator& place = menu.emplace<kolm::sg::separator>();
+  kolm::sg::matrix& M = place.emplace<kolm::sg::matrix>();
   if (v.panel_stack.empty() || !v.panel_stack.back()) return;
   kolm::sg::node& top = *v.panel_stack.back();
   if (fit_central_panel(v, top, W, H, bh, M)) place.emplace<kolm::sg::noderef>(top);
