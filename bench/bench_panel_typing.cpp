@@ -42,7 +42,7 @@ void BM_editor_press_after(benchmark::State& state) {
   tarn::sg::edvalop e;
   e.width = 1.9f;
   e.height = 1.5f;
-  tarn::sg::edvalop::_cbk plus(e, out, 26);
+  tarn::sg::edvalop::_cbk plus(e, out, tarn::sg::edvalop::code_plus);
   for (int64_t i = 0; i < state.range(0); ++i) plus.action();
   rebuild(e, out);
   for (auto _ : state) {
@@ -50,7 +50,7 @@ void BM_editor_press_after(benchmark::State& state) {
     rebuild(e, out);
   }
   std::size_t nodes = 0;
-  std::vector<const kolm::valop*> todo{e.root};
+  std::vector<const kolm::valop*> todo{e.root()};
   while (!todo.empty()) {
     const kolm::valop* v = todo.back();
     todo.pop_back();

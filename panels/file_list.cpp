@@ -40,7 +40,9 @@ bool list_files(std::ostream& a_out, const std::vector<std::string>& a_dirs, con
     }
     for (const std::string& n : names) {
       if (n == "." || n == ".." || !file_name_matches(n, a_patterns)) continue;
-      std::string path = d + "/" + n;
+      std::string path = d;
+      path += '/';
+      path += n;
       if (seen_paths.insert(path).second) a_files.push_back(std::move(path));
     }
   }

@@ -2,13 +2,8 @@
 
 #include <sstream>
 
-#include "panels/input_panel.hpp"
 #include "panels/tarn/panel_keys.hpp"
-#include "sg/pick_action.hpp"
-#include "sg/render_action.hpp"
-#include "sg/search_action.hpp"
 #include "style/style_colormap.hpp"
-#include "widgets/base_button.hpp"
 #include "widgets/tarn/text_button.hpp"
 
 namespace tarn {
@@ -23,46 +18,9 @@ const std::string& colors::s_enter() {
   return s_v;
 }
 
-colors::colors()
-    : width(1.0f),
-      height(1.0f),
-      back_color(kolm::colorf(1.0f, 1.0f, 1.0f)),
-      front_color(kolm::colorf(0.0f, 0.0f, 0.0f)),
-      border_color(kolm::colorf(0.0f, 0.0f, 0.0f)),
-      arm_color(kolm::sg::button_arm_grey()),
-      value(std::string()),
-      text_width_factor(0.9f),
-      text_height_factor(0.9f) {
-  add_fields();
-}
-
-colors::colors(const colors& from)
-    : kolm::sg::node(from),
-      width(from.width),
-      height(from.height),
-      back_color(from.back_color),
-      front_color(from.front_color),
-      border_color(from.border_color),
-      arm_color(from.arm_color),
-      value(from.value),
-      text_width_factor(from.text_width_factor),
-      text_height_factor(from.text_height_factor),
-      cbks(from.cbks) {
-  add_fields();
-}
-
-colors::~colors() { m_sep.clear(); }
-
-void colors::add_fields() {
-  add_field(&width);
-  add_field(&height);
-  add_field(&back_color);
-  add_field(&front_color);
-  add_field(&border_color);
-  add_field(&arm_color);
-  add_field(&value);
-  add_field(&text_width_factor);
-  add_field(&text_height_factor);
+void colors::fit(float a_width, float a_height) {
+  width = 0.8f * a_width;
+  height = 0.5f * a_height;
 }
 
 namespace {
@@ -89,7 +47,6 @@ void colors::update_sg(std::ostream& a_out) {
   const unsigned int N = static_cast<unsigned int>(table.size());
   const float u = W / 11.0f;
   const float h = H * 0.125f;
-  const panel_look look = look_of(*this);
 
   for (unsigned int r = 0; r < 6; ++r) {
     for (unsigned int c = 0; c < 11; ++c) {
@@ -102,41 +59,24 @@ void colors::update_sg(std::ostream& a_out) {
         continue;
       }
       const kolm::colorf& rgb = it->second.second;
-      text_button& b = add_key(m_sep, look, u / 2.0f - W / 2.0f + float(c) * u, H / 2.0f - 1.5f * h - float(r) * h, u,
-                               h, std::string());
+      text_button& b =
+          add_key(u / 2.0f - W / 2.0f + float(c) * u, H / 2.0f - 1.5f * h - float(r) * h, u, h, std::string());
       b.back_color = rgb;
       b.cbks.add(new button_cbk(*this, color_text(rgb, it->second.first)));
     }
   }
 
-  add_result_line(m_sep, look, 0.0f, H / 2.0f - h / 2.0f, W, h, value.value());
+  add_result_line(0.0f, H / 2.0f - h / 2.0f, W, h, value.value());
 
-  text_button& clear = add_key(m_sep, look, u / 2.0f - W / 2.0f, h / 2.0f - H / 2.0f, u, h, s_clear());
+  text_button& clear = add_key(u / 2.0f - W / 2.0f, h / 2.0f - H / 2.0f, u, h, s_clear());
   clear.cbks.add(new button_cbk(*this, s_clear()));
-  text_button& ok = add_key(m_sep, look, W / 2.0f - u / 2.0f, h / 2.0f - H / 2.0f, u, h, s_enter());
-  kolm::sg::append_copies(cbks, ok.cbks);
+  add_ok_key(W / 2.0f - u / 2.0f, h / 2.0f - H / 2.0f, u, h, s_enter());
 }
 
-void colors::render(kolm::sg::render_action& action) {
-  update_if_touched(action.out());
-  m_sep.render(action);
-}
-
-void colors::pick(kolm::sg::pick_action& action) {
-  update_if_touched(action.out());
-  m_sep.pick(action);
-}
-
-void colors::search(kolm::sg::search_action& action) {
-  kolm::sg::node::search(action);
-  if (action.done()) return;
-  update_if_touched(action.out());
-  m_sep.group::search(action);
-}
-
-int colors::button_cbk::action() {
+template <>
+int key_cbk<colors>::action() {
   if (!panel) return 0;
-  panel->value = label == s_clear() ? std::string() : label;
+  panel->value = label == colors::s_clear() ? std::string() : label;
   return 1;
 }
 

@@ -12,29 +12,35 @@
 
 #include "core/class_name.hpp"
 #include "core/colorf.hpp"
-#include "sg/cbk.hpp"
+#include "panels/tarn/input_panel.hpp"
 #include "sg/field.hpp"
-#include "sg/group.hpp"
+#include "sg/field_table.hpp"
 #include "sg/node.hpp"
 
 namespace tarn {
 namespace sg {
 
-class colors : public kolm::sg::node {
+class colors : public input_panel<kolm::sg::node> {
  public:
   KOLM_CLASS_NAME("tarn::sg::colors")
   KOLM_CLASS_CAST(colors, kolm::sg::node)
   kolm::sg::node* copy() const override { return new colors(*this); }
   KOLM_CLASS_CLS()
-  void render(kolm::sg::render_action& action) override;
-  void pick(kolm::sg::pick_action& action) override;
-  void search(kolm::sg::search_action& action) override;
-  ~colors() override;
+  ~colors() override {}
 
-  colors();
+ private:
+  static const auto& s_fields() {
+    static const kolm::sg::field_table t(&colors::width, &colors::height, &colors::back_color, &colors::front_color,
+                                         &colors::border_color, &colors::arm_color, &colors::value,
+                                         &colors::text_width_factor, &colors::text_height_factor);
+    return t;
+  }
+
+ public:
+  colors() : value(std::string()) { s_fields().add_to(*this); }
   // same field values and copies of the callbacks; built at its first
   // traversal
-  colors(const colors& from);
+  colors(const colors& from) : input_panel(from), value(from.value) { s_fields().add_copies(*this, from); }
 
   static const std::string& s_clear();
   static const std::string& s_enter();
@@ -46,51 +52,22 @@ class colors : public kolm::sg::node {
   // Rebuilds the swatches and keys from the fields; not virtual. The stream
   // gets the line of a missing table index.
   void update_sg(std::ostream& a_out);
+  // 0.8 of the window's width, half its height
+  void fit(float a_width, float a_height) override;
 
   // A swatch or the "C" key: value becomes the label, or empty for "C".
-  class button_cbk : public kolm::sg::cbk {
-   public:
-    // 1: redraw
-    int action() override;
-    kolm::sg::cbk* copy() const override { return new button_cbk(*this); }
-    ~button_cbk() override {}
+  using button_cbk = key_cbk<colors>;
 
-    button_cbk(colors& a_panel, const std::string& a_label) : panel(&a_panel), label(a_label) {}
-    button_cbk(const button_cbk&) = default;
-
-    colors* panel;  // not owned
-    std::string label;
-
-   private:
-    button_cbk& operator=(const button_cbk&) = delete;
-  };
-
-  kolm::sg::sf<float> width;
-  kolm::sg::sf<float> height;
-  kolm::sg::sf_vec<kolm::colorf, float> back_color;
-  kolm::sg::sf_vec<kolm::colorf, float> front_color;
-  kolm::sg::sf_vec<kolm::colorf, float> border_color;
-  kolm::sg::sf_vec<kolm::colorf, float> arm_color;
   kolm::sg::sf_string value;
-  kolm::sg::sf<float> text_width_factor;
-  kolm::sg::sf<float> text_height_factor;
-
-  kolm::sg::cbks cbks;  // run through copies by the Ok key
-
-  // the swatches, the result line and the keys, rebuilt by update_sg
-  const kolm::sg::separator& keys() const { return m_sep; }
 
  private:
   colors& operator=(const colors&) = delete;
-  void add_fields();
-  void update_if_touched(std::ostream& a_out) {
-    if (!touched()) return;
-    update_sg(a_out);
-    reset_touched();
-  }
-
-  kolm::sg::separator m_sep;
+  void rebuild(std::ostream& a_out) override { update_sg(a_out); }
 };
+
+// 1: redraw
+template <>
+int key_cbk<colors>::action();
 
 }  // namespace sg
 }  // namespace tarn

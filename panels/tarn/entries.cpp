@@ -1,6 +1,6 @@
 #include "panels/tarn/entries.hpp"
 
-#include <sstream>
+#include <memory>
 
 #include "core/mat4.hpp"
 #include "panels/input_panel.hpp"
@@ -44,57 +44,19 @@ void one_line(text& a_text, const std::string& a_line) {
 
 // ---------------------------------------------------------------- the row
 
-entry::entry()
-    : width(1.0f),
-      height(1.0f),
-      back_color(white),
-      front_color(black),
-      border_color(black),
-      arm_color(kolm::sg::button_arm_grey()),
-      label(std::string()),
-      value(std::string()),
-      text_width_factor(0.9f),
-      text_height_factor(0.9f),
-      label_width_factor(0.6f),
-      label_back_color(white) {
-  add_fields();
+entry::entry() : label(std::string()), value(std::string()), label_width_factor(0.6f), label_back_color(white) {
+  s_fields().add_to(*this);
 }
 
-entry::entry(const entry& from)
-    : kolm::sg::node(from),
-      width(from.width),
-      height(from.height),
-      back_color(from.back_color),
-      front_color(from.front_color),
-      border_color(from.border_color),
-      arm_color(from.arm_color),
-      label(from.label),
-      value(from.value),
-      text_width_factor(from.text_width_factor),
-      text_height_factor(from.text_height_factor),
-      label_width_factor(from.label_width_factor),
-      label_back_color(from.label_back_color),
-      cbks(from.cbks) {
-  add_fields();
+entry::entry(const entry& from) : input_panel(from) { s_fields().add_copies(*this, from); }
+
+void entry::fit(float a_width, float a_height) {
+  width = 0.5f * a_width;
+  height = 0.1f * a_height;
 }
 
 // the references in the separator go before the widgets they refer to
 entry::~entry() { m_sep.clear(); }
-
-void entry::add_fields() {
-  add_field(&width);
-  add_field(&height);
-  add_field(&back_color);
-  add_field(&front_color);
-  add_field(&border_color);
-  add_field(&arm_color);
-  add_field(&label);
-  add_field(&value);
-  add_field(&text_width_factor);
-  add_field(&text_height_factor);
-  add_field(&label_width_factor);
-  add_field(&label_back_color);
-}
 
 kolm::sg::separator* entry::create_label() {
   const float w = width.value();
@@ -141,39 +103,10 @@ void entry::update_sg() {
   m_sep.add(value_part);
 }
 
-void entry::render(kolm::sg::render_action& action) {
-  if (touched()) {
-    update_sg();
-    reset_touched();
-  }
-  m_sep.render(action);
-}
-
-void entry::pick(kolm::sg::pick_action& action) {
-  if (touched()) {
-    update_sg();
-    reset_touched();
-  }
-  m_sep.pick(action);
-}
-
-void entry::search(kolm::sg::search_action& action) {
-  kolm::sg::node::search(action);
-  if (action.done()) return;
-  if (touched()) {
-    update_sg();
-    reset_touched();
-  }
-  m_sep.group::search(action);
-}
-
 // ---------------------------------------------------------------- the form
 
 entries::entries()
-    : base_list(),
-      text_width_factor(0.9f),
-      text_height_factor(0.9f),
-      title(std::string()),
+    : title(std::string()),
       numeric_width(1.0f),
       numeric_height(1.0f),
       keyboard_width(1.0f),
@@ -191,39 +124,13 @@ entries::entries()
       label_back_color(white),
       edit_index(-1),
       m_page_start(0) {
-  add_fields();
-  panel_switch.which = 0;
+  s_fields().add_to(*this);
+  panel_switch.which = child_page;
 }
 
 entries::entries(const entries& from)
-    : base_list(from),
-      text_width_factor(from.text_width_factor),
-      text_height_factor(from.text_height_factor),
-      title(from.title),
-      labels(from.labels),
-      types(from.types),
-      opts(from.opts),
-      values(from.values),
-      numeric_width(from.numeric_width),
-      numeric_height(from.numeric_height),
-      keyboard_width(from.keyboard_width),
-      keyboard_height(from.keyboard_height),
-      colors_width(from.colors_width),
-      colors_height(from.colors_height),
-      edvalop_width(from.edvalop_width),
-      edvalop_height(from.edvalop_height),
-      file_chooser_width(from.file_chooser_width),
-      file_chooser_height(from.file_chooser_height),
-      list_width(from.list_width),
-      list_height(from.list_height),
-      list_visible_items(from.list_visible_items),
-      label_width_factor(from.label_width_factor),
-      label_back_color(from.label_back_color),
-      valops(from.valops),
-      edit_index(from.edit_index),
-      cbks(from.cbks),
-      m_page_start(0) {
-  add_fields();
+    : input_panel(from), valops(from.valops), edit_index(from.edit_index), m_page_start(0) {
+  s_fields().add_copies(*this, from);
   panel_switch.which = from.panel_switch.which.value();
 }
 
@@ -236,148 +143,116 @@ entries::~entries() {
   item_refs.clear();
 }
 
-void entries::add_fields() {
-  add_field(&text_width_factor);
-  add_field(&text_height_factor);
-  add_field(&title);
-  add_field(&labels);
-  add_field(&types);
-  add_field(&opts);
-  add_field(&values);
-  add_field(&numeric_width);
-  add_field(&numeric_height);
-  add_field(&keyboard_width);
-  add_field(&keyboard_height);
-  add_field(&colors_width);
-  add_field(&colors_height);
-  add_field(&edvalop_width);
-  add_field(&edvalop_height);
-  add_field(&file_chooser_width);
-  add_field(&file_chooser_height);
-  add_field(&list_width);
-  add_field(&list_height);
-  add_field(&list_visible_items);
-  add_field(&label_width_factor);
-  add_field(&label_back_color);
+void entries::add_row(const kolm::sg::entry_row& a_row) {
+  labels.add(a_row.label);
+  types.add(a_row.type);
+  values.add(a_row.value);
+  opts.add(a_row.opts);
+  valops.push_back(a_row.expression);
 }
 
-std::string entries::float_text(float a_value) {
-  std::ostringstream s;
-  s << double(a_value);
-  return s.str();
-}
-
-void entries::add_row(const std::string& a_label, entry_type a_type, const std::string& a_value,
-                      const std::vector<std::string>& a_choices) {
-  labels.add(a_label);
-  types.add(a_type);
-  values.add(a_value);
-  opts.add(a_choices);
-  valops.push_back(kolm::valop(kolm::valop::number_leaf, 0.0));
+kolm::sg::entry_row entries::row(unsigned int a_index) const {
+  const auto at = [a_index](const auto& a_list, const auto& a_none) {
+    return a_index < a_list.size() ? a_list[a_index] : a_none;
+  };
+  kolm::sg::entry_row r(at(labels.values(), std::string()), at(types.values(), entry_type(-1)),
+                        at(values.values(), std::string()), at(opts.values(), std::vector<std::string>()));
+  if (a_index < valops.size()) r.expression = valops[a_index];
+  return r;
 }
 
 void entries::add_uint(const std::string& a_label, unsigned int a_value) {
-  add_row(a_label, entry_uint, std::to_string(a_value), std::vector<std::string>());
+  add_row(kolm::sg::entry_row(a_label, entry_uint, std::to_string(a_value)));
 }
 
 void entries::add_float(const std::string& a_label, float a_value) {
-  add_row(a_label, entry_float, float_text(a_value), std::vector<std::string>());
+  add_row(kolm::sg::entry_row(a_label, entry_float, float_text(a_value)));
 }
 
 void entries::add_bool(const std::string& a_label, bool a_value) {
-  add_row(a_label, entry_bool, a_value ? "true" : "false", std::vector<std::string>());
+  add_row(kolm::sg::entry_row(a_label, entry_bool, a_value ? "true" : "false"));
 }
 
 void entries::add_color(const std::string& a_label, const kolm::colorf& a_value) {
-  add_row(a_label, entry_color, float_text(a_value.r()) + " " + float_text(a_value.g()) + " " + float_text(a_value.b()),
-          std::vector<std::string>());
+  add_row(kolm::sg::entry_row(a_label, entry_color, kolm::sg::entry_color_text(a_value)));
 }
 
 void entries::add_opts(const std::string& a_label, const std::string& a_value,
                        const std::vector<std::string>& a_choices) {
-  add_row(a_label, entry_opts, a_value, a_choices);
+  add_row(kolm::sg::entry_row(a_label, entry_opts, a_value, a_choices));
 }
 
 unsigned int entries::number_of_items() const { return static_cast<unsigned int>(labels.values().size()); }
 
 kolm::sg::node* entries::create_item(std::ostream& a_out, unsigned int a_index) {
-  entry* row = nullptr;
-  kolm::sg::separator* sep = create_entry(a_out, a_index, row);
-  page_rows.push_back(row);
-  row->update_sg();  // its texts exist now, for the common text height
-  row->reset_touched();
-  item_refs.add(new kolm::sg::noderef(row->label_text));
-  const entry_type t = a_index < types.values().size() ? types.values()[a_index] : entry_type(-1);
-  if (t == entry_uint || t == entry_int || t == entry_bool) item_refs.add(new kolm::sg::noderef(row->value_button));
+  entry* node = nullptr;
+  kolm::sg::separator* sep = create_entry(a_out, a_index, node);
+  page_rows.push_back(node);
+  node->update_sg();  // its texts exist now, for the common text height
+  node->reset_touched();
+  item_refs.emplace<kolm::sg::noderef>(node->label_text);
+  if (kolm::sg::shares_text_height(row(a_index).type)) item_refs.emplace<kolm::sg::noderef>(node->value_button);
   return sep;
 }
 
-std::vector<std::string> entries::choices_of(unsigned int a_index) const {
-  if (a_index >= types.values().size()) return std::vector<std::string>();
-  if (types.values()[a_index] == entry_bool) return std::vector<std::string>{"true", "false"};
-  if (types.values()[a_index] == entry_opts && a_index < opts.values().size()) return opts.values()[a_index];
-  return std::vector<std::string>();
+namespace {
+
+// the code that opens the editor of the row's value, or -1
+int open_code_of(kolm::sg::entry_type a_type) {
+  switch (kolm::sg::editor_of(a_type)) {
+    case kolm::sg::editor_number: return entries::code_open_numeric;
+    case kolm::sg::editor_text: return entries::code_open_keyboard;
+    case kolm::sg::editor_color: return entries::code_open_colors;
+    case kolm::sg::editor_expression: return entries::code_open_edvalop;
+    case kolm::sg::editor_file: return entries::code_open_file;
+    case kolm::sg::editor_choice: return entries::code_offer_choices;
+    default: return -1;
+  }
 }
+
+}  // namespace
 
 kolm::sg::separator* entries::create_entry(std::ostream& a_out, unsigned int a_index, entry*& a_row) {
-  entry* row = new entry;
-  row->front_color = front_color.value();
-  row->back_color = back_color.value();
-  row->border_color = border_color.value();
-  row->arm_color = arm_color.value();
-  row->text_width_factor = text_width_factor.value();
-  row->text_height_factor = text_height_factor.value();
-  row->label_width_factor = label_width_factor.value();
-  row->label_back_color = label_back_color.value();
+  const kolm::sg::entry_row r = row(a_index);
+  auto sep = std::make_unique<kolm::sg::separator>();
+  entry& node = sep->emplace<entry>();
+  node.front_color = front_color.value();
+  node.back_color = back_color.value();
+  node.border_color = border_color.value();
+  node.arm_color = arm_color.value();
+  node.text_width_factor = text_width_factor.value();
+  node.text_height_factor = text_height_factor.value();
+  node.label_width_factor = label_width_factor.value();
+  node.label_back_color = label_back_color.value();
   // the base list's column and row: a visible-rows count that wraps gives
   // rows of no height, never a division by zero
-  row->width = witem();
-  row->height = row_height();
-  row->label = a_index < labels.values().size() ? labels.values()[a_index] : std::string();
-  row->value = a_index < values.values().size() ? values.values()[a_index] : std::string();
-
-  int code = -1;
-  if (a_index < types.values().size()) {
-    switch (types.values()[a_index]) {
-      case entry_uint:
-      case entry_int:
-      case entry_float:
-      case entry_ip: code = 0; break;
-      case entry_string: code = 2; break;
-      case entry_color: code = 4; break;
-      case entry_function: code = 6; break;
-      case entry_file: code = 8; break;
-      case entry_bool:
-      case entry_opts: code = 10; break;
-      default: break;
-    }
-  }
-  if (code >= 0) row->cbks.add(new _cbk(code, *this, a_out, row, a_index, choices_of(a_index)));
-
-  kolm::sg::separator* sep = new kolm::sg::separator;
-  sep->add(row);
-  a_row = row;
-  return sep;
+  node.width = witem();
+  node.height = row_height();
+  node.label = r.label;
+  node.value = r.value;
+  const int code = open_code_of(r.type);
+  if (code >= 0) node.cbks.add(new _cbk(code, *this, a_out, &node, a_index, kolm::sg::choices_of(r)));
+  a_row = &node;
+  return sep.release();
 }
 
 kolm::sg::separator* entries::create_ok() {
-  kolm::sg::separator* sep = new kolm::sg::separator;
-  text_button* b = new text_button;
-  b->width = witem();
-  b->height = row_height();
-  b->back_color = back_color.value();
-  b->border_color = border_color.value();
-  b->color = front_color.value();
-  b->arm_color = arm_color.value();
-  one_line(*b, "Ok");
-  b->width_factor = text_width_factor.value();
-  b->height_factor = text_height_factor.value();
-  b->hjust = kolm::sg::center;
-  b->scale_to_fit = false;
-  b->cbks.clear();
-  kolm::sg::append_copies(cbks, b->cbks);
-  sep->add(b);
-  return sep;
+  auto sep = std::make_unique<kolm::sg::separator>();
+  text_button& b = sep->emplace<text_button>();
+  b.width = witem();
+  b.height = row_height();
+  b.back_color = back_color.value();
+  b.border_color = border_color.value();
+  b.color = front_color.value();
+  b.arm_color = arm_color.value();
+  one_line(b, "Ok");
+  b.width_factor = text_width_factor.value();
+  b.height_factor = text_height_factor.value();
+  b.hjust = kolm::sg::center;
+  b.scale_to_fit = false;
+  b.cbks.clear();
+  kolm::sg::append_copies(cbks, b.cbks);
+  return sep.release();
 }
 
 kolm::sg::node* entries::create_cancel() { return create_ok(); }
@@ -393,32 +268,19 @@ entry* entries::page_row(unsigned int a_index) const {
 }
 
 tarn::sg::list* entries::choice_list() const {
-  if (panel_switch.children().size() < 7) return nullptr;
-  const kolm::sg::group* g = static_cast<const kolm::sg::group*>(panel_switch.children()[6]);
+  if (panel_switch.children().size() <= child_choices) return nullptr;
+  const kolm::sg::group* g = static_cast<const kolm::sg::group*>(panel_switch.children()[child_choices]);
   if (g->children().empty()) return nullptr;
   return static_cast<tarn::sg::list*>(g->children()[0]->cast(tarn::sg::list::s_class()));
 }
 
-kolm::sg::number_type entries::number_type_of(unsigned int a_index) const {
-  if (a_index >= types.values().size()) return kolm::sg::number_real;
-  switch (types.values()[a_index]) {
-    case entry_uint: return kolm::sg::number_uint;
-    case entry_int: return kolm::sg::number_int;
-    case entry_ip: return kolm::sg::number_ip;
-    default: return kolm::sg::number_real;
-  }
-}
-
 void entries::reset_editor(const kolm::valop& a_tree) {
-  kolm::valop* tree = new kolm::valop(a_tree);
-  delete edvalop.root;
-  edvalop.root = tree;
-  edvalop.curop = tree;
+  edvalop.edit.reset(a_tree);
   edvalop.width.touch();
 }
 
 void entries::configure_panels() {
-  const panel_look look = look_of(*this);
+  const panel_look look = this->look();
   set_look(numeric, look);
   numeric.width = numeric_width.value();
   numeric.height = numeric_height.value();
@@ -456,27 +318,89 @@ void entries::configure_panels() {
 }
 
 void entries::offer_choices(std::ostream& a_out, unsigned int a_index, const std::vector<std::string>& a_choices) {
-  panel_switch.which = 6;
+  panel_switch.which = child_choices;
   edit_index = static_cast<int>(a_index);
-  if (panel_switch.children().size() < 7) return;
-  kolm::sg::group* holder = static_cast<kolm::sg::group*>(panel_switch.children()[6]);
+  if (panel_switch.children().size() <= child_choices) return;
+  kolm::sg::group* holder = static_cast<kolm::sg::group*>(panel_switch.children()[child_choices]);
   holder->clear();
   if (a_choices.empty()) return;
-  tarn::sg::list* l = new tarn::sg::list;
-  l->width = list_width.value();
-  l->height = list_height.value();
-  l->arrow_width = list_width.value() * 0.1f;
-  l->common_text_height = true;
-  l->visible_items = list_visible_items.value();
-  l->back_color = back_color.value();
-  l->border_color = border_color.value();
-  l->front_color = front_color.value();
-  l->arm_color = arm_color.value();
-  l->text_height_factor = 0.5f;
+  tarn::sg::list& l = holder->emplace<tarn::sg::list>();
+  l.width = list_width.value();
+  l.height = list_height.value();
+  l.arrow_width = list_width.value() * 0.1f;
+  l.common_text_height = true;
+  l.visible_items = list_visible_items.value();
+  l.back_color = back_color.value();
+  l.border_color = border_color.value();
+  l.front_color = front_color.value();
+  l.arm_color = arm_color.value();
+  l.text_height_factor = 0.5f;
   for (const std::string& c : a_choices) {
-    l->add(c, new _cbk(11, *this, a_out, page_row(a_index), a_index, std::vector<std::string>(1, c)), false);
+    l.add(c, new _cbk(code_choice_done, *this, a_out, page_row(a_index), a_index, std::vector<std::string>(1, c)),
+          false);
   }
-  holder->add(l);
+}
+
+void entries::fill_switch() {
+  panel_switch.emplace<kolm::sg::noderef>(list_sep);
+  panel_switch.emplace<kolm::sg::noderef>(numeric);
+  panel_switch.emplace<kolm::sg::noderef>(keyboard);
+  panel_switch.emplace<kolm::sg::noderef>(colors);
+  panel_switch.emplace<kolm::sg::noderef>(edvalop);
+  panel_switch.emplace<kolm::sg::noderef>(file_chooser);
+  panel_switch.emplace<kolm::sg::separator>();
+}
+
+std::string entries::typed_in(int a_child) const {
+  switch (a_child) {
+    case child_numeric: return numeric.value.value();
+    case child_keyboard: return keyboard.value.value();
+    case child_colors: return colors.value.value();
+    case child_file_chooser: return file_chooser.value.value();
+    default: return std::string();
+  }
+}
+
+void entries::reopen_panel(std::ostream& a_out, int a_child, const std::string& a_typed, const kolm::valop& a_tree) {
+  if (a_child < child_numeric || a_child > child_choices) return;
+  // A panel open for a row that is not on this page (the rows changed, or
+  // a resize moved the page) has nothing to write into: it is closed.
+  entry* node = edit_index >= 0 ? page_row(static_cast<unsigned int>(edit_index)) : nullptr;
+  if (!node) {
+    panel_switch.which = child_page;
+    edit_index = -1;
+    return;
+  }
+  const unsigned int index = static_cast<unsigned int>(edit_index);
+  const std::vector<std::string> none;
+  switch (a_child) {
+    case child_numeric:
+      numeric.type = number_type_of(index);
+      numeric.value = a_typed;
+      numeric.cbks.add(new _cbk(code_numeric_done, *this, a_out, node, index, none));
+      numeric.value.touch();
+      break;
+    case child_keyboard:
+      keyboard.value = a_typed;
+      keyboard.cbks.add(new _cbk(code_keyboard_done, *this, a_out, node, index, none));
+      keyboard.value.touch();
+      break;
+    case child_colors:
+      colors.value = a_typed;
+      colors.cbks.add(new _cbk(code_colors_done, *this, a_out, node, index, none));
+      colors.value.touch();
+      break;
+    case child_edvalop:
+      reset_editor(a_tree);
+      edvalop.cbks.add(new _cbk(code_edvalop_done, *this, a_out, node, index, none));
+      break;
+    case child_file_chooser:
+      file_chooser.value = a_typed;
+      file_chooser.cbks.add(new _cbk(code_file_done, *this, a_out, node, index, none));
+      file_chooser.renew_owner_copies();
+      break;
+    default: offer_choices(a_out, index, choices_of(index)); break;
+  }
 }
 
 void entries::update_sg(std::ostream& a_out) {
@@ -497,89 +421,31 @@ void entries::update_sg(std::ostream& a_out) {
 
   // the panel part: what is open stays open, with what was typed
   const int shown_child = panel_switch.which.value();
-  const std::string numeric_value = numeric.value.value();
-  const std::string keyboard_value = keyboard.value.value();
-  const std::string colors_value = colors.value.value();
-  const std::string file_value = file_chooser.value.value();
-  const kolm::valop edvalop_root =
-      edvalop.root ? kolm::valop(*edvalop.root) : kolm::valop(kolm::valop::number_leaf, 0.0);
+  const std::string typed = typed_in(shown_child);
+  const kolm::valop tree(*edvalop.root());
 
   panel_switch.clear();
   if (!shown) return;
 
   configure_panels();
-
-  panel_switch.add(new kolm::sg::noderef(list_sep));
-  panel_switch.add(new kolm::sg::noderef(numeric));
-  panel_switch.add(new kolm::sg::noderef(keyboard));
-  panel_switch.add(new kolm::sg::noderef(colors));
-  panel_switch.add(new kolm::sg::noderef(edvalop));
-  panel_switch.add(new kolm::sg::noderef(file_chooser));
-  panel_switch.add(new kolm::sg::separator);
+  fill_switch();
   panel_switch.which = shown_child;
-
-  if (shown_child < 1 || shown_child > 6) return;
-  // A panel open for a row that is not on this page (the rows changed, or
-  // a resize moved the page) has nothing to write into: it is closed.
-  entry* row = edit_index >= 0 ? page_row(static_cast<unsigned int>(edit_index)) : nullptr;
-  if (!row) {
-    panel_switch.which = 0;
-    edit_index = -1;
-    return;
-  }
-  const unsigned int index = static_cast<unsigned int>(edit_index);
-  const std::vector<std::string> none;
-  switch (shown_child) {
-    case 1:
-      numeric.type = number_type_of(index);
-      numeric.value = numeric_value;
-      numeric.cbks.add(new _cbk(1, *this, a_out, row, index, none));
-      numeric.value.touch();
-      break;
-    case 2:
-      keyboard.value = keyboard_value;
-      keyboard.cbks.add(new _cbk(3, *this, a_out, row, index, none));
-      keyboard.value.touch();
-      break;
-    case 3:
-      colors.value = colors_value;
-      colors.cbks.add(new _cbk(5, *this, a_out, row, index, none));
-      colors.value.touch();
-      break;
-    case 4:
-      reset_editor(edvalop_root);
-      edvalop.cbks.add(new _cbk(7, *this, a_out, row, index, none));
-      break;
-    case 5:
-      file_chooser.value = file_value;
-      file_chooser.cbks.add(new _cbk(9, *this, a_out, row, index, none));
-      file_chooser.renew_owner_copies();
-      break;
-    case 6: offer_choices(a_out, index, choices_of(index)); break;
-    default: break;
-  }
+  reopen_panel(a_out, shown_child, typed, tree);
 }
 
-void entries::render(kolm::sg::render_action& action) {
-  rebuild_if_touched(action.out());
-  panel_switch.render(action);
-}
-
-void entries::pick(kolm::sg::pick_action& action) {
-  rebuild_if_touched(action.out());
-  panel_switch.pick(action);
-}
-
-void entries::bbox(kolm::sg::bbox_action& action) {
-  rebuild_if_touched(action.out());
-  panel_switch.bbox(action);
-}
-
-void entries::search(kolm::sg::search_action& action) {
-  kolm::sg::node::search(action);
-  if (action.done()) return;
-  rebuild_if_touched(action.out());
-  panel_switch.search(action);
+void entries::fit(float a_width, float a_height) {
+  numeric_width = a_width / 2;
+  numeric_height = a_height / 2;
+  keyboard_width = 0.98f * a_width;
+  keyboard_height = a_height / 2;
+  colors_width = 0.8f * a_width;
+  colors_height = a_height / 2;
+  edvalop_width = 0.8f * a_width;
+  edvalop_height = a_height / 2;
+  file_chooser_width = 0.8f * a_width;
+  file_chooser_height = a_height / 2;
+  list_width = a_width / 2;
+  list_height = a_height / 2;
 }
 
 // ---------------------------------------------------------------- row editing
@@ -605,60 +471,52 @@ void entries::_cbk::write_back(int a_child, const std::string& a_text) {
   f.edit_index = -1;
 }
 
+template <class Panel>
+void entries::_cbk::open_panel(Panel& a_panel, int a_done_code, int a_child) {
+  a_panel.cbks.clear();
+  a_panel.value = std::string();
+  a_panel.cbks.add(new _cbk(a_done_code, *form, *out, form->page_row(index), index, choices));
+  a_panel.value.touch();
+  open(a_child);
+}
+
 int entries::_cbk::action() {
   if (!form || !out) return 1;
   entries& f = *form;
-  tarn::sg::entry* row = f.page_row(index);
   switch (code()) {
-    case 0:
+    case code_open_numeric:
       f.numeric.type = f.number_type_of(index);
-      f.numeric.cbks.clear();
-      f.numeric.value = std::string();
-      f.numeric.cbks.add(new _cbk(1, f, *out, row, index, choices));
-      f.numeric.value.touch();
-      open(1);
+      open_panel(f.numeric, code_numeric_done, child_numeric);
       break;
-    case 2:
-      f.keyboard.cbks.clear();
-      f.keyboard.value = std::string();
-      f.keyboard.cbks.add(new _cbk(3, f, *out, row, index, choices));
-      f.keyboard.value.touch();
-      open(2);
-      break;
-    case 4:
-      f.colors.cbks.clear();
-      f.colors.value = std::string();
-      f.colors.cbks.add(new _cbk(5, f, *out, row, index, choices));
-      f.colors.value.touch();
-      open(3);
-      break;
-    case 6:
+    case code_open_keyboard: open_panel(f.keyboard, code_keyboard_done, child_keyboard); break;
+    case code_open_colors: open_panel(f.colors, code_colors_done, child_colors); break;
+    case code_open_edvalop:
       f.edvalop.cbks.clear();
       f.reset_editor(kolm::valop(kolm::valop::number_leaf, 0.0));
-      f.edvalop.cbks.add(new _cbk(7, f, *out, row, index, choices));
-      open(4);
+      f.edvalop.cbks.add(new _cbk(code_edvalop_done, f, *out, f.page_row(index), index, choices));
+      open(child_edvalop);
       break;
-    case 8:
+    case code_open_file:
       f.file_chooser.cbks.clear();
       f.file_chooser.value = std::string();
-      f.file_chooser.cbks.add(new _cbk(9, f, *out, row, index, choices));
+      f.file_chooser.cbks.add(new _cbk(code_file_done, f, *out, f.page_row(index), index, choices));
       f.file_chooser.initialize(*out);
       f.file_chooser.value.touch();
-      open(5);
+      open(child_file_chooser);
       break;
-    case 1: write_back(1, f.numeric.value.value()); break;
-    case 3: write_back(2, f.keyboard.value.value()); break;
-    case 5: write_back(3, f.colors.value.value()); break;
-    case 7:
-      if (open_for_me(4) && f.edvalop.root) {
-        if (index < f.valops.size()) f.valops[index] = *f.edvalop.root;
+    case code_numeric_done: write_back(child_numeric, f.numeric.value.value()); break;
+    case code_keyboard_done: write_back(child_keyboard, f.keyboard.value.value()); break;
+    case code_colors_done: write_back(child_colors, f.colors.value.value()); break;
+    case code_edvalop_done:
+      if (open_for_me(child_edvalop)) {
+        if (index < f.valops.size()) f.valops[index] = *f.edvalop.root();
         kolm::valop2s writer;
-        write_back(4, writer.visit(*f.edvalop.root) ? writer.out() : std::string("?"));
+        write_back(child_edvalop, writer.visit(*f.edvalop.root()) ? writer.out() : std::string("?"));
       }
       break;
-    case 9: write_back(5, f.file_chooser.value.value()); break;
-    case 10: f.offer_choices(*out, index, choices); break;
-    case 11: write_back(6, choices.empty() ? std::string() : choices[0]); break;
+    case code_file_done: write_back(child_file_chooser, f.file_chooser.value.value()); break;
+    case code_offer_choices: f.offer_choices(*out, index, choices); break;
+    case code_choice_done: write_back(child_choices, choices.empty() ? std::string() : choices[0]); break;
     default: break;
   }
   return 1;

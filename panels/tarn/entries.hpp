@@ -19,13 +19,16 @@
 #include "core/class_name.hpp"
 #include "core/colorf.hpp"
 #include "core/valop.hpp"
+#include "panels/entry_row.hpp"
 #include "panels/tarn/colors.hpp"
 #include "panels/tarn/edvalop.hpp"
 #include "panels/tarn/file_chooser.hpp"
+#include "panels/tarn/input_panel.hpp"
 #include "panels/tarn/keyboard.hpp"
 #include "panels/tarn/numeric.hpp"
 #include "sg/cbk.hpp"
 #include "sg/field.hpp"
+#include "sg/field_table.hpp"
 #include "sg/group.hpp"
 #include "sg/node.hpp"
 #include "widgets/base_list.hpp"
@@ -37,82 +40,118 @@ namespace tarn {
 namespace sg {
 
 // One row: its label at the left, its value on a white button at the right.
-class entry : public kolm::sg::node {
+class entry : public input_panel<kolm::sg::node> {
  public:
   KOLM_CLASS("tarn::sg::entry", entry, kolm::sg::node)
   kolm::sg::node* copy() const override { return new entry(*this); }
-  void render(kolm::sg::render_action& action) override;
-  void pick(kolm::sg::pick_action& action) override;
-  void search(kolm::sg::search_action& action) override;
+  // a row adds nothing to a box: the form's box is its Ok button's
+  void bbox(kolm::sg::bbox_action&) override {}
   ~entry() override;
+  // 0.5 W x 0.1 H, a button row's height
+  void fit(float a_width, float a_height) override;
+
+  // before the constructors, which need its type
+  static const auto& s_fields() {
+    static const kolm::sg::field_table t(&entry::width, &entry::height, &entry::back_color, &entry::front_color,
+                                         &entry::border_color, &entry::arm_color, &entry::label, &entry::value,
+                                         &entry::text_width_factor, &entry::text_height_factor,
+                                         &entry::label_width_factor, &entry::label_back_color);
+    return t;
+  }
 
   entry();
   // same field values and copies of the callbacks; new widgets, built at the
   // first traversal
   entry(const entry& from);
 
-  // Rebuilds the label part and the value part from the fields; not virtual.
+  // Rebuilds the label part and the value part from the fields.
   void update_sg();
   // The label part: a separator placing a reference to label_text.
   kolm::sg::separator* create_label();
 
-  kolm::sg::sf<float> width;
-  kolm::sg::sf<float> height;
-  kolm::sg::sf_vec<kolm::colorf, float> back_color;  // not drawn
-  kolm::sg::sf_vec<kolm::colorf, float> front_color;
-  kolm::sg::sf_vec<kolm::colorf, float> border_color;
-  kolm::sg::sf_vec<kolm::colorf, float> arm_color;
+  // back_color is not drawn; cbks holds the edit callback, at most one
   kolm::sg::sf_string label;
   kolm::sg::sf_string value;
-  kolm::sg::sf<float> text_width_factor;
-  kolm::sg::sf<float> text_height_factor;
   kolm::sg::sf<float> label_width_factor;
   kolm::sg::sf_vec<kolm::colorf, float> label_back_color;
 
   text label_text;
   text_button value_button;
-  kolm::sg::cbks cbks;  // the edit callback, at most one
 
-  const kolm::sg::separator& parts() const { return m_sep; }
+  const kolm::sg::separator& parts() const { return keys(); }
 
  private:
   entry& operator=(const entry&) = delete;
-  void add_fields();
-
-  kolm::sg::separator m_sep;
+  void rebuild(std::ostream&) override { update_sg(); }
 };
 
-class entries : public kolm::sg::base_list {
+class entries : public input_panel<kolm::sg::base_list> {
  public:
-  enum entry_type {
-    entry_uint = 0,
-    entry_int = 1,
-    entry_float = 2,
-    entry_ip = 3,
-    entry_string = 4,
-    entry_bool = 5,
-    entry_color = 6,
-    entry_function = 7,
-    entry_file = 8,
-    entry_opts = 9
+  using entry_type = kolm::sg::entry_type;
+  static constexpr entry_type entry_uint = kolm::sg::entry_uint;
+  static constexpr entry_type entry_int = kolm::sg::entry_int;
+  static constexpr entry_type entry_float = kolm::sg::entry_float;
+  static constexpr entry_type entry_ip = kolm::sg::entry_ip;
+  static constexpr entry_type entry_string = kolm::sg::entry_string;
+  static constexpr entry_type entry_bool = kolm::sg::entry_bool;
+  static constexpr entry_type entry_color = kolm::sg::entry_color;
+  static constexpr entry_type entry_function = kolm::sg::entry_function;
+  static constexpr entry_type entry_file = kolm::sg::entry_file;
+  static constexpr entry_type entry_opts = kolm::sg::entry_opts;
+
+  // The codes of the form's callbacks: a row's value button opens its
+  // panel, the panel's Ok writes the result back.
+  enum cbk_code {
+    code_open_numeric = 0,
+    code_numeric_done = 1,
+    code_open_keyboard = 2,
+    code_keyboard_done = 3,
+    code_open_colors = 4,
+    code_colors_done = 5,
+    code_open_edvalop = 6,
+    code_edvalop_done = 7,
+    code_open_file = 8,
+    code_file_done = 9,
+    code_offer_choices = 10,
+    code_choice_done = 11
+  };
+  // The switch's children after a rebuild.
+  enum panel_child {
+    child_page = 0,
+    child_numeric = 1,
+    child_keyboard = 2,
+    child_colors = 3,
+    child_edvalop = 4,
+    child_file_chooser = 5,
+    child_choices = 6  // a separator holding the choice list
   };
 
   KOLM_CLASS_NAME("tarn::sg::entries")
   KOLM_CLASS_CAST(entries, kolm::sg::base_list)
   kolm::sg::node* copy() const override { return new entries(*this); }
   KOLM_CLASS_CLS()
-  void render(kolm::sg::render_action& action) override;
-  void pick(kolm::sg::pick_action& action) override;
-  // rebuilds first, as render and pick do: the page it measures is current
-  void bbox(kolm::sg::bbox_action& action) override;
-  void search(kolm::sg::search_action& action) override;
+  // render, pick, bbox and search rebuild first, then go to the switch: the
+  // page a box measures is current
   ~entries() override;
+  // the panels' shares of the window; the viewer lays the page out as a list
+  void fit(float a_width, float a_height) override;
 
   unsigned int number_of_items() const override;
   kolm::sg::node* create_item(std::ostream& a_out, unsigned int a_index) override;
   kolm::sg::node* create_cancel() override;
   void enforce_common_text_height(std::ostream& a_out) override;
   bool show_cancel() const override { return true; }
+
+  // before the constructors, which need its type
+  static const auto& s_fields() {
+    static const kolm::sg::field_table t(
+        &entries::text_width_factor, &entries::text_height_factor, &entries::title, &entries::labels, &entries::types,
+        &entries::opts, &entries::values, &entries::numeric_width, &entries::numeric_height, &entries::keyboard_width,
+        &entries::keyboard_height, &entries::colors_width, &entries::colors_height, &entries::edvalop_width,
+        &entries::edvalop_height, &entries::file_chooser_width, &entries::file_chooser_height, &entries::list_width,
+        &entries::list_height, &entries::list_visible_items, &entries::label_width_factor, &entries::label_back_color);
+    return t;
+  }
 
   entries();
   // the base list part, the fields, copies of the callbacks, the edited row
@@ -126,7 +165,13 @@ class entries : public kolm::sg::base_list {
   void add_opts(const std::string& a_label, const std::string& a_value, const std::vector<std::string>& a_choices);
 
   // The float as a default output stream writes the double: "0.1", "1e+06".
-  static std::string float_text(float a_value);
+  static std::string float_text(float a_value) { return kolm::sg::entry_float_text(a_value); }
+
+  // One more row, its expression included, at the end of every list.
+  void add_row(const kolm::sg::entry_row& a_row);
+  // The row of the index as one whole, read from the lists (what a list
+  // lacks reads as empty, an unknown type, a "0" expression).
+  kolm::sg::entry_row row(unsigned int a_index) const;
 
   // Rebuilds the page and the switch; hides the base list's.
   void update_sg(std::ostream& a_out);
@@ -139,8 +184,8 @@ class entries : public kolm::sg::base_list {
   // that row is not on it.
   entry* page_row(unsigned int a_index) const;
 
-  // Opens panels (codes 0, 2, 4, 6, 8), writes their result back (1, 3, 5,
-  // 7, 9), offers choices (10) and writes the one chosen back (11).
+  // Opens panels (the open codes), writes their result back (the done
+  // codes), offers choices and writes the one chosen back.
   class _cbk : public kolm::sg::acbk {
    public:
     // 1: redraw
@@ -159,18 +204,19 @@ class entries : public kolm::sg::base_list {
     // next rebuild, so the actions find the row by index
     tarn::sg::entry* entry;
     unsigned int index;
-    std::vector<std::string> choices;  // to offer (10) or the one chosen (11)
+    std::vector<std::string> choices;  // to offer or the one chosen
 
    private:
     _cbk& operator=(const _cbk&) = delete;
+    // the panel armed with a callback of the done code, emptied, shown
+    template <class Panel>
+    void open_panel(Panel& a_panel, int a_done_code, int a_child);
     void open(int a_child);
     // the panel of the child is open for this callback's row
     bool open_for_me(int a_child) const;
     void write_back(int a_child, const std::string& a_text);
   };
 
-  kolm::sg::sf<float> text_width_factor;
-  kolm::sg::sf<float> text_height_factor;
   kolm::sg::sf_string title;
   kolm::sg::mf_string labels;
   kolm::sg::mf_enum<entry_type> types;
@@ -205,28 +251,31 @@ class entries : public kolm::sg::base_list {
   tarn::sg::colors colors;
   tarn::sg::edvalop edvalop;
   tarn::sg::file_chooser file_chooser;
-  kolm::sg::cbks cbks;  // the caller's; the Ok button carries copies
+  // cbks, the caller's: the Ok button carries copies
 
   // the choice list offered in child 6, or null
   tarn::sg::list* choice_list() const;
 
  private:
   entries& operator=(const entries&) = delete;
-  void add_fields();
-  void add_row(const std::string& a_label, entry_type a_type, const std::string& a_value,
-               const std::vector<std::string>& a_choices);
   unsigned int m_page_start;  // the first row of page_rows
 
-  void rebuild_if_touched(std::ostream& a_out) {
-    if (!touched()) return;
-    update_sg(a_out);
-    reset_touched();
-  }
+  void rebuild(std::ostream& a_out) override { update_sg(a_out); }
+  kolm::sg::node& graph() override { return panel_switch; }
   void configure_panels();
+  // the page's switch: the page and every panel, the choices' holder empty
+  void fill_switch();
+  // the panel open before the rebuild armed again for its row, or closed
+  // when the row is not on this page
+  // the text typed in the panel of the child, empty for other children
+  std::string typed_in(int a_child) const;
+  void reopen_panel(std::ostream& a_out, int a_child, const std::string& a_typed, const kolm::valop& a_tree);
   void offer_choices(std::ostream& a_out, unsigned int a_index, const std::vector<std::string>& a_choices);
-  // the choices a row of the type offers
-  std::vector<std::string> choices_of(unsigned int a_index) const;
-  kolm::sg::number_type number_type_of(unsigned int a_index) const;
+  // the choices the row offers
+  std::vector<std::string> choices_of(unsigned int a_index) const { return kolm::sg::choices_of(row(a_index)); }
+  kolm::sg::number_type number_type_of(unsigned int a_index) const {
+    return kolm::sg::number_type_of(row(a_index).type);
+  }
   // the editor's tree made a copy of the expression, the cursor on its root
   void reset_editor(const kolm::valop& a_tree);
 };

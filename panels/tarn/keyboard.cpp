@@ -109,6 +109,12 @@ const layout layouts[] = {
 
 enum special { k_del, k_lshift, k_rshift, k_space, k_lother, k_rother, k_clear, k_kind, k_ok };
 
+// the label a key shows: its symbol pages only in the compact layout
+const char* label_of(const char_key& a_key, bool a_compact, bool a_shift, bool a_other, bool a_other2) {
+  if (a_compact && a_other) return a_key.labels[a_other2 ? 3 : 2];
+  return a_key.labels[a_shift ? 1 : 0];
+}
+
 const std::string& s_abc() {
   static const std::string s("ABC");
   return s;
@@ -157,91 +163,22 @@ const std::string& keyboard::s_none() {
   return s;
 }
 
-keyboard::keyboard()
-    : width(1.0f),
-      height(1.0f),
-      back_color(kolm::colorf(1.0f, 1.0f, 1.0f)),
-      front_color(kolm::colorf(0.0f, 0.0f, 0.0f)),
-      border_color(kolm::colorf(0.0f, 0.0f, 0.0f)),
-      arm_color(kolm::sg::button_arm_grey()),
-      text_width_factor(0.9f),
-      text_height_factor(0.9f),
-      value(""),
-      kind(iPhone),
-      shift(false),
-      other(false),
-      other2(false) {
-  add_fields();
-}
-
-keyboard::keyboard(const keyboard& from)
-    : kolm::sg::node(from),
-      width(from.width),
-      height(from.height),
-      back_color(from.back_color),
-      front_color(from.front_color),
-      border_color(from.border_color),
-      arm_color(from.arm_color),
-      text_width_factor(from.text_width_factor),
-      text_height_factor(from.text_height_factor),
-      value(from.value),
-      kind(from.kind),
-      shift(from.shift),
-      other(from.other),
-      other2(from.other2),
-      cbks(from.cbks) {
-  add_fields();
-}
-
-keyboard::~keyboard() {
-  m_sep.clear();
-  cbks.clear();
-}
-
-void keyboard::add_fields() {
-  add_field(&width);
-  add_field(&height);
-  add_field(&back_color);
-  add_field(&front_color);
-  add_field(&border_color);
-  add_field(&arm_color);
-  add_field(&text_width_factor);
-  add_field(&text_height_factor);
-  add_field(&value);
-  add_field(&kind);
-  add_field(&shift);
-  add_field(&other);
-  add_field(&other2);
-}
-
-void keyboard::render(kolm::sg::render_action& action) {
-  update_if_touched();
-  m_sep.render(action);
-}
-
-void keyboard::pick(kolm::sg::pick_action& action) {
-  update_if_touched();
-  m_sep.pick(action);
-}
-
-void keyboard::search(kolm::sg::search_action& action) {
-  kolm::sg::node::search(action);
-  if (action.done()) return;
-  update_if_touched();
-  m_sep.search(action);
+void keyboard::fit(float a_width, float a_height) {
+  width = 0.98f * a_width;
+  height = 0.5f * a_height;
+  text_height_factor = 0.5f;
 }
 
 void keyboard::create_key(const std::string& a_label, const std::string* a_cbk_text, float a_x, float a_y,
                           float a_width) {
-  text_button& b = add_key(m_sep, look_of(*this), a_x, a_y, a_width, height.value() / 6.0f, a_label);
-  if (a_label.empty()) b.strings.add(a_label);  // the space key: one empty line
-  if (a_cbk_text) {
-    // the key refers to its keyboard only: a rebuild may delete the key
-    // while copies of its callback wait in the work queue
-    b.cbks.add(new button_cbk(*this, *a_cbk_text));
-  } else {
-    kolm::sg::append_copies(cbks, b.cbks);
+  const float h = height.value() / 6.0f;
+  if (!a_cbk_text) {
+    add_ok_key(a_x, a_y, a_width, h, a_label);
+    return;
   }
+  text_button& b = add_key(a_x, a_y, a_width, h, a_label);
+  if (a_label.empty()) b.strings.add(a_label);  // the space key: one empty line
+  b.cbks.add(new button_cbk(*this, *a_cbk_text));
 }
 
 void keyboard::update_sg() {
@@ -259,20 +196,10 @@ void keyboard::update_sg() {
 
   for (std::size_t i = 0; i < lay.count; ++i) {
     const char_key& key = lay.keys[i];
-    const char* label;
-    if (compact) {
-      if (!other.value()) {
-        label = key.labels[shift.value() ? 1 : 0];
-      } else {
-        label = key.labels[other2.value() ? 3 : 2];
-      }
-    } else {
-      label = key.labels[shift.value() ? 1 : 0];
-    }
-    const std::string text_label(label);
+    const std::string text_label(label_of(key, compact, shift.value(), other.value(), other2.value()));
     if (text_label == s_none()) {
       // nothing drawn or picked in its place
-      m_sep.add(new kolm::sg::separator);
+      m_sep.emplace<kolm::sg::separator>();
       continue;
     }
     const float x = u / 2.0f - W / 2.0f + static_cast<float>(key.col) * u + static_cast<float>(key.row) * u / 2.0f;
@@ -306,46 +233,47 @@ void keyboard::update_sg() {
   add_special(k_kind, s_kind(), &s_kind());
   add_special(k_ok, s_enter(), nullptr);
 
-  add_result_line(m_sep, look_of(*this), 0.0f, H / 2.0f - v / 2.0f, W, v, value.value());
+  add_result_line(0.0f, H / 2.0f - v / 2.0f, W, v, value.value());
 }
 
-int keyboard::button_cbk::action() {
+template <>
+int key_cbk<keyboard>::action() {
   keyboard& k = *panel;
-  if (label == s_kind()) {
+  if (label == keyboard::s_kind()) {
     switch (k.kind.value()) {
-      case QWERTY: k.kind = iPhone; break;
-      case iPhone: k.kind = variable; break;
-      case variable: k.kind = QWERTY; break;
+      case keyboard::QWERTY: k.kind = keyboard::iPhone; break;
+      case keyboard::iPhone: k.kind = keyboard::variable; break;
+      case keyboard::variable: k.kind = keyboard::QWERTY; break;
       default: break;
     }
     k.kind.touch();
     return 1;
   }
-  if (label == s_shift()) {
+  if (label == keyboard::s_shift()) {
     k.shift = !k.shift.value();
     return 1;
   }
-  if (label == s_other()) {
+  if (label == keyboard::s_other()) {
     k.other = !k.other.value();
     return 1;
   }
-  if (label == s_other2()) {
+  if (label == keyboard::s_other2()) {
     k.other2 = !k.other2.value();
     return 1;
   }
   std::string s = k.value.value();
-  if (label == s_clear()) {
+  if (label == keyboard::s_clear()) {
     s.clear();
-  } else if (label == s_del()) {
+  } else if (label == keyboard::s_del()) {
     if (!s.empty()) s.erase(s.size() - 1);
-  } else if (label == s_space()) {
-    if (s.size() >= max_value_size) return 0;
+  } else if (label == keyboard::s_space()) {
+    if (s.size() >= keyboard::max_value_size) return 0;
     s += " ";
   } else {
-    if (k.kind.value() == variable && s.empty() && label.size() == 1 && label[0] >= '0' && label[0] <= '9') {
+    if (k.kind.value() == keyboard::variable && s.empty() && label.size() == 1 && label[0] >= '0' && label[0] <= '9') {
       return 0;
     }
-    if (s.size() + label.size() > max_value_size) return 0;
+    if (s.size() + label.size() > keyboard::max_value_size) return 0;
     s += label;
   }
   k.value = s;

@@ -27,42 +27,46 @@ void set_box(text& a_box, const panel_look& a_look, float a_w, float a_h) {
 }  // namespace
 
 kolm::sg::separator& add_placed(kolm::sg::separator& a_sep, float a_x, float a_y) {
-  kolm::sg::separator* sep = new kolm::sg::separator;
-  kolm::sg::matrix* m = new kolm::sg::matrix;
+  kolm::sg::separator& sep = a_sep.emplace<kolm::sg::separator>();
   kolm::mat4f t;
   t.set_translate(a_x, a_y, 0.0f);
-  m->mtx = t;
-  sep->add(m);
-  a_sep.add(sep);
-  return *sep;
+  sep.emplace<kolm::sg::matrix>().mtx = t;
+  return sep;
 }
+
+namespace {
+
+// a box of size w x h in the look's font and these colours, placed at (x, y)
+template <class Box>
+Box& add_box(kolm::sg::separator& a_sep, const panel_look& a_look, float a_x, float a_y, float a_w, float a_h,
+             const kolm::colorf& a_back, const kolm::colorf& a_border, const kolm::colorf& a_front) {
+  Box& b = add_placed(a_sep, a_x, a_y).emplace<Box>();
+  set_box(b, a_look, a_w, a_h);
+  b.back_color = a_back;
+  b.border_color = a_border;
+  b.color = a_front;
+  return b;
+}
+
+}  // namespace
 
 text_button& add_key(kolm::sg::separator& a_sep, const panel_look& a_look, float a_x, float a_y, float a_w, float a_h,
                      const std::string& a_label) {
-  kolm::sg::separator& sep = add_placed(a_sep, a_x, a_y);
-  text_button* b = new text_button;
-  set_box(*b, a_look, a_w, a_h);
-  b->back_color = a_look.back_color;
-  b->border_color = a_look.border_color;
-  b->color = a_look.front_color;
-  b->arm_color = a_look.arm_color;
-  b->hjust = kolm::sg::center;
-  if (!a_label.empty()) b->strings.add(a_label);
-  sep.add(b);
-  return *b;
+  text_button& b = add_box<text_button>(a_sep, a_look, a_x, a_y, a_w, a_h, a_look.back_color, a_look.border_color,
+                                        a_look.front_color);
+  b.arm_color = a_look.arm_color;
+  b.hjust = kolm::sg::center;
+  if (!a_label.empty()) b.strings.add(a_label);
+  return b;
 }
 
 text& add_result_line(kolm::sg::separator& a_sep, const panel_look& a_look, float a_x, float a_y, float a_w, float a_h,
                       const std::string& a_value) {
-  kolm::sg::separator& sep = add_placed(a_sep, a_x, a_y);
-  text* t = new text;
-  set_box(*t, a_look, a_w, a_h);
-  t->back_color = kolm::colorf(1.0f, 1.0f, 1.0f);
-  t->border_color = kolm::colorf(0.0f, 0.0f, 0.0f);
-  t->color = kolm::colorf(0.0f, 0.0f, 0.0f);
-  t->strings.add(kolm::sg::result_line_text(a_value));
-  sep.add(t);
-  return *t;
+  const kolm::colorf white(1.0f, 1.0f, 1.0f);
+  const kolm::colorf black(0.0f, 0.0f, 0.0f);
+  text& t = add_box<text>(a_sep, a_look, a_x, a_y, a_w, a_h, white, black, black);
+  t.strings.add(kolm::sg::result_line_text(a_value));
+  return t;
 }
 
 }  // namespace sg

@@ -62,13 +62,9 @@ void scale(matrix& m, float x, float y) {
 // A part of a composite formula, appended to the outer separator; its matrix
 // (identity) first when asked for.
 separator* add_part(separator& outer, matrix** a_matrix) {
-  separator* part = new separator;
-  if (a_matrix) {
-    *a_matrix = new matrix;
-    part->add(*a_matrix);
-  }
-  outer.add(part);
-  return part;
+  separator& part = outer.emplace<separator>();
+  if (a_matrix) *a_matrix = &part.emplace<matrix>();
+  return &part;
 }
 
 // The node typeset by a fresh typesetter into the part.
@@ -95,8 +91,8 @@ void set_glyph_fields(sg::text_freetype& a_node) {
 }
 
 // The filled bar of a fraction, one unit wide and centred on x = 0.
-kolm::sg::vertices* new_bar() {
-  kolm::sg::vertices* v = new kolm::sg::vertices;
+std::unique_ptr<kolm::sg::vertices> new_bar() {
+  auto v = std::make_unique<kolm::sg::vertices>();
   v->mode = 6;
   v->add(-0.5f, 0.0f, 0.0f);
   v->add(0.5f, 0.0f, 0.0f);
@@ -150,7 +146,7 @@ bool valop2sg::binary(kolm::valop::e_type kind, const kolm::valop& a, const kolm
     case kolm::valop::subs: break;
     default: return false;
   }
-  std::unique_ptr<separator> outer(new separator);
+  auto outer = std::make_unique<separator>();
   matrix *ma = nullptr, *mb = nullptr, *mc = nullptr;
   separator* pa = add_part(*outer, &ma);
   separator* pb = add_part(*outer, &mb);
@@ -161,9 +157,8 @@ bool valop2sg::binary(kolm::valop::e_type kind, const kolm::valop& a, const kolm
   const box bc = measure(m_out, *pc);
 
   if (sign) {
-    sg::text_freetype* t = new sg::text_freetype;
+    sg::text_freetype* t = &pb->emplace<sg::text_freetype>();
     unichar2sg(sign, *t);
-    pb->add(t);
     const box bt = measure(m_out, *t);
     move(*mb, ba.mx.x() - bt.mn.x() + 0.1f * bt.w(), 0.0f);
     move(*mc, ba.mx.x() - bc.mn.x() + 1.2f * bt.w(), 0.0f);
@@ -183,14 +178,13 @@ bool valop2sg::binary(kolm::valop::e_type kind, const kolm::valop& a, const kolm
 
 bool valop2sg::unary(kolm::valop::e_type kind, const kolm::valop& a) {
   if (kind != kolm::valop::negate) return false;
-  std::unique_ptr<separator> outer(new separator);
+  auto outer = std::make_unique<separator>();
   matrix* ma = nullptr;
   separator* pa = add_part(*outer, &ma);
   separator* pb = add_part(*outer, nullptr);
   if (!typeset(m_out, a, *pa)) return false;
-  sg::text_freetype* t = new sg::text_freetype;
+  sg::text_freetype* t = &pb->emplace<sg::text_freetype>();
   unichar2sg(c_hyphen, *t);
-  pb->add(t);
   const box ba = measure(m_out, *pa);
   const box bt = measure(m_out, *t);
   move(*ma, bt.mx.x() - ba.mn.x() + 0.1f * bt.w(), 0.0f);
@@ -199,7 +193,7 @@ bool valop2sg::unary(kolm::valop::e_type kind, const kolm::valop& a) {
 }
 
 bool valop2sg::variable(kolm::valop::e_type kind, const kolm::value& v) {
-  std::unique_ptr<sg::text_freetype> t(new sg::text_freetype);
+  auto t = std::make_unique<sg::text_freetype>();
   switch (kind) {
     case kolm::valop::number_leaf:
     case kolm::valop::text_leaf: s2sg(kolm::value::to_string(v), *t); break;
@@ -233,14 +227,12 @@ bool valop2sg::variable(kolm::valop::e_type kind, const kolm::value& v) {
 
 bool valop2sg::option(const kolm::valop& node) {
   if (node.type != kolm::valop::name_leaf) return false;
-  sg::text_freetype* t = new sg::text_freetype;
-  s2sg(node.name, *t);
-  m_group.add(t);
+  s2sg(node.name, m_group.emplace<sg::text_freetype>());
   return true;
 }
 
 bool valop2sg::func_1(const kolm::valop& node, const kolm::valop& a) {
-  std::unique_ptr<separator> outer(new separator);
+  auto outer = std::make_unique<separator>();
   separator* pa = add_part(*outer, nullptr);
   if (!typeset(m_out, a, *pa)) return false;
   const box ba = measure(m_out, *pa);
@@ -248,21 +240,19 @@ bool valop2sg::func_1(const kolm::valop& node, const kolm::valop& a) {
   if (kolm::rcmp(node.function->name(), kolm::s_sqrt())) {
     matrix* mr = nullptr;
     separator* pr = add_part(*outer, &mr);
-    sg::text_freetype* t = new sg::text_freetype;
+    sg::text_freetype* t = &pr->emplace<sg::text_freetype>();
     unichar2sg(c_root, *t);
-    pr->add(t);
     const box bt = measure(m_out, *t);
     const float r = ba.h() / bt.h();
     // A sign without height (no font) cannot be stretched to the argument:
     // the formula is refused rather than drawn with infinities.
     if (!std::isfinite(r) || !std::isfinite(1.2f * r)) return false;
-    kolm::sg::vertices* bar = new kolm::sg::vertices;
+    kolm::sg::vertices* bar = &pr->emplace<kolm::sg::vertices>();
     bar->mode = 6;
     bar->add(bt.mx.x() - 0.05f, bt.mx.y() - 0.09f, 0.0f);
     bar->add(bt.mx.x() + 1.05f * ba.w(), bt.mx.y() - 0.09f, 0.0f);
     bar->add(bt.mx.x() + 1.05f * ba.w(), bt.mx.y(), 0.0f);
     bar->add(bt.mx.x() - 0.05f, bt.mx.y(), 0.0f);
-    pr->add(bar);
     kolm::mat4f m;
     m.set_translate(ba.mn.x() - bt.mx.x(), ba.mn.y() - r * bt.mn.y(), 0.0f);
     m.mul_scale(1.0f, 1.2f * r, 1.0f);
@@ -271,12 +261,10 @@ bool valop2sg::func_1(const kolm::valop& node, const kolm::valop& a) {
     matrix *mn = nullptr, *mp = nullptr;
     separator* pn = add_part(*outer, &mn);
     separator* pp = add_part(*outer, &mp);
-    sg::text_freetype* tn = new sg::text_freetype;
+    sg::text_freetype* tn = &pn->emplace<sg::text_freetype>();
     s2sg(node.function->name(), *tn);
-    pn->add(tn);
-    sg::text_freetype* tp = new sg::text_freetype;
+    sg::text_freetype* tp = &pp->emplace<sg::text_freetype>();
     unichar2sg(c_rparen, *tp);
-    pp->add(tp);
     kolm::sg::mf_std_vec<unsigned int>& lines = tn->unitext;
     std::vector<std::vector<unsigned int>> with_paren = lines.values();
     with_paren.back().push_back(c_lparen);
@@ -291,7 +279,7 @@ bool valop2sg::func_1(const kolm::valop& node, const kolm::valop& a) {
 }
 
 bool valop2sg::func_2(const kolm::valop& node, const kolm::valop& a, const kolm::valop& b) {
-  std::unique_ptr<separator> outer(new separator);
+  auto outer = std::make_unique<separator>();
   if (kolm::rcmp(node.function->name(), kolm::s_pow())) {
     matrix *ma = nullptr, *mb = nullptr;
     separator* pa = add_part(*outer, &ma);
@@ -314,18 +302,15 @@ bool valop2sg::func_2(const kolm::valop& node, const kolm::valop& a, const kolm:
   if (!typeset(m_out, b, *pc)) return false;
   const box bc = measure(m_out, *pc);
 
-  sg::text_freetype* tn = new sg::text_freetype;
+  sg::text_freetype* tn = &pn->emplace<sg::text_freetype>();
   s2sg(node.function->name(), *tn);
   std::vector<std::vector<unsigned int>> name_line = tn->unitext.values();
   name_line.back().push_back(c_lparen);
   tn->unitext = name_line;
-  pn->add(tn);
-  sg::text_freetype* tk = new sg::text_freetype;
+  sg::text_freetype* tk = &pk->emplace<sg::text_freetype>();
   unichar2sg(c_comma, *tk);
-  pk->add(tk);
-  sg::text_freetype* tp = new sg::text_freetype;
+  sg::text_freetype* tp = &pp->emplace<sg::text_freetype>();
   unichar2sg(c_rparen, *tp);
-  pp->add(tp);
 
   const box bn = measure(m_out, *tn);
   move(*mn, ba.mn.x() - bn.mx.x(), 0.0f);

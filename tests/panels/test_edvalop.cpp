@@ -47,19 +47,19 @@ class editor_test : public ::testing::Test {
     pw::test::traverse(e, out);
     const int which = e.panel_switch.which.value();
     if (step.rfind("key:", 0) == 0) {
-      EXPECT_EQ(which, 1) << step;
+      EXPECT_EQ(which, edvalop::keypad_panel) << step;
       tarn::sg::text_button* k = pw::test::key_of(e.keypad.keys(), step.substr(4));
       EXPECT_NE(k, nullptr) << step;
       return k ? pw::test::run_copies(k->cbks) : -1;
     }
     if (step.rfind("item:", 0) == 0) {
-      EXPECT_EQ(which, 2) << step;
+      EXPECT_EQ(which, edvalop::list_panel) << step;
       for (const kolm::sg::list_item& item : e.choice_list.items.values())
         if (!item.labels.empty() && item.labels[0] == step.substr(5)) return pw::test::run_copies(item.cbks);
       ADD_FAILURE() << "no item " << step;
       return -1;
     }
-    EXPECT_EQ(which, 0) << step;
+    EXPECT_EQ(which, edvalop::main_panel) << step;
     kolm::sg::separator* m = main_panel(e);
     tarn::sg::text_button* b = m ? pw::test::key_of(*m, step) : nullptr;
     EXPECT_NE(b, nullptr) << step;
@@ -105,7 +105,7 @@ TEST_F(editor_test, class_fields_functions_and_defaults) {
   EXPECT_EQ(e.cast("kolm::sg::node"), &e);
   EXPECT_EQ(e.cast("tarn::sg::keyboard"), nullptr);
   EXPECT_EQ(edvalop::_cbk::s_ntuple(), "ntuple");
-  edvalop::_cbk c(e, out, 1);
+  edvalop::_cbk c(e, out, edvalop::code_clear);
   EXPECT_NE(c.cast("kolm::sg::ecbk"), nullptr);
   EXPECT_EQ(c.s_cls(), "kolm::sg::cbk");
   ASSERT_EQ(e.fields().size(), 17u);
@@ -113,8 +113,8 @@ TEST_F(editor_test, class_fields_functions_and_defaults) {
   EXPECT_EQ(e.fields()[16], &e.show_mode);
   EXPECT_EQ(e.names_label.value(), "xyz...");
   EXPECT_EQ(e.list_arrow_width.value(), 0.2f);
-  EXPECT_EQ(text_of(e.root), "0");
-  EXPECT_EQ(e.curop, e.root);
+  EXPECT_EQ(text_of(e.root()), "0");
+  EXPECT_EQ(e.curop(), e.root());
   std::vector<std::string> names;
   for (const kolm::ival_func* f : e.funcs.funcs()) {
     names.push_back(f->name());
@@ -161,7 +161,7 @@ TEST_F(editor_test, sequences_of_presses_give_the_expression_and_the_cursor) {
     for (const std::string& s : r.steps) {
       if (s == "Cancel") {
         pw::test::traverse(e, out);
-        if (e.panel_switch.which.value() == 1) {
+        if (e.panel_switch.which.value() == edvalop::keypad_panel) {
           press(e, "key:Cancel");
         } else {
           pw::test::run_copies(e.choice_list.cancel_cbks);
@@ -172,9 +172,9 @@ TEST_F(editor_test, sequences_of_presses_give_the_expression_and_the_cursor) {
     }
     std::string steps;
     for (const std::string& s : r.steps) steps += "[" + s + "]";
-    EXPECT_EQ(text_of(e.root), r.tree) << steps;
-    EXPECT_EQ(text_of(e.curop), r.cursor) << steps;
-    EXPECT_EQ(e.panel_switch.which.value(), 0) << steps;
+    EXPECT_EQ(text_of(e.root()), r.tree) << steps;
+    EXPECT_EQ(text_of(e.curop()), r.cursor) << steps;
+    EXPECT_EQ(e.panel_switch.which.value(), edvalop::main_panel) << steps;
     EXPECT_EQ(messages(), "") << steps;
   }
 }
@@ -182,32 +182,32 @@ TEST_F(editor_test, sequences_of_presses_give_the_expression_and_the_cursor) {
 TEST_F(editor_test, undo_restores_each_saved_tree_with_its_cursor) {
   edvalop e;
   presses(e, {"+", "on A", "-", "on all", "x"});
-  ASSERT_EQ(text_of(e.root), "((0-?)*?)+?");
+  ASSERT_EQ(text_of(e.root()), "((0-?)*?)+?");
   struct state {
     std::string tree, cursor;
   } back[] = {{"(0-?)+?", "0-?"}, {"0+?", "0+?"}, {"0", "0"}};
   for (const state& s : back) {
     EXPECT_EQ(press(e, "Undo"), 1);
-    EXPECT_EQ(text_of(e.root), s.tree);
-    EXPECT_EQ(text_of(e.curop), s.cursor);
+    EXPECT_EQ(text_of(e.root()), s.tree);
+    EXPECT_EQ(text_of(e.curop()), s.cursor);
   }
   // nothing left to undo: no change, no message
   EXPECT_EQ(press(e, "Undo"), 1);
-  EXPECT_EQ(text_of(e.root), "0");
-  EXPECT_TRUE(e.undo_stack.empty());
+  EXPECT_EQ(text_of(e.root()), "0");
+  EXPECT_TRUE(e.undo_stack().empty());
   // Clear is undone too; "12..." saves a state before any number is typed
   presses(e, {"+", "Clear"});
-  EXPECT_EQ(text_of(e.root), "0");
+  EXPECT_EQ(text_of(e.root()), "0");
   press(e, "Undo");
-  EXPECT_EQ(text_of(e.root), "0+?");
+  EXPECT_EQ(text_of(e.root()), "0+?");
   presses(e, {"on B", "12...", "key:7", "key:Ok"});
-  EXPECT_EQ(text_of(e.root), "0+7");
+  EXPECT_EQ(text_of(e.root()), "0+7");
   press(e, "Undo");
   press(e, "Undo");
-  EXPECT_EQ(text_of(e.root), "0+?");
-  EXPECT_EQ(text_of(e.curop), "0+?");
+  EXPECT_EQ(text_of(e.root()), "0+?");
+  EXPECT_EQ(text_of(e.curop()), "0+?");
   // every node of the live tree has tag 0 between operations
-  std::vector<const valop*> todo{e.root};
+  std::vector<const valop*> todo{e.root()};
   while (!todo.empty()) {
     const valop* v = todo.back();
     todo.pop_back();
@@ -226,12 +226,12 @@ TEST_F(editor_test, names_in_ntuple_mode) {
   EXPECT_EQ(labels(e)[0], "cols");
   press(e, "cols");
   press(e, "item:py");
-  ASSERT_EQ(e.root->type, valop::name_leaf);
-  EXPECT_EQ(e.root->name, "py");
-  EXPECT_EQ(e.root->index, 1);
+  ASSERT_EQ(e.root()->type, valop::name_leaf);
+  EXPECT_EQ(e.root()->name, "py");
+  EXPECT_EQ(e.root()->index, 1);
   // a text not among the names gives the number 0
   EXPECT_EQ(run(e, 7, "pz"), 1);
-  EXPECT_EQ(text_of(e.root), "0");
+  EXPECT_EQ(text_of(e.root()), "0");
 }
 
 TEST_F(editor_test, messages_of_refused_actions_leave_the_tree) {
@@ -244,37 +244,45 @@ TEST_F(editor_test, messages_of_refused_actions_leave_the_tree) {
     kolm::ival_func* f;
     std::string message;
   } rows[] = {
-      {{}, 17, valop::number_leaf, nullptr, "edvalop::_cbk::action : unknown case : 0\n"},
-      {{}, 18, valop::number_leaf, nullptr, "edvalop::_cbk::action : unknown case : 1\n"},
-      {{}, 13, valop::number_leaf, nullptr, "edvalop::_cbk::action : unknown case : 4\n"},
-      {{}, 15, valop::number_leaf, &pow2, "edvalop::_cbk::action : unknown case : 20\n"},
-      {{}, 15, valop::number_leaf, &pol1, "edvalop::_cbk::action : unknown case : 21\n"},
+      {{}, edvalop::code_keep_a, valop::number_leaf, nullptr, "edvalop::_cbk::action : unknown case : 0\n"},
+      {{}, edvalop::code_keep_b, valop::number_leaf, nullptr, "edvalop::_cbk::action : unknown case : 1\n"},
+      {{}, edvalop::code_operator_chosen, valop::number_leaf, nullptr, "edvalop::_cbk::action : unknown case : 4\n"},
+      {{}, edvalop::code_function_chosen, valop::number_leaf, &pow2, "edvalop::_cbk::action : unknown case : 20\n"},
+      {{}, edvalop::code_function_chosen, valop::number_leaf, &pol1, "edvalop::_cbk::action : unknown case : 21\n"},
       {{}, 99, valop::number_leaf, nullptr, "edvalop::_cbk::action : unknown action\n"},
-      {{"-()", "on B"}, 5, valop::number_leaf, nullptr, "edvalop::_cbk::action : unknown case : 6\n"},
-      {{"-()", "on B"}, 30, valop::number_leaf, nullptr, "edvalop::_cbk::action : unknown case : 7\n"},
+      {{"-()", "on B"},
+       edvalop::code_number,
+       valop::number_leaf,
+       nullptr,
+       "edvalop::_cbk::action : unknown case : 6\n"},
+      {{"-()", "on B"},
+       edvalop::code_parens,
+       valop::number_leaf,
+       nullptr,
+       "edvalop::_cbk::action : unknown case : 7\n"},
   };
   for (const row& r : rows) {
     edvalop e;
     presses(e, r.steps);
-    const std::string before = text_of(e.root);
-    const std::size_t undo = e.undo_stack.size();
+    const std::string before = text_of(e.root());
+    const std::size_t undo = e.undo_stack().size();
     messages();
     EXPECT_EQ(run(e, r.code, "", r.kind, r.f), 0) << r.code;
     EXPECT_EQ(messages(), r.message);
-    EXPECT_EQ(text_of(e.root), before);
-    EXPECT_EQ(e.undo_stack.size(), undo);
+    EXPECT_EQ(text_of(e.root()), before);
+    EXPECT_EQ(e.undo_stack().size(), undo);
   }
   // the codes without a button still work where they apply
   edvalop e;
   presses(e, {"+", "on B", "12...", "key:3", "key:Ok"});
-  EXPECT_EQ(run(e, 18), 1);
-  EXPECT_EQ(text_of(e.root), "3");
+  EXPECT_EQ(run(e, edvalop::code_keep_b), 1);
+  EXPECT_EQ(text_of(e.root()), "3");
   presses(e, {"-()"});
-  EXPECT_EQ(run(e, 17), 1);
-  EXPECT_EQ(text_of(e.root), "3");
+  EXPECT_EQ(run(e, edvalop::code_keep_a), 1);
+  EXPECT_EQ(text_of(e.root()), "3");
   // operand choices ask for no redraw and write nothing
-  EXPECT_EQ(run(e, 19), 0);
-  EXPECT_EQ(run(e, 21), 0);
+  EXPECT_EQ(run(e, edvalop::code_on_a), 0);
+  EXPECT_EQ(run(e, edvalop::code_on_all), 0);
   EXPECT_EQ(messages(), "");
 }
 
@@ -346,9 +354,9 @@ TEST_F(editor_test, rebuild_sets_up_the_keypad_the_list_and_the_switch) {
   EXPECT_EQ(e.keypad.width.value(), 0.7f);
   EXPECT_EQ(e.keypad.back_color.value(), kolm::colorf(0, 1, 0));
   ASSERT_EQ(e.keypad.cbks.callbacks().size(), 1u);
-  EXPECT_EQ(static_cast<edvalop::_cbk*>(e.keypad.cbks.callbacks()[0])->code(), 5);
+  EXPECT_EQ(static_cast<edvalop::_cbk*>(e.keypad.cbks.callbacks()[0])->code(), edvalop::code_number);
   ASSERT_EQ(e.keypad.cancel_cbks.callbacks().size(), 1u);
-  EXPECT_EQ(static_cast<edvalop::_cbk*>(e.keypad.cancel_cbks.callbacks()[0])->code(), 3);
+  EXPECT_EQ(static_cast<edvalop::_cbk*>(e.keypad.cancel_cbks.callbacks()[0])->code(), edvalop::code_back);
   EXPECT_EQ(e.choice_list.height.value(), 0.8f);
   EXPECT_EQ(e.choice_list.visible_items.value(), 7u);
   EXPECT_TRUE(e.choice_list.common_text_height.value());
@@ -358,7 +366,7 @@ TEST_F(editor_test, rebuild_sets_up_the_keypad_the_list_and_the_switch) {
   press(e, "f()");
   e.width = 2.0f;
   pw::test::traverse(e, out);
-  EXPECT_EQ(e.panel_switch.which.value(), 2);
+  EXPECT_EQ(e.panel_switch.which.value(), edvalop::list_panel);
 }
 
 TEST_F(editor_test, result_row_fits_the_formula_or_shows_question_marks) {
@@ -381,7 +389,7 @@ TEST_F(editor_test, result_row_fits_the_formula_or_shows_question_marks) {
   // a symbol the typesetter refuses: "???", the tree kept
   e.mode = edvalop::math;
   EXPECT_EQ(run(e, 9, "alpha"), 1);
-  EXPECT_EQ(e.root->type, valop::symbol_leaf);
+  EXPECT_EQ(e.root()->type, valop::symbol_leaf);
   m = main_panel(e);
   row = static_cast<kolm::sg::separator*>(m->children()[0]);
   auto* t = static_cast<kolm::sg::separator*>(row->children()[3]);
@@ -410,17 +418,17 @@ TEST_F(editor_test, ok_carries_the_owner_callbacks_and_copy_starts_fresh) {
   EXPECT_EQ(runs, 1);
   std::unique_ptr<kolm::sg::node> n(e.copy());
   edvalop& c = *static_cast<edvalop*>(n->cast(edvalop::s_class()));
-  EXPECT_EQ(text_of(c.root), "0+5");
-  EXPECT_NE(c.root, e.root);
-  EXPECT_EQ(c.curop, c.root);
-  EXPECT_TRUE(c.undo_stack.empty());
-  EXPECT_EQ(c.on_operand, 2);
+  EXPECT_EQ(text_of(c.root()), "0+5");
+  EXPECT_NE(c.root(), e.root());
+  EXPECT_EQ(c.curop(), c.root());
+  EXPECT_TRUE(c.undo_stack().empty());
+  EXPECT_EQ(c.on_operand(), 2);
   ASSERT_EQ(c.funcs.funcs().size(), 15u);
   EXPECT_NE(c.funcs.funcs()[1], e.funcs.funcs()[1]);
   // the copy's buttons act on the copy
   press(c, "Clear");
-  EXPECT_EQ(text_of(c.root), "0");
-  EXPECT_EQ(text_of(e.root), "0+5");
+  EXPECT_EQ(text_of(c.root()), "0");
+  EXPECT_EQ(text_of(e.root()), "0+5");
   press(c, "Ok");
   EXPECT_EQ(runs, 2);
 }
@@ -437,7 +445,7 @@ TEST_F(editor_test, queued_callbacks_outlive_the_buttons) {
   main_panel(e);  // the button is gone
   EXPECT_EQ(pw::test::key_of(*main_panel(e), "+") == plus, false);
   EXPECT_EQ(second->action(), 1);
-  EXPECT_EQ(text_of(e.root), "(0+?)+?");
+  EXPECT_EQ(text_of(e.root()), "(0+?)+?");
 }
 
 // Pressing "+" for ever: the tree stops growing at its bound, the refused
@@ -454,18 +462,18 @@ TEST_F(editor_test, endless_typing_stays_bounded) {
       if (c) n += self(*c, self);
     return n;
   };
-  EXPECT_LE(count(*e.root, count), edvalop::max_nodes);
-  EXPECT_LE(e.undo_stack.size(), edvalop::max_undo);
+  EXPECT_LE(count(*e.root(), count), edvalop::max_nodes);
+  EXPECT_LE(e.undo_stack().size(), edvalop::max_undo);
   const std::string m = messages();
   EXPECT_NE(m.find("edvalop::_cbk::action : expression too large\n"), std::string::npos);
-  const std::string tree = text_of(e.root);
+  const std::string tree = text_of(e.root());
   EXPECT_EQ(press(e, "+"), 0);
-  EXPECT_EQ(text_of(e.root), tree);
-  EXPECT_EQ(text_of(e.curop), tree);
+  EXPECT_EQ(text_of(e.root()), tree);
+  EXPECT_EQ(text_of(e.curop()), tree);
   // still editable: an operand can be changed, and undo works
   presses(e, {"on B", "12...", "key:1", "key:Ok"});
-  EXPECT_NE(text_of(e.root), tree);
+  EXPECT_NE(text_of(e.root()), tree);
   press(e, "Undo");
   press(e, "Undo");
-  EXPECT_EQ(text_of(e.root), tree);
+  EXPECT_EQ(text_of(e.root()), tree);
 }

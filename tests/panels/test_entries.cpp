@@ -336,7 +336,7 @@ TEST(form_names, class_answers_and_field_order) {
       &e.label, &e.value,  &e.text_width_factor, &e.text_height_factor, &e.label_width_factor, &e.label_back_color};
   ASSERT_EQ(e.fields().size(), 12u);
   for (std::size_t i = 0; i < 12; i++) EXPECT_EQ(e.fields()[i], row_order[i]) << i;
-  EXPECT_EQ(f.panel_switch.which.value(), 0);
+  EXPECT_EQ(f.panel_switch.which.value(), entries::child_page);
   EXPECT_EQ(f.edit_index, -1);
   EXPECT_TRUE(f.touched());
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -77,7 +78,7 @@ class editing : public ::testing::Test {
 TEST_F(editing, status_form_types_30_into_the_secs_row) {
   f.add_uint("secs", 20);
   press_row(0);
-  EXPECT_EQ(f.panel_switch.which.value(), 1);
+  EXPECT_EQ(f.panel_switch.which.value(), entries::child_numeric);
   EXPECT_EQ(f.edit_index, 0);
   EXPECT_EQ(f.numeric.type.value(), kolm::sg::number_uint);
   EXPECT_EQ(f.numeric.value.value(), "");
@@ -85,7 +86,7 @@ TEST_F(editing, status_form_types_30_into_the_secs_row) {
   press_key(f.numeric.keys(), "0");
   press_key(f.numeric.keys(), "Ok");
   EXPECT_EQ(f.values.values(), strings{"30"});
-  EXPECT_EQ(f.panel_switch.which.value(), 0);
+  EXPECT_EQ(f.panel_switch.which.value(), entries::child_page);
   EXPECT_EQ(f.edit_index, -1);
   draw();
   EXPECT_EQ(f.page_rows[0]->value_button.strings.values(), strings{"30"});
@@ -118,7 +119,7 @@ TEST_F(editing, every_row_kind_opens_its_panel) {
     if (i < 4) {
       EXPECT_EQ(f.numeric.type.value(), modes[i]) << i;
     }
-    f.panel_switch.which = 0;
+    f.panel_switch.which = entries::child_page;
     f.edit_index = -1;
   }
   // a type outside 0 to 9 gets no edit callback
@@ -141,7 +142,7 @@ TEST_F(editing, ok_twice_writes_into_the_current_row) {
   draw();
   pw::test::run_copies(held);
   EXPECT_EQ(f.values.values(), strings{""});
-  EXPECT_EQ(f.panel_switch.which.value(), 0);
+  EXPECT_EQ(f.panel_switch.which.value(), entries::child_page);
 }
 
 TEST_F(editing, the_same_text_again_leaves_values_untouched) {
@@ -154,14 +155,14 @@ TEST_F(editing, the_same_text_again_leaves_values_untouched) {
   press_key(f.numeric.keys(), "Ok");
   EXPECT_FALSE(f.values.touched());
   EXPECT_FALSE(f.touched());
-  EXPECT_EQ(f.panel_switch.which.value(), 0);
+  EXPECT_EQ(f.panel_switch.which.value(), entries::child_page);
 }
 
 TEST_F(editing, a_boolean_row_offers_true_then_false) {
   f.text_height_factor = 0.8f;
   f.add_bool("on", true);
   press_row(0);
-  EXPECT_EQ(f.panel_switch.which.value(), 6);
+  EXPECT_EQ(f.panel_switch.which.value(), entries::child_choices);
   tarn::sg::list* l = f.choice_list();
   ASSERT_NE(l, nullptr);
   ASSERT_EQ(l->items.values().size(), 2u);
@@ -172,13 +173,13 @@ TEST_F(editing, a_boolean_row_offers_true_then_false) {
   EXPECT_FLOAT_EQ(l->arrow_width.value(), 0.1f);
   pw::test::run_copies(l->items.values()[1].cbks);
   EXPECT_EQ(f.values.values(), strings{"false"});
-  EXPECT_EQ(f.panel_switch.which.value(), 0);
+  EXPECT_EQ(f.panel_switch.which.value(), entries::child_page);
 }
 
 TEST_F(editing, an_option_row_without_choices_shows_an_empty_panel) {
   f.add_opts("mode", "x", strings());
   press_row(0);
-  EXPECT_EQ(f.panel_switch.which.value(), 6);
+  EXPECT_EQ(f.panel_switch.which.value(), entries::child_choices);
   EXPECT_EQ(f.edit_index, 0);
   EXPECT_EQ(f.choice_list(), nullptr);
 }
@@ -186,7 +187,7 @@ TEST_F(editing, an_option_row_without_choices_shows_an_empty_panel) {
 TEST_F(editing, colour_and_file_rows_write_their_panels_values) {
   f.add_color("back", kolm::colorf(1, 1, 1));
   press_row(0);
-  ASSERT_EQ(f.panel_switch.which.value(), 3);
+  ASSERT_EQ(f.panel_switch.which.value(), entries::child_colors);
   draw();
   std::vector<pw::test::panel_part> parts = pw::test::panel_parts(f.colors.keys());
   ASSERT_EQ(parts.size(), 68u);
@@ -200,7 +201,7 @@ TEST_F(editing, colour_and_file_rows_write_their_panels_values) {
   add_file_row(g, dir.path(), "*");
   pw::test::traverse(g, out);
   pw::test::run_copies(g.page_rows[0]->value_button.cbks);
-  EXPECT_EQ(g.panel_switch.which.value(), 5);
+  EXPECT_EQ(g.panel_switch.which.value(), entries::child_file_chooser);
   ASSERT_FALSE(g.file_chooser.items.values().empty());
   const kolm::sg::list_item item = g.file_chooser.items.values()[0];
   ASSERT_EQ(item.cbks.callbacks().size(), 2u);  // its path, then the form's write-back
@@ -218,17 +219,17 @@ TEST_F(editing, a_resize_keeps_the_file_chooser_writing_back) {
   ASSERT_EQ(f.file_chooser.items.values().size(), 1u);
   resize(1.2f, 1.0f);
   draw();
-  EXPECT_EQ(f.panel_switch.which.value(), 5);
+  EXPECT_EQ(f.panel_switch.which.value(), entries::child_file_chooser);
   const kolm::sg::list_item item = f.file_chooser.items.values()[0];
   ASSERT_EQ(item.cbks.callbacks().size(), 2u);
   auto* back = dynamic_cast<const entries::_cbk*>(item.cbks.callbacks()[1]);
   ASSERT_NE(back, nullptr);
-  EXPECT_EQ(back->code(), 9);
+  EXPECT_EQ(back->code(), entries::code_file_done);
   EXPECT_EQ(back->entry, f.page_rows.at(0));  // made for the rebuilt row
   EXPECT_FLOAT_EQ(f.file_chooser.width.value(), 0.96f);
   pw::test::run_copies(item.cbks);
   EXPECT_EQ(f.values.values(), strings{dir.file("a.png")});
-  EXPECT_EQ(f.panel_switch.which.value(), 0);
+  EXPECT_EQ(f.panel_switch.which.value(), entries::child_page);
 }
 
 // The viewer's resize rebuilds the form: each open panel stays open with what
@@ -248,7 +249,7 @@ TEST_F(editing, a_resize_keeps_every_open_panel_working) {
   press_key(f.numeric.keys(), "3");
   resize(1.2f, 1.0f);
   draw();
-  EXPECT_EQ(f.panel_switch.which.value(), 1);
+  EXPECT_EQ(f.panel_switch.which.value(), entries::child_numeric);
   EXPECT_EQ(f.numeric.value.value(), "3");
   EXPECT_FLOAT_EQ(f.numeric.width.value(), 0.6f);
   press_key(f.numeric.keys(), "1");
@@ -261,7 +262,7 @@ TEST_F(editing, a_resize_keeps_every_open_panel_working) {
   pw::test::run_copies(pw::test::panel_parts(f.colors.keys())[3].button->cbks);  // blue
   resize(1.4f, 1.1f);
   draw();
-  EXPECT_EQ(f.panel_switch.which.value(), 3);
+  EXPECT_EQ(f.panel_switch.which.value(), entries::child_colors);
   EXPECT_EQ(f.colors.value.value(), "0 0 1 blue");
   press_key(f.colors.keys(), "Ok");
   EXPECT_EQ(f.values.values()[1], "0 0 1 blue");
@@ -270,7 +271,7 @@ TEST_F(editing, a_resize_keeps_every_open_panel_working) {
   press_row(2);
   resize(1.5f, 1.2f);
   draw();
-  EXPECT_EQ(f.panel_switch.which.value(), 6);
+  EXPECT_EQ(f.panel_switch.which.value(), entries::child_choices);
   ASSERT_NE(f.choice_list(), nullptr);
   EXPECT_FLOAT_EQ(f.choice_list()->width.value(), 0.75f);
   pw::test::run_copies(f.choice_list()->items.values()[1].cbks);
@@ -278,11 +279,11 @@ TEST_F(editing, a_resize_keeps_every_open_panel_working) {
 
   // keyboard
   press_row(3);
-  EXPECT_EQ(f.panel_switch.which.value(), 2);
+  EXPECT_EQ(f.panel_switch.which.value(), entries::child_keyboard);
   f.keyboard.value = "typed";
   resize(1.3f, 1.2f);
   draw();
-  EXPECT_EQ(f.panel_switch.which.value(), 2);
+  EXPECT_EQ(f.panel_switch.which.value(), entries::child_keyboard);
   EXPECT_EQ(f.keyboard.value.value(), "typed");
   draw();
   kolm::sg::cbks ok = ok_of(f.keyboard.keys(), tarn::sg::keyboard::s_enter());
@@ -313,22 +314,22 @@ TEST_F(editing, paged_forms_keep_the_edited_row_or_close_the_panel) {
   f.start_item = 0;  // the first page: row 6 is not on it
   f.width.touch();
   draw();
-  EXPECT_EQ(f.panel_switch.which.value(), 0);
+  EXPECT_EQ(f.panel_switch.which.value(), entries::child_page);
   EXPECT_EQ(f.edit_index, -1);
   // an Ok queued before the panel closed writes nothing
   pw::test::run_copies(held);
   EXPECT_EQ(f.values.values()[6], "9");
-  EXPECT_EQ(f.panel_switch.which.value(), 0);
+  EXPECT_EQ(f.panel_switch.which.value(), entries::child_page);
   draw();
   EXPECT_EQ(f.page_rows.size(), 5u);
 
   // rows dropped by the caller while a panel is open
   press_row(4);
-  EXPECT_EQ(f.panel_switch.which.value(), 1);
+  EXPECT_EQ(f.panel_switch.which.value(), entries::child_numeric);
   f.labels = strings{"a", "b"};
   f.types = std::vector<entries::entry_type>(2, entries::entry_uint);
   draw();
-  EXPECT_EQ(f.panel_switch.which.value(), 0);
+  EXPECT_EQ(f.panel_switch.which.value(), entries::child_page);
   EXPECT_EQ(f.edit_index, -1);
 }
 
@@ -342,33 +343,29 @@ TEST_F(editing, a_function_row_stores_the_expression_and_its_text) {
   f.opts = std::vector<strings>(2);
   f.valops.assign(2, kolm::valop(kolm::valop::number_leaf, 0.0));
   press_row(0);
-  ASSERT_EQ(f.panel_switch.which.value(), 4);
-  kolm::valop* sum = new kolm::valop(kolm::valop::plus, 0.0);
+  ASSERT_EQ(f.panel_switch.which.value(), entries::child_edvalop);
+  auto sum = std::make_unique<kolm::valop>(kolm::valop::plus, 0.0);
   sum->children[0] = new kolm::valop(kolm::valop::number_leaf, 1.0);
   sum->children[1] = new kolm::valop(kolm::valop::number_leaf, 2.0);
-  delete f.edvalop.root;
-  f.edvalop.root = sum;
-  f.edvalop.curop = sum;
+  f.edvalop.edit.reset(std::move(sum));
   f.edvalop.width.touch();
   resize(1.3f, 1.0f);
   draw();
-  EXPECT_EQ(f.panel_switch.which.value(), 4);
-  ASSERT_NE(f.edvalop.root, nullptr);
-  EXPECT_EQ(f.edvalop.root->type, kolm::valop::plus);
+  EXPECT_EQ(f.panel_switch.which.value(), entries::child_edvalop);
+  ASSERT_NE(f.edvalop.root(), nullptr);
+  EXPECT_EQ(f.edvalop.root()->type, kolm::valop::plus);
   kolm::valop2s expected;
-  ASSERT_TRUE(expected.visit(*f.edvalop.root));
+  ASSERT_TRUE(expected.visit(*f.edvalop.root()));
   ASSERT_EQ(f.edvalop.cbks.callbacks().size(), 1u);
   pw::test::run_copies(f.edvalop.cbks);
   EXPECT_EQ(f.values.values()[0], expected.out());
   EXPECT_EQ(f.valops[0].type, kolm::valop::plus);
   ASSERT_NE(f.valops[0].children[1], nullptr);
-  EXPECT_NE(f.valops[0].children[1], f.edvalop.root->children[1]);  // a copy, not the editor's
+  EXPECT_NE(f.valops[0].children[1], f.edvalop.root()->children[1]);  // a copy, not the editor's
 
   press_row(1);
-  EXPECT_EQ(f.edvalop.root->type, kolm::valop::number_leaf);  // not the row's stored one
-  delete f.edvalop.root;
-  f.edvalop.root = new kolm::valop(kolm::valop::reserved_13, 0.0);
-  f.edvalop.curop = f.edvalop.root;
+  EXPECT_EQ(f.edvalop.root()->type, kolm::valop::number_leaf);  // not the row's stored one
+  f.edvalop.edit.reset(std::make_unique<kolm::valop>(kolm::valop::reserved_13, 0.0));
   pw::test::run_copies(f.edvalop.cbks);
   EXPECT_EQ(f.values.values()[1], "?");
   EXPECT_EQ(f.valops[1].type, kolm::valop::reserved_13);
@@ -381,7 +378,7 @@ TEST_F(editing, a_copy_with_a_panel_open_shows_its_own_panel) {
   std::unique_ptr<kolm::sg::node> n(f.copy());
   entries* g = kolm::cast<kolm::sg::node, entries>(*n);
   ASSERT_NE(g, nullptr);
-  EXPECT_EQ(g->panel_switch.which.value(), 1);
+  EXPECT_EQ(g->panel_switch.which.value(), entries::child_numeric);
   EXPECT_EQ(g->edit_index, 0);
   pw::test::traverse(*g, out);
   EXPECT_EQ(g->numeric.value.value(), "");  // its own default keypad
@@ -404,15 +401,15 @@ TEST(form_callback, unknown_codes_do_nothing) {
     entries::_cbk c(code, f, out, nullptr, 0, strings());
     EXPECT_EQ(c.action(), 1);
   }
-  EXPECT_EQ(f.panel_switch.which.value(), 0);
+  EXPECT_EQ(f.panel_switch.which.value(), entries::child_page);
   EXPECT_EQ(f.values.values(), strings{"20"});
-  entries::_cbk write(11, f, out, nullptr, 5, strings{"x"});  // an index past the rows
+  entries::_cbk write(entries::code_choice_done, f, out, nullptr, 5, strings{"x"});  // an index past the rows
   write.action();
   EXPECT_EQ(f.values.values(), strings{"20"});
   std::unique_ptr<kolm::sg::cbk> copied(write.copy());
   auto* d = dynamic_cast<entries::_cbk*>(copied.get());
   ASSERT_NE(d, nullptr);
-  EXPECT_EQ(d->code(), 11);
+  EXPECT_EQ(d->code(), entries::code_choice_done);
   EXPECT_EQ(d->index, 5u);
   EXPECT_EQ(d->choices, strings{"x"});
   EXPECT_NE(copied->cast("kolm::sg::acbk"), nullptr);

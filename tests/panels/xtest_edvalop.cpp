@@ -43,7 +43,7 @@ class editor_window : public pw::test::panel_window {
   }
   std::string tree() const {
     kolm::valop2s w;
-    return w.visit(*e->root) ? w.out() : "<refused>";
+    return w.visit(*e->root()) ? w.out() : "<refused>";
   }
   tarn::sg::edvalop* e = nullptr;
 };

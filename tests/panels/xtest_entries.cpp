@@ -50,14 +50,14 @@ TEST_F(form_window, press_20_type_30_ok) {
   const int before = dark_pixels(frame(), 0.25f, 0.65f, 0.85f, 0.85f);
   EXPECT_GT(before, 20);  // "20" on the value button
   ASSERT_TRUE(click(0.54f, 0.75f));
-  EXPECT_EQ(f->panel_switch.which.value(), 1);
+  EXPECT_EQ(f->panel_switch.which.value(), tarn::sg::entries::child_numeric);
   EXPECT_EQ(f->numeric.type.value(), kolm::sg::number_uint);
   ASSERT_TRUE(key(1.2f, 2, 2));  // "3"
   ASSERT_TRUE(key(1.2f, 3, 0));  // "0"
   EXPECT_EQ(f->numeric.value.value(), "30");
   ASSERT_TRUE(key(1.2f, 4, 2));  // "Ok"
   EXPECT_EQ(f->values.values(), std::vector<std::string>{"30"});
-  EXPECT_EQ(f->panel_switch.which.value(), 0);
+  EXPECT_EQ(f->panel_switch.which.value(), tarn::sg::entries::child_page);
   frame();
   ASSERT_EQ(f->page_rows.size(), 1u);
   EXPECT_EQ(f->page_rows[0]->value_button.strings.values(), std::vector<std::string>{"30"});
@@ -70,10 +70,10 @@ TEST_F(form_window, a_resize_while_the_keypad_is_open_keeps_the_typed_digits) {
   ASSERT_TRUE(key(1.2f, 2, 2));  // "3"
   size(1.5f);                    // the keypad becomes 1.0 x 1.0
   frame();
-  EXPECT_EQ(f->panel_switch.which.value(), 1);
+  EXPECT_EQ(f->panel_switch.which.value(), tarn::sg::entries::child_numeric);
   EXPECT_EQ(f->numeric.value.value(), "3");
   ASSERT_TRUE(key(1.0f, 3, 0));  // "0"
   ASSERT_TRUE(key(1.0f, 4, 2));  // "Ok"
   EXPECT_EQ(f->values.values(), std::vector<std::string>{"30"});
-  EXPECT_EQ(f->panel_switch.which.value(), 0);
+  EXPECT_EQ(f->panel_switch.which.value(), tarn::sg::entries::child_page);
 }
