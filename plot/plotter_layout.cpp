@@ -11,6 +11,7 @@ namespace sg {
 namespace {
 
 const float s_deg = 0.017453292f;
+const float s_pi = 3.1415926535f;
 
 // the range of the record, unless the axis is fixed
 void set_if(axis& a_data, bool a_automated, float a_min, float a_max) {
@@ -206,6 +207,27 @@ mat4f data_matrix(const plot_frame& a_frame, bool a_flat) {
   m.set_identity();
   m.set_scale(a_frame.data_width(), a_frame.data_height(), a_flat ? 1 : a_frame.data_depth());
   return m;
+}
+
+axis_placements axis_placements_xy(float a_depth_step) {
+  axis_placements p;
+  p.x.set_translate(0, 0, a_depth_step);
+  p.y.set_translate(0, 0, a_depth_step);
+  p.y.mul_rotate(0, 1, 0, s_pi);
+  p.y.mul_rotate(0, 0, 1, s_pi / 2);
+  p.z.set_identity();
+  return p;
+}
+
+axis_placements axis_placements_xyz(float a_data_height) {
+  axis_placements p;
+  p.x.set_rotate(1, 0, 0, 90 * s_deg);
+  p.y.set_rotate(0, 1, 0, 90 * s_deg);
+  p.y.mul_rotate(0, 0, 1, 90 * s_deg);
+  p.z.set_translate(0, a_data_height, 0);
+  p.z.mul_rotate(0, 0, 1, -90 * s_deg);
+  p.z.mul_rotate(0, 1, 0, -90 * s_deg);
+  return p;
 }
 
 bool to_data_frame(float a_min, float a_max, bool a_log, float a_value, float& a_frame) {

@@ -51,6 +51,18 @@ mat4f layout_matrix_xyz(const plot_frame& a_frame, float a_x_rotation, float a_y
 // The unit data frame scaled to the data area; a flat plot keeps depth 1.
 mat4f data_matrix(const plot_frame& a_frame, bool a_flat);
 
+// Where the axes stand in the data area's frame, each drawing along its
+// local x. Flat: x along the bottom and y up the left edge, both a depth step
+// in front, z drawing nothing. 3D: x and y along the floor's front edges, z
+// up from the far left corner (the data box a_data_height high).
+struct axis_placements {
+  mat4f x;
+  mat4f y;
+  mat4f z;
+};
+axis_placements axis_placements_xy(float a_depth_step);
+axis_placements axis_placements_xyz(float a_data_height);
+
 // One coordinate in axis units into the unit data frame; false on an empty
 // or not finite range, or a log range with an end not above 0. Bounded to
 // -100 and 100 beyond a hundred ranges; a log value not above 0 gives -100.

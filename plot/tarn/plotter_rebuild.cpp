@@ -1,7 +1,6 @@
 // The rebuild: the data sources checked and counted, the ranges turned into
 // the drawing routines' axis records, the data drawn layer by layer, then
 // the axes, infos, legends, title, frames, grid and colour bar.
-#include <cmath>
 
 #include "plot/plotter_layout.hpp"
 #include "plot/tarn/plotter.hpp"
@@ -12,9 +11,6 @@ namespace tarn {
 namespace sg {
 
 namespace {
-
-const float s_deg = 0.017453292f;
-const float s_pi = 3.1415926535f;
 
 void set_orientation(kolm::sg::text_style& a_style, const kolm::vec3f& a_x, const kolm::vec3f& a_y) {
   a_style.x_orientation = a_x;
@@ -83,28 +79,25 @@ kolm::sg::plottable* plotter::first_source() const {
 void plotter::update_axes(std::ostream& a_out, float a_w, float a_h, float a_d) {
   using kolm::vec3f;
   const vec3f ux(1, 0, 0), uy(0, 1, 0), mux(-1, 0, 0), muy(0, -1, 0);
-  const float d = depth_step();
+  const kolm::sg::axis_placements places =
+      used_shape == xy ? kolm::sg::axis_placements_xy(depth_step()) : kolm::sg::axis_placements_xyz(a_h);
+  auto place = [](kolm::sg::matrix& a_matrix, const kolm::mat4f& a_place) {
+    a_matrix.mtx.value() = a_place;
+    a_matrix.mtx.touch();
+  };
+  place(x_axis_matrix, places.x);
+  place(y_axis_matrix, places.y);
+  place(z_axis_matrix, places.z);
   if (used_shape == xy) {
     set_look(x_axis, a_w,
              {true, ux, uy, kolm::sg::center, kolm::sg::top, ux, uy, x_axis.title_hjust.value(), kolm::sg::top});
     set_just(x_axis.mag_style, kolm::sg::left, kolm::sg::bottom);
-    x_axis_matrix.mtx.value().set_translate(0, 0, d);
-    x_axis_matrix.mtx.touch();
-
     set_look(y_axis, a_h,
              {true, uy, ux, kolm::sg::right, kolm::sg::middle, ux, muy, y_axis.title_hjust.value(), kolm::sg::bottom});
     set_orientation(y_axis.mag_style, uy, ux);
     set_just(y_axis.mag_style, kolm::sg::right, kolm::sg::bottom);
-    kolm::mat4f& m = y_axis_matrix.mtx.value();
-    m.set_translate(0, 0, d);
-    m.mul_rotate(0, 1, 0, s_pi);
-    m.mul_rotate(0, 0, 1, s_pi / 2);
-    y_axis_matrix.mtx.touch();
-
     // the z axis draws nothing in the plane
     z_axis.width = 0.0f;
-    z_axis_matrix.mtx.value().set_identity();
-    z_axis_matrix.mtx.touch();
 
     for (tarn::sg::axis* a : {&x_axis, &y_axis}) {
       set_range(*a, a == &x_axis ? x_axis_data : y_axis_data);
@@ -115,20 +108,8 @@ void plotter::update_axes(std::ostream& a_out, float a_w, float a_h, float a_d) 
   }
 
   set_look(x_axis, a_w, {false, ux, uy, kolm::sg::center, kolm::sg::top, ux, uy, kolm::sg::right, kolm::sg::top});
-  x_axis_matrix.mtx.value().set_rotate(1, 0, 0, 90 * s_deg);
-  x_axis_matrix.mtx.touch();
-
   set_look(y_axis, a_h, {false, mux, uy, kolm::sg::center, kolm::sg::top, mux, uy, kolm::sg::left, kolm::sg::top});
-  y_axis_matrix.mtx.value().set_rotate(0, 1, 0, 90 * s_deg);
-  y_axis_matrix.mtx.value().mul_rotate(0, 0, 1, 90 * s_deg);
-  y_axis_matrix.mtx.touch();
-
   set_look(z_axis, a_d, {false, uy, ux, kolm::sg::right, kolm::sg::middle, uy, ux, kolm::sg::right, kolm::sg::bottom});
-  kolm::mat4f& m = z_axis_matrix.mtx.value();
-  m.set_translate(0, a_h, 0);
-  m.mul_rotate(0, 0, 1, -90 * s_deg);
-  m.mul_rotate(0, 1, 0, -90 * s_deg);
-  z_axis_matrix.mtx.touch();
 
   set_range(x_axis, x_axis_data);
   set_range(y_axis, y_axis_data);

@@ -71,6 +71,26 @@ TEST(plotter_layout, box_matrix_centres_and_turns) {
   expect_point(m, {w, 0, 0}, {h / 2, -d / 2, h * h / (2 * d)}, "x end");
 }
 
+TEST(plotter_layout, axis_placements) {
+  // each axis draws along its local x from its local origin
+  struct row {
+    std::string what;
+    kolm::mat4f m;
+    kolm::vec3f origin, along;
+  };
+  const kolm::sg::axis_placements flat = kolm::sg::axis_placements_xy(0.25f);
+  const kolm::sg::axis_placements box = kolm::sg::axis_placements_xyz(0.7f);
+  const row rows[] = {
+      {"flat x", flat.x, {0, 0, 0.25f}, {1, 0, 0.25f}}, {"flat y", flat.y, {0, 0, 0.25f}, {0, 1, 0.25f}},
+      {"flat z", flat.z, {0, 0, 0}, {1, 0, 0}},         {"box x", box.x, {0, 0, 0}, {1, 0, 0}},
+      {"box y", box.y, {0, 0, 0}, {0, 1, 0}},           {"box z", box.z, {0, 0.7f, 0}, {0, 0.7f, 1}},
+  };
+  for (const row& r : rows) {
+    expect_point(r.m, {0, 0, 0}, r.origin, r.what + " origin");
+    expect_point(r.m, {1, 0, 0}, r.along, r.what + " along");
+  }
+}
+
 TEST(plotter_layout, values_into_the_unit_data_frame) {
   const float inf = std::numeric_limits<float>::infinity();
   const float nan = std::numeric_limits<float>::quiet_NaN();
