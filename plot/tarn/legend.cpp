@@ -21,14 +21,14 @@ namespace {
 
 // The stroke text node for "hershey", else an outline one reading the font
 // file.
-kolm::sg::base_text* new_text_node(const std::string& a_font, const std::string& a_encoding,
-                                   kolm::sg::winding_type a_front_face) {
+std::unique_ptr<kolm::sg::base_text> new_text_node(const std::string& a_font, const std::string& a_encoding,
+                                                   kolm::sg::winding_type a_front_face) {
   if (a_font == kolm::sg::font_hershey()) {
-    kolm::sg::text_hershey* t = new kolm::sg::text_hershey;
+    auto t = std::make_unique<kolm::sg::text_hershey>();
     t->encoding = a_encoding;
     return t;
   }
-  text_freetype* t = new text_freetype;
+  auto t = std::make_unique<text_freetype>();
   t->font = a_font;
   t->front_face = a_front_face;
   return t;
@@ -75,8 +75,8 @@ void bbox_boxed(kolm::sg::bbox_action& action, bool a_back, kolm::sg::separator&
   action.pop_matrices();
 }
 
-kolm::sg::draw_style* new_lines_style(float a_width) {
-  kolm::sg::draw_style* ds = new kolm::sg::draw_style;
+std::unique_ptr<kolm::sg::draw_style> new_lines_style(float a_width) {
+  auto ds = std::make_unique<kolm::sg::draw_style>();
   ds->style = kolm::sg::draw_style::lines;
   ds->line_width = a_width;
   ds->line_pattern = 0xffff;
@@ -126,8 +126,9 @@ void legend::update_sg() {
   if (font.value() == kolm::sg::font_hershey())
     label.emplace<kolm::sg::draw_style>().style = kolm::sg::draw_style::lines;
   auto& m2 = label.emplace<kolm::sg::matrix>();
-  kolm::sg::base_text* tn = new_text_node(font.value(), encoding.value(), front_face.value());
-  label.add(tn);
+  std::unique_ptr<kolm::sg::base_text> text = new_text_node(font.value(), encoding.value(), front_face.value());
+  kolm::sg::base_text* tn = text.get();
+  label.add(std::move(text));
   tn->strings = strings.values();
 
   const float Ht = height.value() * height_factor.value();
@@ -220,8 +221,9 @@ void infos::update_sg() {
 
 infos::column infos::add_column(const std::vector<std::string>& a_strings, kolm::sg::hjust a_hjust) {
   auto& sep = content_sep.emplace<kolm::sg::separator>();
-  column c{&sep.emplace<kolm::sg::matrix>(), new_text_node(font.value(), encoding.value(), front_face.value())};
-  sep.add(c.text);
+  std::unique_ptr<kolm::sg::base_text> text = new_text_node(font.value(), encoding.value(), front_face.value());
+  const column c{&sep.emplace<kolm::sg::matrix>(), text.get()};
+  sep.add(std::move(text));
   c.text->strings = a_strings;
   c.text->hjust = a_hjust;
   return c;
@@ -231,7 +233,7 @@ infos::column infos::add_column(const std::vector<std::string>& a_strings, kolm:
 void infos::fit_width(const column& a_names, const column& a_values) {
   const float aw = width.value() * width_factor.value();
   // measured only, never drawn
-  std::unique_ptr<kolm::sg::base_text> gap(new_text_node(font.value(), encoding.value(), front_face.value()));
+  const std::unique_ptr<kolm::sg::base_text> gap = new_text_node(font.value(), encoding.value(), front_face.value());
   gap->strings.add(std::string(gap_spaces.value(), ' '));
   gap->hjust = kolm::sg::left;
 

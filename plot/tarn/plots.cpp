@@ -116,7 +116,7 @@ plots::plots(const plots& a_from)
   init_sg();
 }
 
-plots::~plots() {}
+plots::~plots() = default;
 
 void plots::init_sg() {
   sub_graph.emplace<kolm::sg::noderef>(regions_sep);

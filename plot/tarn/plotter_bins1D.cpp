@@ -35,15 +35,15 @@ kolm::colorf bin_color(const kolm::sg::style& a_style, const kolm::sg::base_colo
   }
 }
 
-kolm::sg::color* color_node(const kolm::colorf& a_rgb, float a_transparency) {
-  kolm::sg::color* c = new kolm::sg::color;
+std::unique_ptr<kolm::sg::color> color_node(const kolm::colorf& a_rgb, float a_transparency) {
+  auto c = std::make_unique<kolm::sg::color>();
   c->rgb = a_rgb;
   c->transparency = a_transparency;
   return c;
 }
 
-kolm::sg::draw_style* lines_style(const kolm::sg::style& a_style) {
-  kolm::sg::draw_style* ds = new kolm::sg::draw_style;
+std::unique_ptr<kolm::sg::draw_style> lines_style(const kolm::sg::style& a_style) {
+  auto ds = std::make_unique<kolm::sg::draw_style>();
   ds->style = kolm::sg::draw_style::lines;
   ds->line_width = a_style.line_width.value();
   ds->line_pattern = a_style.line_pattern.value();

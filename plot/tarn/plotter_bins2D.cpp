@@ -30,15 +30,15 @@ kolm::colorf bin_color(const kolm::sg::style& a_style, const kolm::sg::base_colo
   return a_style.color.value();
 }
 
-kolm::sg::color* color_node(const kolm::colorf& a_rgb, float a_transparency) {
-  kolm::sg::color* c = new kolm::sg::color;
+std::unique_ptr<kolm::sg::color> color_node(const kolm::colorf& a_rgb, float a_transparency) {
+  auto c = std::make_unique<kolm::sg::color>();
   c->rgb = a_rgb;
   c->transparency = a_transparency;
   return c;
 }
 
-kolm::sg::vertices* fan(float x0, float x1, float y0, float y1, float z) {
-  kolm::sg::vertices* v = new kolm::sg::vertices;
+std::unique_ptr<kolm::sg::vertices> fan(float x0, float x1, float y0, float y1, float z) {
+  auto v = std::make_unique<kolm::sg::vertices>();
   v->mode = 6;
   v->xyzs = std::vector<float>{x0, y0, z, x1, y0, z, x1, y1, z, x0, y1, z};
   return v;

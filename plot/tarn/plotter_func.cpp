@@ -15,15 +15,15 @@ namespace {
 
 using kolm::sg::rep_box;
 
-kolm::sg::color* color_node(const kolm::sg::style& a_style) {
-  kolm::sg::color* c = new kolm::sg::color;
+std::unique_ptr<kolm::sg::color> color_node(const kolm::sg::style& a_style) {
+  auto c = std::make_unique<kolm::sg::color>();
   c->rgb = a_style.color.value();
   c->transparency = a_style.transparency.value();
   return c;
 }
 
-kolm::sg::draw_style* lines_style(const kolm::sg::style& a_style) {
-  kolm::sg::draw_style* ds = new kolm::sg::draw_style;
+std::unique_ptr<kolm::sg::draw_style> lines_style(const kolm::sg::style& a_style) {
+  auto ds = std::make_unique<kolm::sg::draw_style>();
   ds->style = kolm::sg::draw_style::lines;
   ds->line_pattern = a_style.line_pattern.value();
   ds->line_width = a_style.line_width.value();
@@ -158,8 +158,8 @@ std::unique_ptr<kolm::sg::separator> points_sep_of(const kolm::sg::style& a_styl
 void plotter::rep_points2D_xy_lines(const kolm::sg::style& a_style, const kolm::sg::points2D& a_points,
                                     const rep_box& a_box_x, const rep_box& a_box_y, float a_zz) {
   if (!a_box_x.usable() || !a_box_y.usable()) return;
-  std::unique_ptr<kolm::sg::draw_style> ds(lines_style(a_style));
-  if (auto s = points_sep_of(a_style, std::move(ds), a_points, a_box_x, a_box_y, a_zz, 3)) points_sep.add(std::move(s));
+  if (auto s = points_sep_of(a_style, lines_style(a_style), a_points, a_box_x, a_box_y, a_zz, 3))
+    points_sep.add(std::move(s));
 }
 
 void plotter::rep_points2D_xy_points(const kolm::sg::style& a_style, const kolm::sg::points2D& a_points,

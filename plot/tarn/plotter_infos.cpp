@@ -28,6 +28,26 @@ kolm::mat4f placed(float a_x, float a_y, float a_z, float a_z_scale) {
   return m;
 }
 
+// the value of the first "Name" line of the name/value lines; false when none
+bool name_of(const std::vector<std::string>& a_lines, std::size_t a_pairs, std::string& a_name) {
+  for (std::size_t k = 0; k < a_pairs; ++k) {
+    if (a_lines[2 * k] != "Name") continue;
+    a_name = a_lines[2 * k + 1];
+    return true;
+  }
+  return false;
+}
+
+void split_pairs(const std::vector<std::string>& a_lines, std::size_t a_pairs, std::vector<std::string>& a_names,
+                 std::vector<std::string>& a_values) {
+  a_names.reserve(a_pairs);
+  a_values.reserve(a_pairs);
+  for (std::size_t k = 0; k < a_pairs; ++k) {
+    a_names.push_back(a_lines[2 * k]);
+    a_values.push_back(a_lines[2 * k + 1]);
+  }
+}
+
 }  // namespace
 
 std::string plotter::get_infos() {
@@ -59,16 +79,7 @@ void plotter::update_infos(std::ostream&) {
   const float bw = W * infos_width.value();
 
   std::string title_line;
-  bool has_title = false;
-  if (s.modeling.value() == kolm::sg::infos_modeling_ROOT()) {
-    for (std::size_t k = 0; k < pairs; ++k) {
-      if (pieces[2 * k] == "Name") {
-        title_line = pieces[2 * k + 1];
-        has_title = true;
-        break;
-      }
-    }
-  }
+  const bool has_title = s.modeling.value() == kolm::sg::infos_modeling_ROOT() && name_of(pieces, pairs, title_line);
 
   kolm::sg::matrix* title_matrix = nullptr;
   text* title_box = nullptr;
@@ -89,12 +100,7 @@ void plotter::update_infos(std::ostream&) {
   box.width = bw;
   set_box_look(box, s);
   std::vector<std::string> names, values;
-  names.reserve(pairs);
-  values.reserve(pairs);
-  for (std::size_t k = 0; k < pairs; ++k) {
-    names.push_back(pieces[2 * k]);
-    values.push_back(pieces[2 * k + 1]);
-  }
+  split_pairs(pieces, pairs, names, values);
   box.names = names;
   box.values = values;
 
