@@ -20,17 +20,17 @@ namespace sg {
 namespace {
 
 // The stroke text node for "hershey", else an outline one reading the font
-// file.
-std::unique_ptr<kolm::sg::base_text> new_text_node(const std::string& a_font, const std::string& a_encoding,
-                                                   kolm::sg::winding_type a_front_face) {
+// file, appended to a group that owns it from then on.
+kolm::sg::base_text& add_text_node(kolm::sg::group& a_to, const std::string& a_font, const std::string& a_encoding,
+                                   kolm::sg::winding_type a_front_face) {
   if (a_font == kolm::sg::font_hershey()) {
-    auto t = std::make_unique<kolm::sg::text_hershey>();
-    t->encoding = a_encoding;
+    auto& t = a_to.emplace<kolm::sg::text_hershey>();
+    t.encoding = a_encoding;
     return t;
   }
-  auto t = std::make_unique<text_freetype>();
-  t->font = a_font;
-  t->front_face = a_front_face;
+  auto& t = a_to.emplace<text_freetype>();
+  t.font = a_font;
+  t.front_face = a_front_face;
   return t;
 }
 
@@ -126,9 +126,7 @@ void legend::update_sg() {
   if (font.value() == kolm::sg::font_hershey())
     label.emplace<kolm::sg::draw_style>().style = kolm::sg::draw_style::lines;
   auto& m2 = label.emplace<kolm::sg::matrix>();
-  std::unique_ptr<kolm::sg::base_text> text = new_text_node(font.value(), encoding.value(), front_face.value());
-  kolm::sg::base_text* tn = text.get();
-  label.add(std::move(text));
+  kolm::sg::base_text* tn = &add_text_node(label, font.value(), encoding.value(), front_face.value());
   tn->strings = strings.values();
 
   const float Ht = height.value() * height_factor.value();
@@ -221,9 +219,8 @@ void infos::update_sg() {
 
 infos::column infos::add_column(const std::vector<std::string>& a_strings, kolm::sg::hjust a_hjust) {
   auto& sep = content_sep.emplace<kolm::sg::separator>();
-  std::unique_ptr<kolm::sg::base_text> text = new_text_node(font.value(), encoding.value(), front_face.value());
-  const column c{&sep.emplace<kolm::sg::matrix>(), text.get()};
-  sep.add(std::move(text));
+  kolm::sg::matrix& place = sep.emplace<kolm::sg::matrix>();
+  const column c{&place, &add_text_node(sep, font.value(), encoding.value(), front_face.value())};
   c.text->strings = a_strings;
   c.text->hjust = a_hjust;
   return c;
@@ -233,13 +230,14 @@ infos::column infos::add_column(const std::vector<std::string>& a_strings, kolm:
 void infos::fit_width(const column& a_names, const column& a_values) {
   const float aw = width.value() * width_factor.value();
   // measured only, never drawn
-  const std::unique_ptr<kolm::sg::base_text> gap = new_text_node(font.value(), encoding.value(), front_face.value());
-  gap->strings.add(std::string(gap_spaces.value(), ' '));
-  gap->hjust = kolm::sg::left;
+  kolm::sg::group measured;
+  kolm::sg::base_text& gap = add_text_node(measured, font.value(), encoding.value(), front_face.value());
+  gap.strings.add(std::string(gap_spaces.value(), ' '));
+  gap.hjust = kolm::sg::left;
 
   const float w1 = bounds(*a_names.text, 1.0f).width();
   const float w2 = bounds(*a_values.text, 1.0f).width();
-  const float w3 = bounds(*gap, 1.0f).width();
+  const float w3 = bounds(gap, 1.0f).width();
   const float sum = w1 + w2 + w3;
   if (!(sum > 0.0f)) {
     content_sep.clear();
