@@ -10,6 +10,7 @@
 
 #include "core/class_name.hpp"
 #include "sg/field.hpp"
+#include "sg/field_table.hpp"
 #include "sg/node.hpp"
 
 namespace kolm {
@@ -23,14 +24,15 @@ class infos : public node {
   KOLM_CLASS_CLS()
   ~infos() override {}
 
-  infos() { add_field(&strings); }
-  infos(const infos& from) : node(from), strings(from.strings) {
-    add_field(&strings);
-    strings.touch();
+  static const auto& s_fields() {
+    static const field_table t(&infos::strings);
+    return t;
   }
+  infos() { s_fields().add_to(*this); }
+  infos(const infos& from) : node(from) { s_fields().add_copies(*this, from); }
   infos& operator=(const infos& from) {
     node::operator=(from);
-    strings = from.strings;
+    s_fields().assign(*this, from);
     return *this;
   }
 

@@ -20,17 +20,17 @@ namespace sg {
 namespace {
 
 // The stroke text node for "hershey", else an outline one reading the font
-// file.
-kolm::sg::base_text* new_text_node(const std::string& a_font, const std::string& a_encoding,
+// file, appended to a group that owns it from then on.
+kolm::sg::base_text& add_text_node(kolm::sg::group& a_to, const std::string& a_font, const std::string& a_encoding,
                                    kolm::sg::winding_type a_front_face) {
   if (a_font == kolm::sg::font_hershey()) {
-    kolm::sg::text_hershey* t = new kolm::sg::text_hershey;
-    t->encoding = a_encoding;
+    auto& t = a_to.emplace<kolm::sg::text_hershey>();
+    t.encoding = a_encoding;
     return t;
   }
-  text_freetype* t = new text_freetype;
-  t->font = a_font;
-  t->front_face = a_front_face;
+  auto& t = a_to.emplace<text_freetype>();
+  t.font = a_font;
+  t.front_face = a_front_face;
   return t;
 }
 
@@ -75,8 +75,8 @@ void bbox_boxed(kolm::sg::bbox_action& action, bool a_back, kolm::sg::separator&
   action.pop_matrices();
 }
 
-kolm::sg::draw_style* new_lines_style(float a_width) {
-  kolm::sg::draw_style* ds = new kolm::sg::draw_style;
+std::unique_ptr<kolm::sg::draw_style> new_lines_style(float a_width) {
+  auto ds = std::make_unique<kolm::sg::draw_style>();
   ds->style = kolm::sg::draw_style::lines;
   ds->line_width = a_width;
   ds->line_pattern = 0xffff;
@@ -97,36 +97,10 @@ legend::legend()
       height_factor(0.9f),
       sample_hjust(kolm::sg::left),
       text_hjust(kolm::sg::right) {
-  add_fields();
+  s_fields().add_to(*this);
 }
 
-legend::legend(const legend& from)
-    : back_area(from),
-      strings(from.strings),
-      color(from.color),
-      font(from.font),
-      encoding(from.encoding),
-      front_face(from.front_face),
-      back_visible(from.back_visible),
-      width_factor(from.width_factor),
-      height_factor(from.height_factor),
-      sample_hjust(from.sample_hjust),
-      text_hjust(from.text_hjust) {
-  add_fields();
-}
-
-void legend::add_fields() {
-  add_field(&strings);
-  add_field(&color);
-  add_field(&font);
-  add_field(&encoding);
-  add_field(&front_face);
-  add_field(&back_visible);
-  add_field(&width_factor);
-  add_field(&height_factor);
-  add_field(&sample_hjust);
-  add_field(&text_hjust);
-}
+legend::legend(const legend& from) : back_area(from) { s_fields().add_copies(*this, from); }
 
 void legend::update_sg() {
   back_sep.clear();
@@ -138,35 +112,22 @@ void legend::update_sg() {
 
   const float X = W * width_factor.value() * 0.5f;
 
-  kolm::sg::separator* sample = new kolm::sg::separator;
-  kolm::sg::matrix* m1 = new kolm::sg::matrix;
-  sample->add(m1);
-  kolm::sg::color* c = new kolm::sg::color;
-  c->rgb = color.value();
-  sample->add(c);
-  sample->add(new_lines_style(1.0f));
-  kolm::sg::vertices* line = new kolm::sg::vertices;
-  line->mode = 3;
-  line->add(0.0f, 0.0f, 1.0f);
-  line->add(0.95f * X, 0.0f, 1.0f);
-  sample->add(line);
-  content_sep.add(sample);
+  auto& sample = content_sep.emplace<kolm::sg::separator>();
+  auto& m1 = sample.emplace<kolm::sg::matrix>();
+  sample.emplace<kolm::sg::color>().rgb = color.value();
+  sample.add(new_lines_style(1.0f));
+  auto& line = sample.emplace<kolm::sg::vertices>();
+  line.mode = 3;
+  line.add(0.0f, 0.0f, 1.0f);
+  line.add(0.95f * X, 0.0f, 1.0f);
 
-  kolm::sg::separator* label = new kolm::sg::separator;
-  kolm::sg::color* black = new kolm::sg::color;
-  black->rgb = kolm::colorf(0.0f, 0.0f, 0.0f);
-  label->add(black);
-  if (font.value() == kolm::sg::font_hershey()) {
-    kolm::sg::draw_style* ds = new kolm::sg::draw_style;
-    ds->style = kolm::sg::draw_style::lines;
-    label->add(ds);
-  }
-  kolm::sg::matrix* m2 = new kolm::sg::matrix;
-  label->add(m2);
-  kolm::sg::base_text* tn = new_text_node(font.value(), encoding.value(), front_face.value());
+  auto& label = content_sep.emplace<kolm::sg::separator>();
+  label.emplace<kolm::sg::color>().rgb = kolm::colorf(0.0f, 0.0f, 0.0f);
+  if (font.value() == kolm::sg::font_hershey())
+    label.emplace<kolm::sg::draw_style>().style = kolm::sg::draw_style::lines;
+  auto& m2 = label.emplace<kolm::sg::matrix>();
+  kolm::sg::base_text* tn = &add_text_node(label, font.value(), encoding.value(), front_face.value());
   tn->strings = strings.values();
-  label->add(tn);
-  content_sep.add(label);
 
   const float Ht = height.value() * height_factor.value();
   const float w = bounds(*tn, Ht).width();
@@ -179,10 +140,10 @@ void legend::update_sg() {
   const float h = Ht * X / w;  // the text is X wide
   tn->height = h;
 
-  set_translation(*m1, -X, 0.0f, 1.0f);
+  set_translation(m1, -X, 0.0f, 1.0f);
 
   tn->hjust = kolm::sg::right;
-  set_translation(*m2, X, -bounds(*tn, h).mid_y(), 1.0f);
+  set_translation(m2, X, -bounds(*tn, h).mid_y(), 1.0f);
 
   back_area::update_sg();
 }
@@ -203,7 +164,8 @@ void legend::bbox(kolm::sg::bbox_action& action) {
 }
 
 void legend::search(kolm::sg::search_action& action) {
-  kolm::sg::node::search(action);
+  // the leaf test of the box itself, not back_area's search of its parts
+  search_self(action);
   if (action.done()) return;
   update_if_touched();
   search_parts(action, back_visible.value(), content_sep);
@@ -225,46 +187,10 @@ infos::infos()
       names_hjust(kolm::sg::left),
       values_hjust(kolm::sg::right),
       fit_to_height(false) {
-  add_fields();
+  s_fields().add_to(*this);
 }
 
-infos::infos(const infos& from)
-    : back_area(from),
-      names(from.names),
-      values(from.values),
-      gap_spaces(from.gap_spaces),
-      color(from.color),
-      transparency(from.transparency),
-      font(from.font),
-      encoding(from.encoding),
-      line_width(from.line_width),
-      front_face(from.front_face),
-      back_visible(from.back_visible),
-      width_factor(from.width_factor),
-      height_factor(from.height_factor),
-      names_hjust(from.names_hjust),
-      values_hjust(from.values_hjust),
-      fit_to_height(from.fit_to_height) {
-  add_fields();
-}
-
-void infos::add_fields() {
-  add_field(&names);
-  add_field(&values);
-  add_field(&gap_spaces);
-  add_field(&color);
-  add_field(&transparency);
-  add_field(&font);
-  add_field(&encoding);
-  add_field(&line_width);
-  add_field(&front_face);
-  add_field(&back_visible);
-  add_field(&width_factor);
-  add_field(&height_factor);
-  add_field(&names_hjust);
-  add_field(&values_hjust);
-  add_field(&fit_to_height);
-}
+infos::infos(const infos& from) : back_area(from) { s_fields().add_copies(*this, from); }
 
 void infos::update_sg() {
   back_sep.clear();
@@ -276,83 +202,81 @@ void infos::update_sg() {
   // the height is divided by this share below
   if (!(height_factor.value() > 0.0f)) return;
 
-  kolm::sg::color* c = new kolm::sg::color;
-  c->rgb = color.value();
-  c->transparency = transparency.value();
-  content_sep.add(c);
+  auto& c = content_sep.emplace<kolm::sg::color>();
+  c.rgb = color.value();
+  c.transparency = transparency.value();
   if (font.value() == kolm::sg::font_hershey()) content_sep.add(new_lines_style(line_width.value()));
 
-  kolm::sg::separator* names_sep = new kolm::sg::separator;
-  kolm::sg::matrix* m1 = new kolm::sg::matrix;
-  names_sep->add(m1);
-  kolm::sg::base_text* tnames = new_text_node(font.value(), encoding.value(), front_face.value());
-  tnames->strings = names.values();
-  tnames->hjust = names_hjust.value();
-  names_sep->add(tnames);
-  content_sep.add(names_sep);
+  const column tnames = add_column(names.values(), names_hjust.value());
+  const column tvalues = add_column(values.values(), values_hjust.value());
+  if (fit_to_height.value()) {
+    fill_height(tnames, tvalues);
+  } else {
+    fit_width(tnames, tvalues);
+  }
+  back_area::update_sg();
+}
 
-  kolm::sg::separator* values_sep = new kolm::sg::separator;
-  kolm::sg::matrix* m2 = new kolm::sg::matrix;
-  values_sep->add(m2);
-  kolm::sg::base_text* tvalues = new_text_node(font.value(), encoding.value(), front_face.value());
-  tvalues->strings = values.values();
-  tvalues->hjust = values_hjust.value();
-  values_sep->add(tvalues);
-  content_sep.add(values_sep);
+infos::column infos::add_column(const std::vector<std::string>& a_strings, kolm::sg::hjust a_hjust) {
+  auto& sep = content_sep.emplace<kolm::sg::separator>();
+  kolm::sg::matrix& place = sep.emplace<kolm::sg::matrix>();
+  const column c{&place, &add_text_node(sep, font.value(), encoding.value(), front_face.value())};
+  c.text->strings = a_strings;
+  c.text->hjust = a_hjust;
+  return c;
+}
 
+// The columns and the gap across the width; the box as high as the names.
+void infos::fit_width(const column& a_names, const column& a_values) {
   const float aw = width.value() * width_factor.value();
+  // measured only, never drawn
+  kolm::sg::group measured;
+  kolm::sg::base_text& gap = add_text_node(measured, font.value(), encoding.value(), front_face.value());
+  gap.strings.add(std::string(gap_spaces.value(), ' '));
+  gap.hjust = kolm::sg::left;
 
-  if (!fit_to_height.value()) {
-    // measured only, never drawn
-    std::unique_ptr<kolm::sg::base_text> gap(new_text_node(font.value(), encoding.value(), front_face.value()));
-    gap->strings.add(std::string(gap_spaces.value(), ' '));
-    gap->hjust = kolm::sg::left;
-
-    const float w1 = bounds(*tnames, 1.0f).width();
-    const float w2 = bounds(*tvalues, 1.0f).width();
-    const float w3 = bounds(*gap, 1.0f).width();
-    const float sum = w1 + w2 + w3;
-    if (!(sum > 0.0f)) {
-      content_sep.clear();
-      height = 1.0f;
-      back_area::update_sg();
-      return;
-    }
-    const float h = aw / sum;
-    tnames->height = h;
-    tvalues->height = h;
-    const float bh = bounds(*tnames, h).block_height();
-    const float y = bh * 0.5f - tnames->ascent(h);
-    set_translation(*m1, -aw * 0.5f, y, 1.0f);
-
-    float x = aw * 0.5f;
-    if (values_hjust.value() != kolm::sg::right) {
-      const float wv = bounds(*tvalues, h).width();
-      x -= values_hjust.value() == kolm::sg::center ? wv * 0.5f : wv;
-    }
-    set_translation(*m2, x, y, 1.0f);
-
-    height = bh / height_factor.value();
-    back_area::update_sg();
+  const float w1 = bounds(*a_names.text, 1.0f).width();
+  const float w2 = bounds(*a_values.text, 1.0f).width();
+  const float w3 = bounds(gap, 1.0f).width();
+  const float sum = w1 + w2 + w3;
+  if (!(sum > 0.0f)) {
+    content_sep.clear();
+    height = 1.0f;
     return;
   }
+  const float h = aw / sum;
+  a_names.text->height = h;
+  a_values.text->height = h;
+  const float bh = bounds(*a_names.text, h).block_height();
+  const float y = bh * 0.5f - a_names.text->ascent(h);
+  set_translation(*a_names.place, -aw * 0.5f, y, 1.0f);
 
+  float x = aw * 0.5f;
+  if (values_hjust.value() != kolm::sg::right) {
+    const float wv = bounds(*a_values.text, h).width();
+    x -= values_hjust.value() == kolm::sg::center ? wv * 0.5f : wv;
+  }
+  set_translation(*a_values.place, x, y, 1.0f);
+  height = bh / height_factor.value();
+}
+
+// The names' block as high as the box's share; the values right-justified.
+void infos::fill_height(const column& a_names, const column& a_values) {
+  const float aw = width.value() * width_factor.value();
   const float hh = height.value() * height_factor.value();
-  const float nbh = bounds(*tnames, hh).block_height();
+  const float nbh = bounds(*a_names.text, hh).block_height();
   if (!(nbh > 0.0f)) {
     content_sep.clear();
-    back_area::update_sg();
     return;
   }
   const float h = hh * hh / nbh;  // the names' block is hh high
-  tnames->height = h;
-  tvalues->height = h;
-  const bounds bn(*tnames, h);
-  set_translation(*m1, -aw * 0.5f - (bn.empty() ? 0.0f : bn.mnx), -bn.mid_y(), 1.0f);
-  tvalues->hjust = kolm::sg::right;
-  const bounds bv(*tvalues, h);
-  set_translation(*m2, aw * 0.5f, -bv.mid_y(), 1.0f);
-  back_area::update_sg();
+  a_names.text->height = h;
+  a_values.text->height = h;
+  const bounds bn(*a_names.text, h);
+  set_translation(*a_names.place, -aw * 0.5f - (bn.empty() ? 0.0f : bn.mnx), -bn.mid_y(), 1.0f);
+  a_values.text->hjust = kolm::sg::right;
+  const bounds bv(*a_values.text, h);
+  set_translation(*a_values.place, aw * 0.5f, -bv.mid_y(), 1.0f);
 }
 
 void infos::render(kolm::sg::render_action& action) {
@@ -371,7 +295,8 @@ void infos::bbox(kolm::sg::bbox_action& action) {
 }
 
 void infos::search(kolm::sg::search_action& action) {
-  kolm::sg::node::search(action);
+  // the leaf test of the box itself, not back_area's search of its parts
+  search_self(action);
   if (action.done()) return;
   update_if_touched();
   search_parts(action, back_visible.value(), content_sep);

@@ -11,12 +11,15 @@
 // positive or its strings are all empty.
 
 #include <string>
+#include <vector>
 
 #include "core/class_name.hpp"
 #include "core/colorf.hpp"
 #include "sg/base_text.hpp"
 #include "sg/field.hpp"
+#include "sg/field_table.hpp"
 #include "sg/group.hpp"
+#include "sg/matrix.hpp"
 #include "sg/text_enums.hpp"
 #include "widgets/back_area.hpp"
 
@@ -61,7 +64,12 @@ class legend : public kolm::sg::back_area {
 
  private:
   legend& operator=(const legend&) = delete;
-  void add_fields();
+  static const auto& s_fields() {
+    static const kolm::sg::field_table t(&legend::strings, &legend::color, &legend::font, &legend::encoding,
+                                         &legend::front_face, &legend::back_visible, &legend::width_factor,
+                                         &legend::height_factor, &legend::sample_hjust, &legend::text_hjust);
+    return t;
+  }
   void update_if_touched() {
     if (!touched()) return;
     update_sg();
@@ -110,7 +118,22 @@ class infos : public kolm::sg::back_area {
 
  private:
   infos& operator=(const infos&) = delete;
-  void add_fields();
+  // a column of the box: its placement and its text, in a separator of
+  // content_sep
+  struct column {
+    kolm::sg::matrix* place;
+    kolm::sg::base_text* text;
+  };
+  column add_column(const std::vector<std::string>& a_strings, kolm::sg::hjust a_hjust);
+  void fit_width(const column& a_names, const column& a_values);
+  void fill_height(const column& a_names, const column& a_values);
+  static const auto& s_fields() {
+    static const kolm::sg::field_table t(
+        &infos::names, &infos::values, &infos::gap_spaces, &infos::color, &infos::transparency, &infos::font,
+        &infos::encoding, &infos::line_width, &infos::front_face, &infos::back_visible, &infos::width_factor,
+        &infos::height_factor, &infos::names_hjust, &infos::values_hjust, &infos::fit_to_height);
+    return t;
+  }
   void update_if_touched() {
     if (!touched()) return;
     update_sg();

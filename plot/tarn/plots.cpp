@@ -1,6 +1,7 @@
 #include "plot/tarn/plots.hpp"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "core/mat4.hpp"
@@ -22,16 +23,18 @@ namespace {
 // The children of a region separator.
 enum { region_matrix = 0, region_light = 1, region_switch = 2, region_plotter = 3 };
 
-kolm::sg::separator* new_region() {
-  kolm::sg::separator* r = new kolm::sg::separator;
-  r->add(new kolm::sg::matrix);
-  kolm::sg::head_light* light = new kolm::sg::head_light;
-  light->color = kolm::colorf(1, 1, 1);
-  light->direction = kolm::vec3f(1, -1, -10);
-  light->on = false;
-  r->add(light);
-  r->add(new kolm::sg::_switch);
-  r->add(new plotter);
+// What a search action is after (search_action::what).
+enum { search_class = 0, search_path = 1, search_paths = 2 };
+
+std::unique_ptr<kolm::sg::separator> new_region() {
+  auto r = std::make_unique<kolm::sg::separator>();
+  r->emplace<kolm::sg::matrix>();
+  auto& light = r->emplace<kolm::sg::head_light>();
+  light.color = kolm::colorf(1, 1, 1);
+  light.direction = kolm::vec3f(1, -1, -10);
+  light.on = false;
+  r->emplace<kolm::sg::_switch>();
+  r->emplace<plotter>();
   return r;
 }
 
@@ -41,37 +44,28 @@ kolm::sg::_switch& switch_of(kolm::sg::node& a_region) {
 }
 
 // the red outline of a cell of a_w x a_h
-kolm::sg::group* new_frame(float a_w, float a_h) {
-  kolm::sg::group* g = new kolm::sg::group;
-  kolm::sg::color* c = new kolm::sg::color;
-  c->rgb = kolm::colorf(1, 0, 0);
-  g->add(c);
-  kolm::sg::draw_style* ds = new kolm::sg::draw_style;
-  ds->style = kolm::sg::draw_style::lines;
-  ds->line_width = 4.0f;
-  g->add(ds);
-  kolm::sg::vertices* v = new kolm::sg::vertices;
-  v->mode = 3;
+void add_frame(kolm::sg::group& a_to, float a_w, float a_h) {
+  auto& g = a_to.emplace<kolm::sg::group>();
+  g.emplace<kolm::sg::color>().rgb = kolm::colorf(1, 0, 0);
+  auto& ds = g.emplace<kolm::sg::draw_style>();
+  ds.style = kolm::sg::draw_style::lines;
+  ds.line_width = 4.0f;
+  auto& v = g.emplace<kolm::sg::vertices>();
+  v.mode = 3;
   const float x = a_w * 0.5f, y = a_h * 0.5f;
-  v->xyzs = std::vector<float>{-x, -y, 0, x, -y, 0, x, y, 0, -x, y, 0, -x, -y, 0};
-  g->add(v);
-  return g;
+  v.xyzs = std::vector<float>{-x, -y, 0, x, -y, 0, x, y, 0, -x, y, 0, -x, -y, 0};
 }
 
-kolm::sg::separator* new_strip(const kolm::colorf& a_color, float a_x, float a_y, float a_w, float a_h) {
-  kolm::sg::separator* s = new kolm::sg::separator;
-  kolm::sg::matrix* m = new kolm::sg::matrix;
+void add_strip(kolm::sg::group& a_to, const kolm::colorf& a_color, float a_x, float a_y, float a_w, float a_h) {
+  auto& s = a_to.emplace<kolm::sg::separator>();
   kolm::mat4f t;
   t.set_translate(a_x, a_y, 0);
-  m->mtx = t;
-  s->add(m);
-  kolm::sg::back_area* b = new kolm::sg::back_area;
-  b->back_color = a_color;
-  b->border_visible = false;
-  b->width = a_w;
-  b->height = a_h;
-  s->add(b);
-  return s;
+  s.emplace<kolm::sg::matrix>().mtx = t;
+  auto& b = s.emplace<kolm::sg::back_area>();
+  b.back_color = a_color;
+  b.border_visible = false;
+  b.width = a_w;
+  b.height = a_h;
 }
 
 // The data sources taken out of a plotter in their order, the plotter left
@@ -106,49 +100,27 @@ plots::plots()
       border_height(0.0f),
       border_color(kolm::colorf(0.750011f, 0.750011f, 0.750011f)),
       current_index(0),
-      current_callback(nullptr),
       old_cols(0),
       old_rows(0) {
-  add_fields();
+  s_fields().add_to(*this);
   init_sg();
 }
 
 plots::plots(const plots& a_from)
     : node(a_from),
-      width(a_from.width),
-      height(a_from.height),
-      cols(a_from.cols),
-      rows(a_from.rows),
-      current_border(a_from.current_border),
-      border_visible(a_from.border_visible),
-      border_width(a_from.border_width),
-      border_height(a_from.border_height),
-      border_color(a_from.border_color),
       current_index(a_from.current_index),
       current_callback(a_from.current_callback ? a_from.current_callback->copy() : nullptr),
       old_cols(0),
       old_rows(0) {
-  add_fields();
+  s_fields().add_copies(*this, a_from);
   init_sg();
 }
 
-plots::~plots() { delete current_callback; }
-
-void plots::add_fields() {
-  add_field(&width);
-  add_field(&height);
-  add_field(&cols);
-  add_field(&rows);
-  add_field(&current_border);
-  add_field(&border_visible);
-  add_field(&border_width);
-  add_field(&border_height);
-  add_field(&border_color);
-}
+plots::~plots() = default;
 
 void plots::init_sg() {
-  sub_graph.add(new kolm::sg::noderef(regions_sep));
-  sub_graph.add(new kolm::sg::noderef(border_sep));
+  sub_graph.emplace<kolm::sg::noderef>(regions_sep);
+  sub_graph.emplace<kolm::sg::noderef>(border_sep);
 }
 
 plotter* plots::plotter_at(unsigned int a_index) const {
@@ -207,8 +179,8 @@ void plots::update_sg() {
 
     kolm::sg::_switch& s = switch_of(r);
     s.clear();
-    s.add(new_frame(cw, rh));
-    s.add(new kolm::sg::group);
+    add_frame(s, cw, rh);
+    s.emplace<kolm::sg::group>();
     s.which = i == current_index && current_border.value() ? 0 : 1;
 
     plotter& p = *plotter_at(i);
@@ -234,10 +206,10 @@ void plots::update_border() {
   if (!border_visible.value() || !(W > 0.0f) || !(H > 0.0f) || !(bw > 0.0f) || !(bh > 0.0f)) return;
   const kolm::colorf& c = border_color.value();
   // top and bottom cover the corners; left and right overlap them there
-  border_sep.add(new_strip(c, 0, H * 0.5f + bh * 0.5f, W + 2 * bw, bh));
-  border_sep.add(new_strip(c, 0, -H * 0.5f - bh * 0.5f, W + 2 * bw, bh));
-  border_sep.add(new_strip(c, -W * 0.5f - bw * 0.5f, 0, bw, H + 2 * bh));
-  border_sep.add(new_strip(c, W * 0.5f + bw * 0.5f, 0, bw, H + 2 * bh));
+  add_strip(border_sep, c, 0, H * 0.5f + bh * 0.5f, W + 2 * bw, bh);
+  add_strip(border_sep, c, 0, -H * 0.5f - bh * 0.5f, W + 2 * bw, bh);
+  add_strip(border_sep, c, -W * 0.5f - bw * 0.5f, 0, bw, H + 2 * bh);
+  add_strip(border_sep, c, W * 0.5f + bw * 0.5f, 0, bw, H + 2 * bh);
 }
 
 void plots::clear() {
@@ -253,7 +225,7 @@ void plots::set_regions(unsigned int a_cols, unsigned int a_rows, bool a_keep) {
   const unsigned int N = cols.value() * rows.value();
 
   std::vector<std::vector<kolm::sg::plottable*>> kept_data;
-  std::vector<plotter*> kept_settings;
+  std::vector<std::unique_ptr<plotter>> kept_settings;
   if (a_keep) {
     if (region_count() == 0 || region_count() < N) update_sg();
     const unsigned int n = std::min(N, region_count());
@@ -262,9 +234,8 @@ void plots::set_regions(unsigned int a_cols, unsigned int a_rows, bool a_keep) {
     for (unsigned int i = 0; i < n; ++i) {
       plotter& p = *plotter_at(i);
       kept_data.push_back(take_plottables(p));
-      plotter* settings = new plotter;
-      *settings = p;  // fields, styles and axes: p holds no data source now
-      kept_settings.push_back(settings);
+      kept_settings.push_back(std::make_unique<plotter>());
+      *kept_settings.back() = p;  // fields, styles and axes: p holds no data source now
     }
   }
 
@@ -291,7 +262,6 @@ void plots::set_regions(unsigned int a_cols, unsigned int a_rows, bool a_keep) {
     } else {
       delete_plottables(kept_data[i]);
     }
-    delete kept_settings[i];
   }
 }
 
@@ -340,7 +310,7 @@ void plots::search(kolm::sg::search_action& action) {
   kolm::sg::node::search(action);
   if (action.done()) return;
   update_if_touched();
-  const bool on_path = action.what() == 1 || action.what() == 2;
+  const bool on_path = action.what() == search_path || action.what() == search_paths;
   if (on_path) action.path().push_back(this);
   sub_graph.search(action);
   if (on_path && !action.done()) action.path().pop_back();

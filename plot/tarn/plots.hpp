@@ -13,12 +13,14 @@
 // plotters, whenever cols or rows differ from the last rebuild; set_regions
 // and current_to_one carry plotters' settings and data over instead.
 
+#include <memory>
 #include <string>
 
 #include "core/class_name.hpp"
 #include "core/colorf.hpp"
 #include "plot/tarn/plotter.hpp"
 #include "sg/field.hpp"
+#include "sg/field_table.hpp"
 #include "sg/group.hpp"
 #include "sg/node.hpp"
 
@@ -95,13 +97,18 @@ class plots : public kolm::sg::node {
   kolm::sg::separator border_sep;
 
   unsigned int current_index;
-  region_cbk* current_callback;  // owned, may be null
+  std::unique_ptr<region_cbk> current_callback;  // may be null
   unsigned int old_cols;
   unsigned int old_rows;
 
  private:
   plots& operator=(const plots&) = delete;
-  void add_fields();
+  static const auto& s_fields() {
+    static const kolm::sg::field_table t(&plots::width, &plots::height, &plots::cols, &plots::rows,
+                                         &plots::current_border, &plots::border_visible, &plots::border_width,
+                                         &plots::border_height, &plots::border_color);
+    return t;
+  }
   void init_sg();
   void update_if_touched() {
     if (!touched()) return;

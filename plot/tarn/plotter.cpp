@@ -66,64 +66,16 @@ plotter::plotter()
       shape(xy),
       xy_depth(0.01f),
       used_shape(xy) {
-  add_fields();
+  s_fields().add_to(*this);
   reset_style(true);
   init_sg();
 }
 
 plotter::plotter(const plotter& a_from)
     : kolm::sg::node(a_from),
-      width(a_from.width),
-      height(a_from.height),
-      left_margin(a_from.left_margin),
-      right_margin(a_from.right_margin),
-      bottom_margin(a_from.bottom_margin),
-      top_margin(a_from.top_margin),
-      depth(a_from.depth),
-      down_margin(a_from.down_margin),
-      up_margin(a_from.up_margin),
-      title_up(a_from.title_up),
-      title_to_axis(a_from.title_to_axis),
-      title_height(a_from.title_height),
-      title_automated(a_from.title_automated),
-      title_hjust(a_from.title_hjust),
-      title(a_from.title),
       colormap_visible(a_from.colormap_visible),
       colormap_axis_labeling(a_from.colormap_axis_labeling),
       colormap_attached(a_from.colormap_attached),
-      x_axis_enforced(a_from.x_axis_enforced),
-      x_axis_automated(a_from.x_axis_automated),
-      x_axis_min(a_from.x_axis_min),
-      x_axis_max(a_from.x_axis_max),
-      x_axis_is_log(a_from.x_axis_is_log),
-      y_axis_enforced(a_from.y_axis_enforced),
-      y_axis_automated(a_from.y_axis_automated),
-      y_axis_min(a_from.y_axis_min),
-      y_axis_max(a_from.y_axis_max),
-      y_axis_is_log(a_from.y_axis_is_log),
-      z_axis_enforced(a_from.z_axis_enforced),
-      z_axis_automated(a_from.z_axis_automated),
-      z_axis_min(a_from.z_axis_min),
-      z_axis_max(a_from.z_axis_max),
-      z_axis_is_log(a_from.z_axis_is_log),
-      value_top_margin(a_from.value_top_margin),
-      infos_width(a_from.infos_width),
-      infos_x_margin(a_from.infos_x_margin),
-      infos_y_margin(a_from.infos_y_margin),
-      infos_what(a_from.infos_what),
-      x_rotation(a_from.x_rotation),
-      y_rotation(a_from.y_rotation),
-      legends_visible(a_from.legends_visible),
-      legends_attached_to_infos(a_from.legends_attached_to_infos),
-      legends_origin(a_from.legends_origin),
-      legends_origin_unit(a_from.legends_origin_unit),
-      legends_size(a_from.legends_size),
-      legends_automated(a_from.legends_automated),
-      legends_texts(a_from.legends_texts),
-      legends_colors(a_from.legends_colors),
-      shape_automated(a_from.shape_automated),
-      shape(a_from.shape),
-      xy_depth(a_from.xy_depth),
       used_shape(a_from.used_shape),
       bins_styles(a_from.bins_styles),
       errors_styles(a_from.errors_styles),
@@ -135,7 +87,7 @@ plotter::plotter(const plotter& a_from)
       background_style(a_from.background_style),
       inner_frame_style(a_from.inner_frame_style),
       grid_style(a_from.grid_style) {
-  add_fields();
+  s_fields().add_copies(*this, a_from);
   colormap_axis = a_from.colormap_axis;
   x_axis = a_from.x_axis;
   y_axis = a_from.y_axis;
@@ -144,62 +96,17 @@ plotter::plotter(const plotter& a_from)
   clone_plottables(a_from);
 }
 
+// cppcheck-suppress operatorEqVarError ; used_shape is kept on purpose, see below
 plotter& plotter::operator=(const plotter& a_from) {
   // a plotter given itself would delete the sources it is about to clone
   if (&a_from == this) return *this;
   kolm::sg::node::operator=(a_from);
-  width = a_from.width;
-  height = a_from.height;
-  left_margin = a_from.left_margin;
-  right_margin = a_from.right_margin;
-  bottom_margin = a_from.bottom_margin;
-  top_margin = a_from.top_margin;
-  depth = a_from.depth;
-  down_margin = a_from.down_margin;
-  up_margin = a_from.up_margin;
-  title_up = a_from.title_up;
-  title_to_axis = a_from.title_to_axis;
-  title_height = a_from.title_height;
-  title_automated = a_from.title_automated;
-  title_hjust = a_from.title_hjust;
-  title = a_from.title;
+  s_fields().assign(*this, a_from);
   colormap_visible = a_from.colormap_visible;
   colormap_axis_labeling = a_from.colormap_axis_labeling;
   colormap_attached = a_from.colormap_attached;
-  x_axis_enforced = a_from.x_axis_enforced;
-  x_axis_automated = a_from.x_axis_automated;
-  x_axis_min = a_from.x_axis_min;
-  x_axis_max = a_from.x_axis_max;
-  x_axis_is_log = a_from.x_axis_is_log;
-  y_axis_enforced = a_from.y_axis_enforced;
-  y_axis_automated = a_from.y_axis_automated;
-  y_axis_min = a_from.y_axis_min;
-  y_axis_max = a_from.y_axis_max;
-  y_axis_is_log = a_from.y_axis_is_log;
-  z_axis_enforced = a_from.z_axis_enforced;
-  z_axis_automated = a_from.z_axis_automated;
-  z_axis_min = a_from.z_axis_min;
-  z_axis_max = a_from.z_axis_max;
-  z_axis_is_log = a_from.z_axis_is_log;
-  value_top_margin = a_from.value_top_margin;
-  infos_width = a_from.infos_width;
-  infos_x_margin = a_from.infos_x_margin;
-  infos_y_margin = a_from.infos_y_margin;
-  infos_what = a_from.infos_what;
-  x_rotation = a_from.x_rotation;
-  y_rotation = a_from.y_rotation;
-  legends_visible = a_from.legends_visible;
-  legends_attached_to_infos = a_from.legends_attached_to_infos;
-  legends_origin = a_from.legends_origin;
-  legends_origin_unit = a_from.legends_origin_unit;
-  legends_size = a_from.legends_size;
-  legends_automated = a_from.legends_automated;
-  legends_texts = a_from.legends_texts;
-  legends_colors = a_from.legends_colors;
-  shape_automated = a_from.shape_automated;
-  shape = a_from.shape;
-  xy_depth = a_from.xy_depth;
-
+  // used_shape stays: it is the shape of the sub-graph this plotter still
+  // holds, rebuilt (and used_shape with it) at the next traversal
   bins_styles = a_from.bins_styles;
   errors_styles = a_from.errors_styles;
   func_styles = a_from.func_styles;
@@ -232,67 +139,13 @@ void plotter::clear_plottables() {
 }
 
 void plotter::clear_cmaps() {
-  for (auto* list : {&bins_cmaps, &points_cmaps, &func_cmaps}) {
-    for (kolm::sg::base_colormap* m : *list) delete m;
-    list->clear();
-  }
+  for (auto* list : {&bins_cmaps, &points_cmaps, &func_cmaps}) list->clear();
 }
 
 void plotter::clone_plottables(const plotter& a_from) {
   for (const kolm::sg::plottable* p : a_from.plottables) {
     if (p) plottables.push_back(p->copy());
   }
-}
-
-void plotter::add_fields() {
-  add_field(&width);
-  add_field(&height);
-  add_field(&left_margin);
-  add_field(&right_margin);
-  add_field(&bottom_margin);
-  add_field(&top_margin);
-  add_field(&depth);
-  add_field(&down_margin);
-  add_field(&up_margin);
-  add_field(&title_up);
-  add_field(&title_to_axis);
-  add_field(&title_height);
-  add_field(&title_automated);
-  add_field(&title_hjust);
-  add_field(&title);
-  add_field(&x_axis_enforced);
-  add_field(&x_axis_automated);
-  add_field(&x_axis_min);
-  add_field(&x_axis_max);
-  add_field(&x_axis_is_log);
-  add_field(&y_axis_enforced);
-  add_field(&y_axis_automated);
-  add_field(&y_axis_min);
-  add_field(&y_axis_max);
-  add_field(&y_axis_is_log);
-  add_field(&z_axis_enforced);
-  add_field(&z_axis_automated);
-  add_field(&z_axis_min);
-  add_field(&z_axis_max);
-  add_field(&z_axis_is_log);
-  add_field(&value_top_margin);
-  add_field(&infos_width);
-  add_field(&infos_x_margin);
-  add_field(&infos_y_margin);
-  add_field(&infos_what);
-  add_field(&x_rotation);
-  add_field(&y_rotation);
-  add_field(&legends_visible);
-  add_field(&legends_attached_to_infos);
-  add_field(&legends_origin);
-  add_field(&legends_origin_unit);
-  add_field(&legends_size);
-  add_field(&legends_automated);
-  add_field(&legends_texts);
-  add_field(&legends_colors);
-  add_field(&shape_automated);
-  add_field(&shape);
-  add_field(&xy_depth);
 }
 
 namespace {
@@ -321,29 +174,37 @@ void plotter::reset_style(bool a_geometry) {
   legends_size.value() = kolm::vec2f(0.2f, 0.16f);
   legends_automated = true;
 
-  if (a_geometry) {
-    width = 1.0f;
-    height = 1.0f;
-    depth = 1.0f;
-    left_margin = 0.1f;
-    right_margin = 0.1f;
-    bottom_margin = 0.1f;
-    top_margin = 0.1f;
-    down_margin = 0.1f;
-    up_margin = 0.1f;
-    title_to_axis = 0.06f;
-    title_height = 0.014f;
-    for (tarn::sg::axis* a : {&x_axis, &y_axis, &colormap_axis}) {
-      a->tick_length = 0.015f;
-      a->label_to_axis = 0.02f;
-      a->label_height = 0.014f;
-      a->title_height = 0.014f;
-    }
-    x_axis.title_to_axis = 0.04f;
-    y_axis.title_to_axis = 0.07f;
-    colormap_axis.title_to_axis = 0.07f;
-  }
+  if (a_geometry) reset_geometry();
+  reset_axes_settings();
+  reset_styles();
+}
 
+// the sizes, the margins and the axes' text sizes
+void plotter::reset_geometry() {
+  width = 1.0f;
+  height = 1.0f;
+  depth = 1.0f;
+  left_margin = 0.1f;
+  right_margin = 0.1f;
+  bottom_margin = 0.1f;
+  top_margin = 0.1f;
+  down_margin = 0.1f;
+  up_margin = 0.1f;
+  title_to_axis = 0.06f;
+  title_height = 0.014f;
+  for (tarn::sg::axis* a : {&x_axis, &y_axis, &colormap_axis}) {
+    a->tick_length = 0.015f;
+    a->label_to_axis = 0.02f;
+    a->label_height = 0.014f;
+    a->title_height = 0.014f;
+  }
+  x_axis.title_to_axis = 0.04f;
+  y_axis.title_to_axis = 0.07f;
+  colormap_axis.title_to_axis = 0.07f;
+}
+
+// the title's, the colour bar's and the axes' settings
+void plotter::reset_axes_settings() {
   title_automated = true;
   title.value().clear();
   title_up = true;
@@ -370,7 +231,9 @@ void plotter::reset_style(bool a_geometry) {
   x_axis.reset_style(false);
   y_axis.reset_style(false);
   z_axis.reset_style(false);
+}
 
+void plotter::reset_styles() {
   const kolm::colorf black(0, 0, 0);
   title_style = kolm::sg::text_style();
   title_style.color = black;
@@ -451,21 +314,21 @@ void plotter::init_sg() {
   for (kolm::sg::node* n : std::initializer_list<kolm::sg::node*>{
            &background_sep, &cmap_sep, &infos_title_sep, &infos_sep, &legends_sep, &title_box_sep, &outer_matrix,
            &layout_matrix, &title_sep, &x_axis_sep, &y_axis_sep, &z_axis_sep, &grid_sep, &data_sep}) {
-    sub_graph.add(new kolm::sg::noderef(*n));
+    sub_graph.emplace<kolm::sg::noderef>(*n);
   }
   for (kolm::sg::node* n :
        std::initializer_list<kolm::sg::node*>{&cmap_matrix, &cmap_cells_sep, &cmap_axis_matrix, &colormap_axis}) {
-    cmap_sep.add(new kolm::sg::noderef(*n));
+    cmap_sep.emplace<kolm::sg::noderef>(*n);
   }
-  x_axis_sep.add(new kolm::sg::noderef(x_axis_matrix));
-  x_axis_sep.add(new kolm::sg::noderef(x_axis));
-  y_axis_sep.add(new kolm::sg::noderef(y_axis_matrix));
-  y_axis_sep.add(new kolm::sg::noderef(y_axis));
-  z_axis_sep.add(new kolm::sg::noderef(z_axis_matrix));
-  z_axis_sep.add(new kolm::sg::noderef(z_axis));
+  x_axis_sep.emplace<kolm::sg::noderef>(x_axis_matrix);
+  x_axis_sep.emplace<kolm::sg::noderef>(x_axis);
+  y_axis_sep.emplace<kolm::sg::noderef>(y_axis_matrix);
+  y_axis_sep.emplace<kolm::sg::noderef>(y_axis);
+  z_axis_sep.emplace<kolm::sg::noderef>(z_axis_matrix);
+  z_axis_sep.emplace<kolm::sg::noderef>(z_axis);
   for (kolm::sg::node* n : std::initializer_list<kolm::sg::node*>{&data_matrix, &bins_sep, &errors_sep, &func_sep,
                                                                   &points_sep, &inner_frame_sep}) {
-    data_sep.add(new kolm::sg::noderef(*n));
+    data_sep.emplace<kolm::sg::noderef>(*n);
   }
 }
 

@@ -19,6 +19,7 @@
 // and the decorations, colour bar, infos and legends in their own files.
 
 #include <deque>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -28,8 +29,10 @@
 #include "core/colorf.hpp"
 #include "core/vec.hpp"
 #include "plot/plottable.hpp"
+#include "plot/plotter_layout.hpp"
 #include "plot/rep.hpp"
 #include "sg/field.hpp"
+#include "sg/field_table.hpp"
 #include "sg/group.hpp"
 #include "sg/matrix.hpp"
 #include "sg/node.hpp"
@@ -105,7 +108,8 @@ class plotter : public kolm::sg::node {
   bool first_points(kolm::sg::points2D*& a_2D, kolm::sg::points3D*& a_3D) const;
   bool first_func(kolm::sg::func1D*& a_1D, kolm::sg::func2D*& a_2D) const;
 
-  // Layout and axis data.
+  // Layout and axis data (the arithmetic in plot/plotter_layout.hpp).
+  kolm::sg::plot_frame frame() const;  // the sizes and margins
   void update_axes_data(std::ostream& a_out);
   void update_layout();
   // A point in axis coordinates into the unit data frame; false on an empty
@@ -295,10 +299,10 @@ class plotter : public kolm::sg::node {
   std::vector<std::string> legend_strings;
   std::vector<kolm::colorf> legend_colors;
 
-  // owned maps, one slot per data source of the kind; filled by the drawing
-  std::vector<kolm::sg::base_colormap*> bins_cmaps;
-  std::vector<kolm::sg::base_colormap*> points_cmaps;
-  std::vector<kolm::sg::base_colormap*> func_cmaps;
+  // one slot per data source of the kind; filled by the drawing
+  std::vector<std::unique_ptr<kolm::sg::base_colormap>> bins_cmaps;
+  std::vector<std::unique_ptr<kolm::sg::base_colormap>> points_cmaps;
+  std::vector<std::unique_ptr<kolm::sg::base_colormap>> func_cmaps;
 
  private:
   // The title box and the statistics boxes take their look from a text style
@@ -317,7 +321,23 @@ class plotter : public kolm::sg::node {
   // The source the automatic title and the statistics come from: the first
   // bins, else the first points, else the first function; null when none.
   kolm::sg::plottable* first_source() const;
-  void add_fields();
+  // the registered fields, in registration order
+  static const auto& s_fields() {
+    static const kolm::sg::field_table t(
+        &plotter::width, &plotter::height, &plotter::left_margin, &plotter::right_margin, &plotter::bottom_margin,
+        &plotter::top_margin, &plotter::depth, &plotter::down_margin, &plotter::up_margin, &plotter::title_up,
+        &plotter::title_to_axis, &plotter::title_height, &plotter::title_automated, &plotter::title_hjust,
+        &plotter::title, &plotter::x_axis_enforced, &plotter::x_axis_automated, &plotter::x_axis_min,
+        &plotter::x_axis_max, &plotter::x_axis_is_log, &plotter::y_axis_enforced, &plotter::y_axis_automated,
+        &plotter::y_axis_min, &plotter::y_axis_max, &plotter::y_axis_is_log, &plotter::z_axis_enforced,
+        &plotter::z_axis_automated, &plotter::z_axis_min, &plotter::z_axis_max, &plotter::z_axis_is_log,
+        &plotter::value_top_margin, &plotter::infos_width, &plotter::infos_x_margin, &plotter::infos_y_margin,
+        &plotter::infos_what, &plotter::x_rotation, &plotter::y_rotation, &plotter::legends_visible,
+        &plotter::legends_attached_to_infos, &plotter::legends_origin, &plotter::legends_origin_unit,
+        &plotter::legends_size, &plotter::legends_automated, &plotter::legends_texts, &plotter::legends_colors,
+        &plotter::shape_automated, &plotter::shape, &plotter::xy_depth);
+    return t;
+  }
   void update_if_touched(std::ostream& a_out) {
     if (!touched()) return;
     update_sg(a_out);
@@ -325,6 +345,33 @@ class plotter : public kolm::sg::node {
   }
   void clear_plottables();
   void clear_cmaps();
+  // The rebuild's steps (plotter_rebuild.cpp).
+  struct source_counts {
+    unsigned int valid, bins, points, funcs;
+  };
+  // drops the sources no longer valid and counts the others by kind
+  source_counts check_sources();
+  void clear_for_rebuild(const source_counts& a_counts);
+  void update_data_xy(std::ostream& a_out, const kolm::sg::rep_box& a_box_x, const kolm::sg::rep_box& a_box_y);
+  void update_bins_xy(std::ostream& a_out, const kolm::sg::rep_box& a_box_x, const kolm::sg::rep_box& a_box_y,
+                      float& a_zz);
+  void update_funcs_xy(std::ostream& a_out, const kolm::sg::rep_box& a_box_x, const kolm::sg::rep_box& a_box_y,
+                       float& a_zz);
+  void update_points_xy(const kolm::sg::rep_box& a_box_x, const kolm::sg::rep_box& a_box_y, float& a_zz);
+  void update_data_xyz(std::ostream& a_out, const kolm::sg::rep_box& a_box_x, const kolm::sg::rep_box& a_box_y,
+                       const kolm::sg::rep_box& a_box_z);
+  void update_auto_title();
+  void update_decorations();
+  void update_grid();
+  void update_colorbar(std::ostream& a_out);
+  // The colour bar's steps (plotter_colorbar.cpp).
+  void update_cmap_cells(const kolm::sg::base_colormap& a_cmap, const kolm::sg::colorbar_cells& a_cells);
+  void update_cmap_axis(std::ostream& a_out, const kolm::sg::base_colormap& a_cmap,
+                        const kolm::sg::colorbar_cells& a_cells);
+  // reset_style's steps (plotter.cpp)
+  void reset_geometry();
+  void reset_axes_settings();
+  void reset_styles();
   void clone_plottables(const plotter& a_from);
   // the axes' settings of one rebuild
   void update_axes(std::ostream& a_out, float a_w, float a_h, float a_d);

@@ -3,6 +3,7 @@
 // data frame at the depth of the source's layer.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "plot/tarn/plotter.hpp"
 #include "sg/color.hpp"
@@ -34,15 +35,15 @@ kolm::colorf bin_color(const kolm::sg::style& a_style, const kolm::sg::base_colo
   }
 }
 
-kolm::sg::color* color_node(const kolm::colorf& a_rgb, float a_transparency) {
-  kolm::sg::color* c = new kolm::sg::color;
+std::unique_ptr<kolm::sg::color> color_node(const kolm::colorf& a_rgb, float a_transparency) {
+  auto c = std::make_unique<kolm::sg::color>();
   c->rgb = a_rgb;
   c->transparency = a_transparency;
   return c;
 }
 
-kolm::sg::draw_style* lines_style(const kolm::sg::style& a_style) {
-  kolm::sg::draw_style* ds = new kolm::sg::draw_style;
+std::unique_ptr<kolm::sg::draw_style> lines_style(const kolm::sg::style& a_style) {
+  auto ds = std::make_unique<kolm::sg::draw_style>();
   ds->style = kolm::sg::draw_style::lines;
   ds->line_width = a_style.line_width.value();
   ds->line_pattern = a_style.line_pattern.value();
@@ -53,23 +54,17 @@ kolm::sg::draw_style* lines_style(const kolm::sg::style& a_style) {
 // mode through the vertices
 void add_bin(kolm::sg::separator& a_sep, const kolm::colorf& a_rgb, float a_transparency, unsigned char a_mode,
              const std::vector<float>& a_xyzs) {
-  kolm::sg::separator* s = new kolm::sg::separator;
-  s->children().reserve(2);
-  s->add(color_node(a_rgb, a_transparency));
-  kolm::sg::vertices* v = new kolm::sg::vertices;
-  v->mode = a_mode;
-  v->xyzs = a_xyzs;
-  s->add(v);
-  a_sep.add(s);
+  auto& s = a_sep.emplace<kolm::sg::separator>();
+  s.children().reserve(2);
+  s.add(color_node(a_rgb, a_transparency));
+  auto& v = s.emplace<kolm::sg::vertices>();
+  v.mode = a_mode;
+  v.xyzs = a_xyzs;
 }
 
 // S joins bins_sep when something was drawn in it, else is dropped
-void keep_if_drawn(kolm::sg::separator& a_parent, kolm::sg::separator* a_sep, bool a_drawn) {
-  if (a_drawn) {
-    a_parent.add(a_sep);
-  } else {
-    delete a_sep;
-  }
+void keep_if_drawn(kolm::sg::separator& a_parent, std::unique_ptr<kolm::sg::separator> a_sep, bool a_drawn) {
+  if (a_drawn) a_parent.add(std::move(a_sep));
 }
 
 // x0 x1 y0 y1 normalised, skipped when wholly outside, clamped into the frame
@@ -95,20 +90,23 @@ kolm::sg::style_colormaps& default_table() {
 
 kolm::sg::base_colormap* plotter::make_bins_cmap(std::ostream& a_out, const kolm::sg::style& a_style, float a_min,
                                                  float a_max, unsigned int a_index) {
-  kolm::sg::base_colormap* m = nullptr;
+  std::unique_ptr<kolm::sg::base_colormap> m;
   switch (a_style.painting.value()) {
     case kolm::sg::painting_by_value:
-      m = new kolm::sg::by_value_colormap(a_out, default_table(), a_style.color_mapping.value());
+      m = std::make_unique<kolm::sg::by_value_colormap>(a_out, default_table(), a_style.color_mapping.value());
       break;
-    case kolm::sg::painting_grey_scale: m = new kolm::sg::grey_scale_colormap(a_min, a_max, 50); break;
-    case kolm::sg::painting_violet_to_red: m = new kolm::sg::violet_to_red_colormap(a_min, a_max, 50); break;
-    case kolm::sg::painting_grey_scale_inverse: m = new kolm::sg::grey_scale_inverse_colormap(a_min, a_max, 50); break;
-    default: m = new kolm::sg::const_colormap(a_style.color.value()); break;
+    case kolm::sg::painting_grey_scale: m = std::make_unique<kolm::sg::grey_scale_colormap>(a_min, a_max, 50); break;
+    case kolm::sg::painting_violet_to_red:
+      m = std::make_unique<kolm::sg::violet_to_red_colormap>(a_min, a_max, 50);
+      break;
+    case kolm::sg::painting_grey_scale_inverse:
+      m = std::make_unique<kolm::sg::grey_scale_inverse_colormap>(a_min, a_max, 50);
+      break;
+    default: m = std::make_unique<kolm::sg::const_colormap>(a_style.color.value()); break;
   }
-  if (a_index >= bins_cmaps.size()) bins_cmaps.resize(a_index + 1, nullptr);
-  delete bins_cmaps[a_index];
-  bins_cmaps[a_index] = m;
-  return m;
+  if (a_index >= bins_cmaps.size()) bins_cmaps.resize(a_index + 1);
+  bins_cmaps[a_index] = std::move(m);
+  return bins_cmaps[a_index].get();
 }
 
 void plotter::update_bins1D_xy(std::ostream& a_out, const kolm::sg::bins1D& a_bins, const kolm::sg::style& a_data_style,
@@ -173,8 +171,8 @@ void plotter::update_bins1D_xy(std::ostream& a_out, const kolm::sg::bins1D& a_bi
 void plotter::rep_bins1D_xy_boxes(const kolm::sg::style& a_style, const kolm::sg::base_colormap& a_cmap,
                                   const std::vector<rep_bin1D>& a_bins, const rep_box& a_box_x, const rep_box& a_box_y,
                                   float a_zz) {
-  kolm::sg::separator* sep = new kolm::sg::separator;
-  sep->add(new kolm::sg::normal);
+  auto sep = std::make_unique<kolm::sg::separator>();
+  sep->emplace<kolm::sg::normal>();
   bool drawn = false;
   std::vector<float> xyzs;
   for (const rep_bin1D& b : a_bins) {
@@ -185,13 +183,13 @@ void plotter::rep_bins1D_xy_boxes(const kolm::sg::style& a_style, const kolm::sg
     add_bin(*sep, bin_color(a_style, a_cmap, b.val, b.ratio), a_style.transparency.value(), 6, xyzs);
     drawn = true;
   }
-  keep_if_drawn(bins_sep, sep, drawn);
+  keep_if_drawn(bins_sep, std::move(sep), drawn);
 }
 
 void plotter::rep_bins1D_xy_wire_boxes(const kolm::sg::style& a_style, const kolm::sg::base_colormap& a_cmap,
                                        const std::vector<rep_bin1D>& a_bins, const rep_box& a_box_x,
                                        const rep_box& a_box_y, float a_zz, bool a_bar_chart) {
-  kolm::sg::separator* sep = new kolm::sg::separator;
+  auto sep = std::make_unique<kolm::sg::separator>();
   bool drawn = false;
   std::vector<float> xyzs;
   for (const rep_bin1D& b : a_bins) {
@@ -208,13 +206,13 @@ void plotter::rep_bins1D_xy_wire_boxes(const kolm::sg::style& a_style, const kol
     add_bin(*sep, bin_color(a_style, a_cmap, b.val, b.ratio), a_style.transparency.value(), 3, xyzs);
     drawn = true;
   }
-  keep_if_drawn(bins_sep, sep, drawn);
+  keep_if_drawn(bins_sep, std::move(sep), drawn);
 }
 
 void plotter::rep_bins1D_xy_top_lines(const kolm::sg::style& a_style, const kolm::sg::base_colormap& a_cmap,
                                       const std::vector<rep_bin1D>& a_bins, const rep_box& a_box_x,
                                       const rep_box& a_box_y, float a_zz) {
-  kolm::sg::separator* sep = new kolm::sg::separator;
+  auto sep = std::make_unique<kolm::sg::separator>();
   sep->add(lines_style(a_style));
   const float baseline = a_box_y.log ? 0.0f : std::min(1.0f, std::max(0.0f, a_box_y.normalized(0)));
   float prev = 0;
@@ -233,17 +231,16 @@ void plotter::rep_bins1D_xy_top_lines(const kolm::sg::style& a_style, const kolm
     prev = y;
     drawn = true;
   }
-  keep_if_drawn(bins_sep, sep, drawn);
+  keep_if_drawn(bins_sep, std::move(sep), drawn);
 }
 
 void plotter::rep_bins1D_xy_points(const kolm::sg::style& a_style, const kolm::sg::base_colormap& a_cmap,
                                    const std::vector<rep_bin1D>& a_bins, const rep_box& a_box_x, const rep_box& a_box_y,
                                    float a_zz) {
-  kolm::sg::separator* sep = new kolm::sg::separator;
-  kolm::sg::draw_style* ds = new kolm::sg::draw_style;
-  ds->style = kolm::sg::draw_style::points;
-  ds->point_size = a_style.marker_size.value();
-  sep->add(ds);
+  auto sep = std::make_unique<kolm::sg::separator>();
+  auto& ds = sep->emplace<kolm::sg::draw_style>();
+  ds.style = kolm::sg::draw_style::points;
+  ds.point_size = a_style.marker_size.value();
   bool drawn = false;
   std::vector<float> xyzs;
   for (const rep_bin1D& b : a_bins) {
@@ -254,25 +251,24 @@ void plotter::rep_bins1D_xy_points(const kolm::sg::style& a_style, const kolm::s
     add_bin(*sep, bin_color(a_style, a_cmap, b.val, b.ratio), a_style.transparency.value(), 0, xyzs);
     drawn = true;
   }
-  keep_if_drawn(bins_sep, sep, drawn);
+  keep_if_drawn(bins_sep, std::move(sep), drawn);
 }
 
 namespace {
 
 // The errors' separator: colour, lines and one vertices node of segments.
 struct error_bar {
-  kolm::sg::separator* sep;
+  std::unique_ptr<kolm::sg::separator> sep;
   kolm::sg::vertices* segments;
 };
 
 error_bar begin_errors(const kolm::sg::style& a_style) {
   error_bar e;
-  e.sep = new kolm::sg::separator;
+  e.sep = std::make_unique<kolm::sg::separator>();
   e.sep->add(color_node(a_style.color.value(), a_style.transparency.value()));
   e.sep->add(lines_style(a_style));
-  e.segments = new kolm::sg::vertices;
+  e.segments = &e.sep->emplace<kolm::sg::vertices>();
   e.segments->mode = 1;
-  e.sep->add(e.segments);
   return e;
 }
 
@@ -321,7 +317,7 @@ void plotter::rep_errors_plus_xy(const kolm::sg::style& a_style, const std::vect
                        if (!(lo > 1 || hi < 0)) segment(a_xyzs, xc, std::max(0.0f, lo), xc, std::min(1.0f, hi), a_zz);
                      });
   e.segments->xyzs = xyzs;
-  keep_if_drawn(errors_sep, e.sep, !xyzs.empty());
+  keep_if_drawn(errors_sep, std::move(e.sep), !xyzs.empty());
 }
 
 void plotter::rep_errors_I_xy(const kolm::sg::style& a_style, const std::vector<rep_bin1D>& a_bins,
@@ -337,7 +333,7 @@ void plotter::rep_errors_I_xy(const kolm::sg::style& a_style, const std::vector<
                        if (hi <= 1) segment(a_xyzs, xc - d, hi, xc + d, hi, a_zz);
                      });
   e.segments->xyzs = xyzs;
-  keep_if_drawn(errors_sep, e.sep, !xyzs.empty());
+  keep_if_drawn(errors_sep, std::move(e.sep), !xyzs.empty());
 }
 
 }  // namespace sg

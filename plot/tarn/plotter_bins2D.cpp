@@ -2,6 +2,7 @@
 // plot, lego boxes standing on the floor of a 3D one.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "plot/tarn/plotter.hpp"
 #include "sg/color.hpp"
@@ -29,15 +30,15 @@ kolm::colorf bin_color(const kolm::sg::style& a_style, const kolm::sg::base_colo
   return a_style.color.value();
 }
 
-kolm::sg::color* color_node(const kolm::colorf& a_rgb, float a_transparency) {
-  kolm::sg::color* c = new kolm::sg::color;
+std::unique_ptr<kolm::sg::color> color_node(const kolm::colorf& a_rgb, float a_transparency) {
+  auto c = std::make_unique<kolm::sg::color>();
   c->rgb = a_rgb;
   c->transparency = a_transparency;
   return c;
 }
 
-kolm::sg::vertices* fan(float x0, float x1, float y0, float y1, float z) {
-  kolm::sg::vertices* v = new kolm::sg::vertices;
+std::unique_ptr<kolm::sg::vertices> fan(float x0, float x1, float y0, float y1, float z) {
+  auto v = std::make_unique<kolm::sg::vertices>();
   v->mode = 6;
   v->xyzs = std::vector<float>{x0, y0, z, x1, y0, z, x1, y1, z, x0, y1, z};
   return v;
@@ -51,12 +52,8 @@ bool clamp_pair(float& lo, float& hi) {
   return true;
 }
 
-void keep_if_drawn(kolm::sg::separator& a_parent, kolm::sg::separator* a_sep, bool a_drawn) {
-  if (a_drawn) {
-    a_parent.add(a_sep);
-  } else {
-    delete a_sep;
-  }
+void keep_if_drawn(kolm::sg::separator& a_parent, std::unique_ptr<kolm::sg::separator> a_sep, bool a_drawn) {
+  if (a_drawn) a_parent.add(std::move(a_sep));
 }
 
 // the non-empty bins, last row first and within a row last column first
@@ -124,8 +121,8 @@ void plotter::update_bins2D_xyz(std::ostream& a_out, const kolm::sg::bins2D& a_b
 void plotter::rep_bins2D_xy_box(const kolm::sg::style& a_style, const std::vector<rep_bin2D>& a_bins,
                                 const rep_box& a_box_x, const rep_box& a_box_y, float a_bmin, float a_bmax,
                                 float a_zz) {
-  kolm::sg::separator* sep = new kolm::sg::separator;
-  sep->add(new kolm::sg::normal);
+  auto sep = std::make_unique<kolm::sg::separator>();
+  sep->emplace<kolm::sg::normal>();
   sep->add(color_node(a_style.color.value(), a_style.transparency.value()));
   const float range = a_bmax - a_bmin;
   bool drawn = false;
@@ -145,14 +142,14 @@ void plotter::rep_bins2D_xy_box(const kolm::sg::style& a_style, const std::vecto
     sep->add(fan(x0, x1, y0, y1, a_zz));
     drawn = true;
   }
-  keep_if_drawn(bins_sep, sep, drawn);
+  keep_if_drawn(bins_sep, std::move(sep), drawn);
 }
 
 void plotter::rep_bins2D_xy_solid(const kolm::sg::style& a_style, const kolm::sg::base_colormap& a_cmap,
                                   const std::vector<rep_bin2D>& a_bins, const rep_box& a_box_x, const rep_box& a_box_y,
                                   float a_zz) {
-  kolm::sg::separator* sep = new kolm::sg::separator;
-  sep->add(new kolm::sg::normal);
+  auto sep = std::make_unique<kolm::sg::separator>();
+  sep->emplace<kolm::sg::normal>();
   bool drawn = false;
   for (const rep_bin2D& b : a_bins) {
     float x0 = a_box_x.normalized(b.x_min), x1 = a_box_x.normalized(b.x_max);
@@ -164,13 +161,13 @@ void plotter::rep_bins2D_xy_solid(const kolm::sg::style& a_style, const kolm::sg
     sep->add(fan(x0, x1, y0, y1, a_zz));
     drawn = true;
   }
-  keep_if_drawn(bins_sep, sep, drawn);
+  keep_if_drawn(bins_sep, std::move(sep), drawn);
 }
 
 void plotter::rep_bins2D_xyz_box(const kolm::sg::style& a_style, const kolm::sg::base_colormap& a_cmap,
                                  const std::vector<rep_bin2D>& a_bins, const rep_box& a_box_x, const rep_box& a_box_y,
                                  const rep_box& a_box_z, float a_bmin) {
-  kolm::sg::separator* sep = new kolm::sg::separator;
+  auto sep = std::make_unique<kolm::sg::separator>();
   bool drawn = false;
   for (const rep_bin2D& b : a_bins) {
     float x0 = a_box_x.normalized(b.x_min), x1 = a_box_x.normalized(b.x_max);
@@ -181,21 +178,18 @@ void plotter::rep_bins2D_xyz_box(const kolm::sg::style& a_style, const kolm::sg:
     clamp_pair(y0, y1);
     clamp_pair(z0, z1);
     if (!(x0 < x1 && y0 < y1 && z0 < z1)) continue;
-    kolm::sg::separator* box = new kolm::sg::separator;
-    box->add(color_node(bin_color(a_style, a_cmap, b), a_style.transparency.value()));
-    kolm::sg::matrix* m = new kolm::sg::matrix;
-    m->mtx.value().set_translate(x0 + (x1 - x0) / 2, y0 + (y1 - y0) / 2, (z1 - z0) / 2);
-    m->mtx.touch();
-    box->add(m);
-    kolm::sg::cube* c = new kolm::sg::cube;
-    c->width = x1 - x0;
-    c->height = y1 - y0;
-    c->depth = z1 - z0;
-    box->add(c);
-    sep->add(box);
+    auto& box = sep->emplace<kolm::sg::separator>();
+    box.add(color_node(bin_color(a_style, a_cmap, b), a_style.transparency.value()));
+    auto& m = box.emplace<kolm::sg::matrix>();
+    m.mtx.value().set_translate(x0 + (x1 - x0) / 2, y0 + (y1 - y0) / 2, (z1 - z0) / 2);
+    m.mtx.touch();
+    auto& c = box.emplace<kolm::sg::cube>();
+    c.width = x1 - x0;
+    c.height = y1 - y0;
+    c.depth = z1 - z0;
     drawn = true;
   }
-  keep_if_drawn(bins_sep, sep, drawn);
+  keep_if_drawn(bins_sep, std::move(sep), drawn);
 }
 
 }  // namespace sg

@@ -8,6 +8,7 @@
 
 #include "core/mat4.hpp"
 #include "core/strings.hpp"
+#include "plot/plotter_layout.hpp"
 #include "plot/tarn/plotter.hpp"
 #include "sg/color.hpp"
 #include "sg/draw_style.hpp"
@@ -36,58 +37,54 @@ std::vector<std::string> g_labels(const std::vector<float>& a_values) {
 
 void plotter::update_cmap(std::ostream& a_out, const kolm::sg::base_colormap& a_cmap) {
   if (!colormap_visible.value()) return;
-  const std::size_t nv = a_cmap.value_count();
-  const std::size_t nc = a_cmap.color_count();
-  if (nv == 0 || nc == 0) return;
+  if (a_cmap.value_count() == 0 || a_cmap.color_count() == 0) return;
 
-  const float W = width.value();
-  const float H = height.value();
-  const float rm = right_margin.value();
-  const float dw = W - left_margin.value() - rm;
-  const float dh = H - bottom_margin.value() - top_margin.value();
-  const float d = depth_step();
-  const float x0 = dw + 0.1f * rm;
-  const float x1 = x0 + 0.3f * rm;
-  const float ch = dh / float(nc);
-
+  const kolm::sg::plot_frame f = frame();
   kolm::mat4f m;
   if (used_shape == xy) {
     m = layout_matrix.mtx.value();
-    m.mul_translate(0.0f, 0.0f, xy_depth.value() - 0.5f * d);
+    m.mul_translate(0.0f, 0.0f, xy_depth.value() - 0.5f * depth_step());
   } else if (colormap_attached.value()) {
     m = layout_matrix.mtx.value();
     m.mul_rotate(1.0f, 0.0f, 0.0f, s_half_pi);
   } else {
-    m.set_translate(left_margin.value() - W * 0.5f, bottom_margin.value() - H * 0.5f, -depth.value() * 0.5f);
+    m.set_translate(f.left_margin - f.width * 0.5f, f.bottom_margin - f.height * 0.5f, -f.depth * 0.5f);
   }
   cmap_matrix.mtx = m;
 
+  const kolm::sg::colorbar_cells cells = kolm::sg::colorbar_geometry(f, a_cmap.color_count());
+  update_cmap_cells(a_cmap, cells);
+  update_cmap_axis(a_out, a_cmap, cells);
+}
+
+// a filled cell per colour, bottom up, then the column's black outline
+void plotter::update_cmap_cells(const kolm::sg::base_colormap& a_cmap, const kolm::sg::colorbar_cells& a_cells) {
+  const float x0 = a_cells.x0, x1 = a_cells.x1, ch = a_cells.cell_height, dh = a_cells.height;
   cmap_cells_sep.clear();
-  cmap_cells_sep.add(new kolm::sg::normal);
-  for (std::size_t i = 0; i < nc; ++i) {
-    kolm::sg::color* c = new kolm::sg::color;
-    c->rgb = a_cmap.colors[i];
-    cmap_cells_sep.add(c);
+  cmap_cells_sep.emplace<kolm::sg::normal>();
+  for (std::size_t i = 0; i < a_cmap.color_count(); ++i) {
+    cmap_cells_sep.emplace<kolm::sg::color>().rgb = a_cmap.colors[i];
     const float y0 = float(i) * ch;
     const float y1 = float(i + 1) * ch;
-    kolm::sg::vertices* v = new kolm::sg::vertices;
-    v->mode = 6;
-    v->xyzs = std::vector<float>{x0, y0, 0, x1, y0, 0, x1, y1, 0, x0, y1, 0};
-    cmap_cells_sep.add(v);
+    auto& v = cmap_cells_sep.emplace<kolm::sg::vertices>();
+    v.mode = 6;
+    v.xyzs = std::vector<float>{x0, y0, 0, x1, y0, 0, x1, y1, 0, x0, y1, 0};
   }
-  kolm::sg::color* black = new kolm::sg::color;
-  black->rgb = kolm::colorf(0, 0, 0);
-  cmap_cells_sep.add(black);
-  kolm::sg::draw_style* ds = new kolm::sg::draw_style;
-  ds->style = kolm::sg::draw_style::lines;
-  ds->line_width = 1.0f;
-  ds->line_pattern = 0xffff;
-  cmap_cells_sep.add(ds);
-  kolm::sg::vertices* outline = new kolm::sg::vertices;
-  outline->mode = 3;
-  outline->xyzs = std::vector<float>{x0, 0, 0, x1, 0, 0, x1, dh, 0, x0, dh, 0, x0, 0, 0};
-  cmap_cells_sep.add(outline);
+  cmap_cells_sep.emplace<kolm::sg::color>().rgb = kolm::colorf(0, 0, 0);
+  auto& ds = cmap_cells_sep.emplace<kolm::sg::draw_style>();
+  ds.style = kolm::sg::draw_style::lines;
+  ds.line_width = 1.0f;
+  ds.line_pattern = 0xffff;
+  auto& outline = cmap_cells_sep.emplace<kolm::sg::vertices>();
+  outline.mode = 3;
+  outline.xyzs = std::vector<float>{x0, 0, 0, x1, 0, 0, x1, dh, 0, x0, dh, 0, x0, 0, 0};
+}
 
+void plotter::update_cmap_axis(std::ostream& a_out, const kolm::sg::base_colormap& a_cmap,
+                               const kolm::sg::colorbar_cells& a_cells) {
+  const std::size_t nv = a_cmap.value_count();
+  const std::size_t nc = a_cmap.color_count();
+  const float ch = a_cells.cell_height, dh = a_cells.height;
   const bool by_value = a_cmap.cast(kolm::sg::by_value_colormap::s_class()) != nullptr;
   const bool by_cells = colormap_axis_labeling.value() == cells;
   // the values are the thresholds between the cells, or bound them
@@ -99,7 +96,7 @@ void plotter::update_cmap(std::ostream& a_out, const kolm::sg::base_colormap& a_
   const float c = std::cos(s_half_pi);
   const float turn[16] = {c, 1, 0, 0, -1, c, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   kolm::mat4f am;
-  am.set_translate(x1, thresholds ? ch : 0.0f, 0.01f * d);
+  am.set_translate(a_cells.x1, thresholds ? ch : 0.0f, 0.01f * depth_step());
   am._mul_mtx(turn);
   cmap_axis_matrix.mtx = am;
 

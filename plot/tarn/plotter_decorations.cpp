@@ -18,26 +18,23 @@ namespace sg {
 
 namespace {
 
-kolm::sg::color* new_color(const kolm::colorf& a_rgb, float a_transparency) {
-  kolm::sg::color* c = new kolm::sg::color;
-  c->rgb = a_rgb;
-  c->transparency = a_transparency;
-  return c;
+void add_color(kolm::sg::group& a_to, const kolm::colorf& a_rgb, float a_transparency) {
+  auto& c = a_to.emplace<kolm::sg::color>();
+  c.rgb = a_rgb;
+  c.transparency = a_transparency;
 }
 
-kolm::sg::draw_style* new_lines(float a_width, unsigned short a_pattern) {
-  kolm::sg::draw_style* ds = new kolm::sg::draw_style;
-  ds->style = kolm::sg::draw_style::lines;
-  ds->line_width = a_width;
-  ds->line_pattern = a_pattern;
-  return ds;
+void add_lines(kolm::sg::group& a_to, float a_width, unsigned short a_pattern) {
+  auto& ds = a_to.emplace<kolm::sg::draw_style>();
+  ds.style = kolm::sg::draw_style::lines;
+  ds.line_width = a_width;
+  ds.line_pattern = a_pattern;
 }
 
-kolm::sg::vertices* new_rectangle(float a_xmin, float a_ymin, float a_xmax, float a_ymax, float a_z) {
-  kolm::sg::vertices* v = new kolm::sg::vertices;
-  v->mode = 6;
-  v->xyzs = std::vector<float>{a_xmin, a_ymin, a_z, a_xmax, a_ymin, a_z, a_xmax, a_ymax, a_z, a_xmin, a_ymax, a_z};
-  return v;
+void add_rectangle(kolm::sg::group& a_to, float a_xmin, float a_ymin, float a_xmax, float a_ymax, float a_z) {
+  auto& v = a_to.emplace<kolm::sg::vertices>();
+  v.mode = 6;
+  v.xyzs = std::vector<float>{a_xmin, a_ymin, a_z, a_xmax, a_ymin, a_z, a_xmax, a_ymax, a_z, a_xmin, a_ymax, a_z};
 }
 
 const unsigned short s_solid = 0xffff;
@@ -66,7 +63,7 @@ void plotter::update_background() {
   const kolm::sg::style& s = background_style;
   if (!s.visible.value()) return;
 
-  background_sep.add(new kolm::sg::matrix);  // identity
+  background_sep.emplace<kolm::sg::matrix>();  // identity
 
   const float W = width.value();
   const float H = height.value();
@@ -74,27 +71,27 @@ void plotter::update_background() {
   const float lw = s.line_width.value();
   // with a line width the outer rectangle is a frame in the style's colour
   const kolm::colorf& outer = lw == 0.0f ? s.back_color.value() : s.color.value();
-  background_sep.add(new_color(outer, s.back_transparency.value()));
-  background_sep.add(new kolm::sg::normal);
-  background_sep.add(new_rectangle(-W * 0.5f, -H * 0.5f, W * 0.5f, H * 0.5f, z));
+  add_color(background_sep, outer, s.back_transparency.value());
+  background_sep.emplace<kolm::sg::normal>();
+  add_rectangle(background_sep, -W * 0.5f, -H * 0.5f, W * 0.5f, H * 0.5f, z);
   if (lw == 0.0f) return;
 
   // as wide on all four sides: the plot's width sets it
   const float t = W * lw;
   const float z2 = z + depth_step() * 0.5f;
-  background_sep.add(new_color(s.back_color.value(), s.back_transparency.value()));
-  background_sep.add(new_rectangle(t - W * 0.5f, t - H * 0.5f, W * 0.5f - t, H * 0.5f - t, z2));
+  add_color(background_sep, s.back_color.value(), s.back_transparency.value());
+  add_rectangle(background_sep, t - W * 0.5f, t - H * 0.5f, W * 0.5f - t, H * 0.5f - t, z2);
 }
 
 void plotter::update_title() {
   const kolm::sg::text_style& s = title_style;
   if (!s.visible.value() || used_shape != xy || title.value().empty()) return;
 
-  title_sep.add(new_color(s.color.value(), s.transparency.value()));
+  add_color(title_sep, s.color.value(), s.transparency.value());
   if (s.font.value() == kolm::sg::font_hershey()) {
-    title_sep.add(new_lines(s.line_width.value(), s.line_pattern.value()));
+    add_lines(title_sep, s.line_width.value(), s.line_pattern.value());
   } else {
-    title_sep.add(new kolm::sg::normal);
+    title_sep.emplace<kolm::sg::normal>();
   }
 
   const float W = width.value();
@@ -126,47 +123,42 @@ void plotter::update_title_box() {
 
   // the box 0.3 W x 0.05 H, its top-left corner 0.01 W and 0.005 H inside
   // the plot's; its depth layers squeezed into 0.1 d
-  kolm::sg::matrix* m = new kolm::sg::matrix;
   kolm::mat4f t;
   t.set_translate(-W * 0.5f + 0.15f * W + 0.01f * W, H * 0.5f - 0.025f * H - 0.005f * H, z);
   t.mul_scale(1.0f, 1.0f, 0.1f * d);
-  m->mtx = t;
-  title_box_sep.add(m);
+  title_box_sep.emplace<kolm::sg::matrix>().mtx = t;
 
-  text* box = new text;
-  box->width = 0.3f * W;
-  box->height = 0.05f * H;
-  set_box_look(*box, s);
-  box->scale_to_fit = true;
-  box->strings.add(title.value());
-  title_box_sep.add(box);
+  auto& box = title_box_sep.emplace<text>();
+  box.width = 0.3f * W;
+  box.height = 0.05f * H;
+  set_box_look(box, s);
+  box.scale_to_fit = true;
+  box.strings.add(title.value());
 }
 
 void plotter::update_inner_frame_XY() {
   const kolm::sg::style& s = inner_frame_style;
   if (!s.visible.value()) return;
-  inner_frame_sep.add(new_color(s.color.value(), s.transparency.value()));
-  inner_frame_sep.add(new_lines(s.line_width.value(), s.line_pattern.value()));
+  add_color(inner_frame_sep, s.color.value(), s.transparency.value());
+  add_lines(inner_frame_sep, s.line_width.value(), s.line_pattern.value());
   const float z = xy_depth.value() - 0.5f * depth_step();
-  kolm::sg::vertices* v = new kolm::sg::vertices;
-  v->mode = 3;
-  v->xyzs = std::vector<float>{0, 0, z, 1, 0, z, 1, 1, z, 0, 1, z, 0, 0, z};
-  inner_frame_sep.add(v);
+  auto& v = inner_frame_sep.emplace<kolm::sg::vertices>();
+  v.mode = 3;
+  v.xyzs = std::vector<float>{0, 0, z, 1, 0, z, 1, 1, z, 0, 1, z, 0, 0, z};
 }
 
 void plotter::update_inner_frame_XYZ() {
   const kolm::sg::style& s = inner_frame_style;
   if (!s.visible.value()) return;
-  inner_frame_sep.add(new_color(s.color.value(), s.transparency.value()));
-  inner_frame_sep.add(new_lines(s.line_width.value(), s.line_pattern.value()));
-  kolm::sg::line_set* ls = new kolm::sg::line_set;
-  ls->xyzs.add({0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 0, 0, 0});
-  ls->xyzs.add({0, 0, 1, 1, 0, 1, 1, 1, 1, 0, 1, 1, 0, 0, 1});
-  ls->xyzs.add({0, 0, 0, 0, 0, 1});
-  ls->xyzs.add({1, 0, 0, 1, 0, 1});
-  ls->xyzs.add({1, 1, 0, 1, 1, 1});
-  ls->xyzs.add({0, 1, 0, 0, 1, 1});
-  inner_frame_sep.add(ls);
+  add_color(inner_frame_sep, s.color.value(), s.transparency.value());
+  add_lines(inner_frame_sep, s.line_width.value(), s.line_pattern.value());
+  auto& ls = inner_frame_sep.emplace<kolm::sg::line_set>();
+  ls.xyzs.add({0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 0, 0, 0});
+  ls.xyzs.add({0, 0, 1, 1, 0, 1, 1, 1, 1, 0, 1, 1, 0, 0, 1});
+  ls.xyzs.add({0, 0, 0, 0, 0, 1});
+  ls.xyzs.add({1, 0, 0, 1, 0, 1});
+  ls.xyzs.add({1, 1, 0, 1, 1, 1});
+  ls.xyzs.add({0, 1, 0, 0, 1, 1});
 }
 
 void plotter::update_grid_XY() {
@@ -174,8 +166,8 @@ void plotter::update_grid_XY() {
   if (!s.visible.value()) return;
   if (x_axis.tick_number.value() + y_axis.tick_number.value() == 0) return;
 
-  grid_sep.add(new_color(s.color.value(), s.transparency.value()));
-  grid_sep.add(new_lines(s.line_width.value(), s_solid));  // dashes are drawn as geometry
+  add_color(grid_sep, s.color.value(), s.transparency.value());
+  add_lines(grid_sep, s.line_width.value(), s_solid);  // dashes are drawn as geometry
 
   const std::string& option = s.options.value();
   const bool vertical = option != "horizontal";
@@ -208,10 +200,9 @@ void plotter::update_grid_XY() {
     }
   }
 
-  kolm::sg::vertices* v = new kolm::sg::vertices;
-  v->mode = 1;
-  v->xyzs = xyzs;
-  grid_sep.add(v);
+  auto& v = grid_sep.emplace<kolm::sg::vertices>();
+  v.mode = 1;
+  v.xyzs = xyzs;
 }
 
 }  // namespace sg

@@ -1,6 +1,7 @@
 // Functions of one variable sampled into a polyline clipped to the data
 // frame, and point clouds as a polyline or one point per datum.
 #include <cmath>
+#include <memory>
 
 #include "plot/tarn/plotter.hpp"
 #include "sg/color.hpp"
@@ -14,15 +15,15 @@ namespace {
 
 using kolm::sg::rep_box;
 
-kolm::sg::color* color_node(const kolm::sg::style& a_style) {
-  kolm::sg::color* c = new kolm::sg::color;
+std::unique_ptr<kolm::sg::color> color_node(const kolm::sg::style& a_style) {
+  auto c = std::make_unique<kolm::sg::color>();
   c->rgb = a_style.color.value();
   c->transparency = a_style.transparency.value();
   return c;
 }
 
-kolm::sg::draw_style* lines_style(const kolm::sg::style& a_style) {
-  kolm::sg::draw_style* ds = new kolm::sg::draw_style;
+std::unique_ptr<kolm::sg::draw_style> lines_style(const kolm::sg::style& a_style) {
+  auto ds = std::make_unique<kolm::sg::draw_style>();
   ds->style = kolm::sg::draw_style::lines;
   ds->line_pattern = a_style.line_pattern.value();
   ds->line_width = a_style.line_width.value();
@@ -71,20 +72,15 @@ void plotter::update_func1D_xy(std::ostream& a_out, const kolm::sg::func1D& a_fu
           << " problem when getting some function value." << std::endl;
   }
 
-  kolm::sg::vertices* v = new kolm::sg::vertices;
   std::vector<float> xyzs;
   clip_polyline_2D(points, a_box_x, a_box_y, xyzs);
-  if (xyzs.empty()) {
-    delete v;
-    return;
-  }
-  v->mode = 3;
-  v->xyzs = xyzs;
-  kolm::sg::separator* sep = new kolm::sg::separator;
-  sep->add(color_node(a_style));
-  sep->add(lines_style(a_style));
-  sep->add(v);
-  func_sep.add(sep);
+  if (xyzs.empty()) return;
+  auto& sep = func_sep.emplace<kolm::sg::separator>();
+  sep.add(color_node(a_style));
+  sep.add(lines_style(a_style));
+  auto& v = sep.emplace<kolm::sg::vertices>();
+  v.mode = 3;
+  v.xyzs = xyzs;
 }
 
 void plotter::clip_polyline_2D(const std::vector<kolm::vec3f>& a_points, const rep_box& a_box_x, const rep_box& a_box_y,
@@ -134,15 +130,15 @@ namespace {
 
 // The shared skeleton of the two point-cloud routines: the points inside the
 // frame, bounds included, into one vertices node.
-kolm::sg::separator* points_sep_of(const kolm::sg::style& a_style, kolm::sg::draw_style* a_draw,
-                                   const kolm::sg::points2D& a_points, const rep_box& a_box_x, const rep_box& a_box_y,
-                                   float a_zz, unsigned char a_mode) {
-  kolm::sg::separator* sep = new kolm::sg::separator;
+std::unique_ptr<kolm::sg::separator> points_sep_of(const kolm::sg::style& a_style,
+                                                   std::unique_ptr<kolm::sg::draw_style> a_draw,
+                                                   const kolm::sg::points2D& a_points, const rep_box& a_box_x,
+                                                   const rep_box& a_box_y, float a_zz, unsigned char a_mode) {
+  auto sep = std::make_unique<kolm::sg::separator>();
   sep->add(color_node(a_style));
-  sep->add(a_draw);
-  kolm::sg::vertices* v = new kolm::sg::vertices;
-  v->mode = a_mode;
-  sep->add(v);
+  sep->add(std::move(a_draw));
+  auto& v = sep->emplace<kolm::sg::vertices>();
+  v.mode = a_mode;
   const unsigned int n = a_points.point_count();
   std::vector<float> xyzs;
   xyzs.reserve(std::size_t(n) * 3);
@@ -152,11 +148,8 @@ kolm::sg::separator* points_sep_of(const kolm::sg::style& a_style, kolm::sg::dra
     const float nx = a_box_x.normalized(x), ny = a_box_y.normalized(y);
     if (nx >= 0 && nx <= 1 && ny >= 0 && ny <= 1) xyzs.insert(xyzs.end(), {nx, ny, a_zz});
   }
-  if (xyzs.empty()) {
-    delete sep;
-    return nullptr;
-  }
-  v->xyzs = xyzs;
+  if (xyzs.empty()) return nullptr;
+  v.xyzs = xyzs;
   return sep;
 }
 
@@ -165,20 +158,17 @@ kolm::sg::separator* points_sep_of(const kolm::sg::style& a_style, kolm::sg::dra
 void plotter::rep_points2D_xy_lines(const kolm::sg::style& a_style, const kolm::sg::points2D& a_points,
                                     const rep_box& a_box_x, const rep_box& a_box_y, float a_zz) {
   if (!a_box_x.usable() || !a_box_y.usable()) return;
-  if (kolm::sg::separator* s = points_sep_of(a_style, lines_style(a_style), a_points, a_box_x, a_box_y, a_zz, 3)) {
-    points_sep.add(s);
-  }
+  if (auto s = points_sep_of(a_style, lines_style(a_style), a_points, a_box_x, a_box_y, a_zz, 3))
+    points_sep.add(std::move(s));
 }
 
 void plotter::rep_points2D_xy_points(const kolm::sg::style& a_style, const kolm::sg::points2D& a_points,
                                      const rep_box& a_box_x, const rep_box& a_box_y, float a_zz) {
   if (!a_box_x.usable() || !a_box_y.usable()) return;
-  kolm::sg::draw_style* ds = new kolm::sg::draw_style;
+  auto ds = std::make_unique<kolm::sg::draw_style>();
   ds->style = kolm::sg::draw_style::points;
   ds->point_size = a_style.marker_size.value();
-  if (kolm::sg::separator* s = points_sep_of(a_style, ds, a_points, a_box_x, a_box_y, a_zz, 0)) {
-    points_sep.add(s);
-  }
+  if (auto s = points_sep_of(a_style, std::move(ds), a_points, a_box_x, a_box_y, a_zz, 0)) points_sep.add(std::move(s));
 }
 
 }  // namespace sg

@@ -8,6 +8,7 @@
 
 #include "core/mat4.hpp"
 #include "core/strings.hpp"
+#include "plot/plotter_layout.hpp"
 #include "plot/tarn/legend.hpp"
 #include "plot/tarn/plotter.hpp"
 #include "sg/matrix.hpp"
@@ -25,6 +26,26 @@ kolm::mat4f placed(float a_x, float a_y, float a_z, float a_z_scale) {
   m.set_translate(a_x, a_y, a_z);
   m.mul_scale(1.0f, 1.0f, a_z_scale);
   return m;
+}
+
+// the value of the first "Name" line of the name/value lines; false when none
+bool name_of(const std::vector<std::string>& a_lines, std::size_t a_pairs, std::string& a_name) {
+  for (std::size_t k = 0; k < a_pairs; ++k) {
+    if (a_lines[2 * k] != "Name") continue;
+    a_name = a_lines[2 * k + 1];
+    return true;
+  }
+  return false;
+}
+
+void split_pairs(const std::vector<std::string>& a_lines, std::size_t a_pairs, std::vector<std::string>& a_names,
+                 std::vector<std::string>& a_values) {
+  a_names.reserve(a_pairs);
+  a_values.reserve(a_pairs);
+  for (std::size_t k = 0; k < a_pairs; ++k) {
+    a_names.push_back(a_lines[2 * k]);
+    a_values.push_back(a_lines[2 * k + 1]);
+  }
 }
 
 }  // namespace
@@ -58,53 +79,35 @@ void plotter::update_infos(std::ostream&) {
   const float bw = W * infos_width.value();
 
   std::string title_line;
-  bool has_title = false;
-  if (s.modeling.value() == kolm::sg::infos_modeling_ROOT()) {
-    for (std::size_t k = 0; k < pairs; ++k) {
-      if (pieces[2 * k] == "Name") {
-        title_line = pieces[2 * k + 1];
-        has_title = true;
-        break;
-      }
-    }
-  }
+  const bool has_title = s.modeling.value() == kolm::sg::infos_modeling_ROOT() && name_of(pieces, pairs, title_line);
 
   kolm::sg::matrix* title_matrix = nullptr;
   text* title_box = nullptr;
   if (has_title) {
-    title_matrix = new kolm::sg::matrix;
-    infos_title_sep.add(title_matrix);
-    title_box = new text;
+    title_matrix = &infos_title_sep.emplace<kolm::sg::matrix>();
+    title_box = &infos_title_sep.emplace<text>();
     title_box->width = bw;
     set_box_look(*title_box, s);
     title_box->scale_to_fit = true;
     title_box->hjust = kolm::sg::center;
     title_box->strings.add(title_line);
-    infos_title_sep.add(title_box);
   }
 
   if (all.empty() || pairs == 0) return;
 
-  kolm::sg::matrix* box_matrix = new kolm::sg::matrix;
-  infos_sep.add(box_matrix);
-  infos* box = new infos;
-  box->width = bw;
-  set_box_look(*box, s);
+  kolm::sg::matrix& box_matrix = infos_sep.emplace<kolm::sg::matrix>();
+  infos& box = infos_sep.emplace<infos>();
+  box.width = bw;
+  set_box_look(box, s);
   std::vector<std::string> names, values;
-  names.reserve(pairs);
-  values.reserve(pairs);
-  for (std::size_t k = 0; k < pairs; ++k) {
-    names.push_back(pieces[2 * k]);
-    values.push_back(pieces[2 * k + 1]);
-  }
-  box->names = names;
-  box->values = values;
-  infos_sep.add(box);
+  split_pairs(pieces, pairs, names, values);
+  box.names = names;
+  box.values = values;
 
   // fitted to the width, the box's height follows from its text
-  box->update_sg();
-  box->reset_touched();
-  const float bh = box->height.value();
+  box.update_sg();
+  box.reset_touched();
+  const float bh = box.height.value();
 
   const float x = W * 0.5f - bw * 0.5f - W * infos_x_margin.value();
   const float top = Hp * 0.5f - Hp * infos_y_margin.value();
@@ -112,9 +115,9 @@ void plotter::update_infos(std::ostream&) {
     const float lh = bh / float(pairs);
     title_box->height = lh;
     title_matrix->mtx = placed(x, top - lh * 0.5f, z, 0.1f * d);
-    box_matrix->mtx = placed(x, top - bh * 0.5f - lh, z, 0.1f * d);
+    box_matrix.mtx = placed(x, top - bh * 0.5f - lh, z, 0.1f * d);
   } else {
-    box_matrix->mtx = placed(x, top - bh * 0.5f, z, 0.1f * d);
+    box_matrix.mtx = placed(x, top - bh * 0.5f, z, 0.1f * d);
   }
 }
 
@@ -134,22 +137,19 @@ void plotter::update_legends(std::ostream&) {
 
   kolm::mat4f M;
   M.set_identity();
+  float mx = 0, my = 0;
   if (attached) {
     M.set_translate(0, 0, z);
   } else if (legends_origin_unit.value() == unit_percent) {
-    M.set_translate((0.5f - ox - sx) * W, (0.5f - oy - sy) * H, z);
+    kolm::sg::legends_origin_percent(W, H, ox, oy, sx, sy, mx, my);
+    M.set_translate(mx, my, z);
   } else {
     kolm::vec3f f;
-    // the corner is divided by the plot's sizes: none of them may be 0
-    if (W != 0 && H != 0 && depth.value() != 0 && axis_2_data_frame(kolm::vec3f(ox, oy, 0), f)) {
-      const float fx = ((W - left_margin.value() - right_margin.value()) * f[0] + left_margin.value()) / W;
-      const float fy = ((H - bottom_margin.value() - top_margin.value()) * f[1] + bottom_margin.value()) / H;
-      if (std::isfinite(fx) && std::isfinite(fy)) M.set_translate((fx - 0.5f) * W, (fy - 0.5f) * H, z);
+    if (axis_2_data_frame(kolm::vec3f(ox, oy, 0), f) && kolm::sg::legends_origin_data(frame(), f[0], f[1], mx, my)) {
+      M.set_translate(mx, my, z);
     }
   }
-  kolm::sg::matrix* placement = new kolm::sg::matrix;
-  placement->mtx = M;
-  legends_sep.add(placement);
+  legends_sep.emplace<kolm::sg::matrix>().mtx = M;
 
   // the infos box the legends continue, when they are attached to a shown one
   const infos* box = nullptr;
@@ -159,38 +159,26 @@ void plotter::update_legends(std::ostream&) {
     }
     if (!box) return;
   }
-
+  const kolm::sg::legends_placing placing = !attached ? kolm::sg::legends_free
+                                            : box     ? kolm::sg::legends_under_infos
+                                                      : kolm::sg::legends_infos_corner;
+  const kolm::sg::legends_frame lf{W,
+                                   H,
+                                   sx,
+                                   sy,
+                                   infos_x_margin.value(),
+                                   infos_y_margin.value(),
+                                   box ? box->width.value() : 0.0f,
+                                   box ? box->height.value() : 0.0f};
   for (std::size_t i = 0; i < N; ++i) {
-    legend* l = new legend;
-    l->strings.add(legend_strings[i]);
-    l->color = legend_colors[i];
-    float lw, lh, x, y;
-    if (!attached) {
-      lw = W * sx;
-      lh = H * sy / float(N);
-      x = W * sx * 0.5f;
-      y = float(N - 1 - i) * lh + lh * 0.5f;
-    } else if (box) {
-      const float bxw = box->width.value();
-      const float bxh = box->height.value();
-      lw = bxw;
-      lh = bxh / float(N);
-      x = W * 0.5f - bxw * 0.5f;
-      y = H * 0.5f - bxh - lh * 0.5f - float(i) * lh;
-    } else {
-      lw = W * sx;
-      lh = H * sy / float(N);
-      x = W * 0.5f - W * sx * 0.5f - W * infos_x_margin.value();
-      y = H * 0.5f - lh * 0.5f - H * infos_y_margin.value() - float(i) * lh;
-    }
-    l->width = lw;
-    l->height = lh;
-    kolm::sg::matrix* mi = new kolm::sg::matrix;
-    mi->mtx = placed(x, y, 0.0f, 0.1f * d);
-    kolm::sg::separator* sep = new kolm::sg::separator;
-    sep->add(mi);
-    sep->add(l);
-    legends_sep.add(sep);
+    const kolm::sg::box_place b = kolm::sg::legend_place(placing, lf, i, N);
+    auto& sep = legends_sep.emplace<kolm::sg::separator>();
+    sep.emplace<kolm::sg::matrix>().mtx = placed(b.x, b.y, 0.0f, 0.1f * d);
+    auto& l = sep.emplace<legend>();
+    l.strings.add(legend_strings[i]);
+    l.color = legend_colors[i];
+    l.width = b.width;
+    l.height = b.height;
   }
 }
 

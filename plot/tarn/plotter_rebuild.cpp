@@ -1,8 +1,8 @@
 // The rebuild: the data sources checked and counted, the ranges turned into
 // the drawing routines' axis records, the data drawn layer by layer, then
 // the axes, infos, legends, title, frames, grid and colour bar.
-#include <cmath>
 
+#include "plot/plotter_layout.hpp"
 #include "plot/tarn/plotter.hpp"
 #include "sg/color.hpp"
 #include "sg/draw_style.hpp"
@@ -11,44 +11,6 @@ namespace tarn {
 namespace sg {
 
 namespace {
-
-template <class A, class B>
-bool first_of(const std::vector<kolm::sg::plottable*>& a_list, A*& a_a, B*& a_b) {
-  a_a = nullptr;
-  a_b = nullptr;
-  for (kolm::sg::plottable* p : a_list) {
-    if (!p) continue;
-    if ((a_a = kolm::cast<kolm::sg::plottable, A>(*p))) return true;
-    if ((a_b = kolm::cast<kolm::sg::plottable, B>(*p))) return true;
-  }
-  return false;
-}
-
-// The drawing range of one data axis: log10 of both ends on a usable log
-// axis, else the ends as they are (a log axis not above 0 after widening is
-// drawn linear this time, its record keeping the flag).
-kolm::sg::rep_box rep_box_of(kolm::sg::axis& a_data) {
-  float mn = a_data.minimum_value;
-  float mx = a_data.maximum_value;
-  bool log = a_data.is_log;
-  if (log && (mn <= 0 || mx <= 0)) {
-    a_data.adjust_axis();
-    mn = a_data.minimum_value;
-    mx = a_data.maximum_value;
-  }
-  if (log) {
-    if (mn <= 0 || mx <= 0) {
-      log = false;
-    } else {
-      mn = std::log10(mn);
-      mx = std::log10(mx);
-    }
-  }
-  return kolm::sg::rep_box(mn, mx - mn, log);
-}
-
-const float s_deg = 0.017453292f;
-const float s_pi = 3.1415926535f;
 
 void set_orientation(kolm::sg::text_style& a_style, const kolm::vec3f& a_x, const kolm::vec3f& a_y) {
   a_style.x_orientation = a_x;
@@ -90,15 +52,15 @@ void set_range(tarn::sg::axis& a_axis, const kolm::sg::axis& a_data) {
 }  // namespace
 
 bool plotter::first_bins(kolm::sg::bins1D*& a_1D, kolm::sg::bins2D*& a_2D) const {
-  return first_of(plottables, a_1D, a_2D);
+  return kolm::sg::first_of(plottables, a_1D, a_2D);
 }
 
 bool plotter::first_points(kolm::sg::points2D*& a_2D, kolm::sg::points3D*& a_3D) const {
-  return first_of(plottables, a_2D, a_3D);
+  return kolm::sg::first_of(plottables, a_2D, a_3D);
 }
 
 bool plotter::first_func(kolm::sg::func1D*& a_1D, kolm::sg::func2D*& a_2D) const {
-  return first_of(plottables, a_1D, a_2D);
+  return kolm::sg::first_of(plottables, a_1D, a_2D);
 }
 
 kolm::sg::plottable* plotter::first_source() const {
@@ -117,28 +79,25 @@ kolm::sg::plottable* plotter::first_source() const {
 void plotter::update_axes(std::ostream& a_out, float a_w, float a_h, float a_d) {
   using kolm::vec3f;
   const vec3f ux(1, 0, 0), uy(0, 1, 0), mux(-1, 0, 0), muy(0, -1, 0);
-  const float d = depth_step();
+  const kolm::sg::axis_placements places =
+      used_shape == xy ? kolm::sg::axis_placements_xy(depth_step()) : kolm::sg::axis_placements_xyz(a_h);
+  auto place = [](kolm::sg::matrix& a_matrix, const kolm::mat4f& a_place) {
+    a_matrix.mtx.value() = a_place;
+    a_matrix.mtx.touch();
+  };
+  place(x_axis_matrix, places.x);
+  place(y_axis_matrix, places.y);
+  place(z_axis_matrix, places.z);
   if (used_shape == xy) {
     set_look(x_axis, a_w,
              {true, ux, uy, kolm::sg::center, kolm::sg::top, ux, uy, x_axis.title_hjust.value(), kolm::sg::top});
     set_just(x_axis.mag_style, kolm::sg::left, kolm::sg::bottom);
-    x_axis_matrix.mtx.value().set_translate(0, 0, d);
-    x_axis_matrix.mtx.touch();
-
     set_look(y_axis, a_h,
              {true, uy, ux, kolm::sg::right, kolm::sg::middle, ux, muy, y_axis.title_hjust.value(), kolm::sg::bottom});
     set_orientation(y_axis.mag_style, uy, ux);
     set_just(y_axis.mag_style, kolm::sg::right, kolm::sg::bottom);
-    kolm::mat4f& m = y_axis_matrix.mtx.value();
-    m.set_translate(0, 0, d);
-    m.mul_rotate(0, 1, 0, s_pi);
-    m.mul_rotate(0, 0, 1, s_pi / 2);
-    y_axis_matrix.mtx.touch();
-
     // the z axis draws nothing in the plane
     z_axis.width = 0.0f;
-    z_axis_matrix.mtx.value().set_identity();
-    z_axis_matrix.mtx.touch();
 
     for (tarn::sg::axis* a : {&x_axis, &y_axis}) {
       set_range(*a, a == &x_axis ? x_axis_data : y_axis_data);
@@ -149,20 +108,8 @@ void plotter::update_axes(std::ostream& a_out, float a_w, float a_h, float a_d) 
   }
 
   set_look(x_axis, a_w, {false, ux, uy, kolm::sg::center, kolm::sg::top, ux, uy, kolm::sg::right, kolm::sg::top});
-  x_axis_matrix.mtx.value().set_rotate(1, 0, 0, 90 * s_deg);
-  x_axis_matrix.mtx.touch();
-
   set_look(y_axis, a_h, {false, mux, uy, kolm::sg::center, kolm::sg::top, mux, uy, kolm::sg::left, kolm::sg::top});
-  y_axis_matrix.mtx.value().set_rotate(0, 1, 0, 90 * s_deg);
-  y_axis_matrix.mtx.value().mul_rotate(0, 0, 1, 90 * s_deg);
-  y_axis_matrix.mtx.touch();
-
   set_look(z_axis, a_d, {false, uy, ux, kolm::sg::right, kolm::sg::middle, uy, ux, kolm::sg::right, kolm::sg::bottom});
-  kolm::mat4f& m = z_axis_matrix.mtx.value();
-  m.set_translate(0, a_h, 0);
-  m.mul_rotate(0, 0, 1, -90 * s_deg);
-  m.mul_rotate(0, 1, 0, -90 * s_deg);
-  z_axis_matrix.mtx.touch();
 
   set_range(x_axis, x_axis_data);
   set_range(y_axis, y_axis_data);
@@ -180,117 +127,28 @@ void plotter::update_sg(std::ostream& a_out) {
   update_background();
   update_layout();
 
-  unsigned int valid = 0, nbins = 0, npoints = 0, nfuncs = 0;
-  for (kolm::sg::plottable*& p : plottables) {
-    if (!p) continue;
-    if (!p->is_valid()) {
-      delete p;
-      p = nullptr;
-      continue;
-    }
-    valid++;
-    if (kolm::cast<kolm::sg::plottable, kolm::sg::bins1D>(*p) ||
-        kolm::cast<kolm::sg::plottable, kolm::sg::bins2D>(*p)) {
-      nbins++;
-    } else if (kolm::cast<kolm::sg::plottable, kolm::sg::points2D>(*p) ||
-               kolm::cast<kolm::sg::plottable, kolm::sg::points3D>(*p)) {
-      npoints++;
-    } else if (kolm::cast<kolm::sg::plottable, kolm::sg::func1D>(*p) ||
-               kolm::cast<kolm::sg::plottable, kolm::sg::func2D>(*p)) {
-      nfuncs++;
-    }
-  }
+  const source_counts counts = check_sources();
+  clear_for_rebuild(counts);
 
-  clear_cmaps();
-  bins_cmaps.assign(nbins, nullptr);
-  points_cmaps.assign(npoints, nullptr);
-  func_cmaps.assign(nfuncs, nullptr);
-
-  infos_title_sep.clear();
-  infos_sep.clear();
-  legend_strings.clear();
-  legend_colors.clear();
-
-  const kolm::sg::rep_box box_x = rep_box_of(x_axis_data);
-  const kolm::sg::rep_box box_y = rep_box_of(y_axis_data);
-  const kolm::sg::rep_box box_z = rep_box_of(z_axis_data);
-
-  bins_sep.clear();
-  errors_sep.clear();
-  func_sep.clear();
-  points_sep.clear();
+  const kolm::sg::rep_box box_x = kolm::sg::rep_box_of(x_axis_data);
+  const kolm::sg::rep_box box_y = kolm::sg::rep_box_of(y_axis_data);
+  const kolm::sg::rep_box box_z = kolm::sg::rep_box_of(z_axis_data);
   if (used_shape == xy) {
-    const float step = depth_step();
-    float zz = 0;
-    unsigned int ibins = 0;
-    for (kolm::sg::plottable* p : plottables) {
-      if (!p) continue;
-      if (auto* b1 = kolm::cast<kolm::sg::plottable, kolm::sg::bins1D>(*p)) {
-        zz += step;
-        kolm::sg::style& data = bins_style(ibins);
-        kolm::sg::style& errors = errors_style(ibins);
-        update_bins1D_xy(a_out, *b1, data, errors, int(ibins), box_x, box_y, zz);
-        legend_strings.push_back(p->legend());
-        legend_colors.push_back(data.color.value());
-        ibins++;
-      } else if (auto* b2 = kolm::cast<kolm::sg::plottable, kolm::sg::bins2D>(*p)) {
-        zz += step;
-        update_bins2D_xy(a_out, *b2, bins_style(ibins), int(ibins), box_x, box_y, zz);
-        ibins++;
-      }
-    }
-    unsigned int ifunc = 0;
-    for (kolm::sg::plottable* p : plottables) {
-      if (!p) continue;
-      if (auto* f = kolm::cast<kolm::sg::plottable, kolm::sg::func1D>(*p)) {
-        zz += step;
-        update_func1D_xy(a_out, *f, func_style(ifunc), box_x, box_y, zz);
-        ifunc++;
-      }
-    }
-    unsigned int ipoints = 0;
-    for (kolm::sg::plottable* p : plottables) {
-      if (!p) continue;
-      if (auto* pts = kolm::cast<kolm::sg::plottable, kolm::sg::points2D>(*p)) {
-        zz += step;
-        kolm::sg::style& s = points_style(ipoints);
-        if (s.visible.value() && pts->point_count() != 0) {
-          if (s.modeling.value() == "lines") {
-            rep_points2D_xy_lines(s, *pts, box_x, box_y, zz);
-          } else {
-            rep_points2D_xy_points(s, *pts, box_x, box_y, zz);
-          }
-        }
-        legend_strings.push_back(p->legend());
-        legend_colors.push_back(s.color.value());
-        ipoints++;
-      }
-    }
+    update_data_xy(a_out, box_x, box_y);
   } else {
-    unsigned int ibins = 0;
-    for (kolm::sg::plottable* p : plottables) {
-      if (!p) continue;
-      if (kolm::cast<kolm::sg::plottable, kolm::sg::bins1D>(*p)) {
-        ibins++;
-      } else if (auto* b2 = kolm::cast<kolm::sg::plottable, kolm::sg::bins2D>(*p)) {
-        update_bins2D_xyz(a_out, *b2, ibins, bins_style(ibins), box_x, box_y, box_z);
-        ibins++;
-      }
-    }
+    update_data_xyz(a_out, box_x, box_y, box_z);
   }
 
-  const float w = width.value() - left_margin.value() - right_margin.value();
-  const float h = height.value() - bottom_margin.value() - top_margin.value();
-  const float d = depth.value() - down_margin.value() - up_margin.value();
-  if (valid == 0) {
+  const bool valid = counts.valid != 0;
+  if (valid) {
+    const kolm::sg::plot_frame f = frame();
+    update_axes(a_out, f.data_width(), f.data_height(), f.data_depth());
+    update_infos(a_out);
+  } else {
     x_axis.width = 0.0f;
     y_axis.width = 0.0f;
     z_axis.width = 0.0f;
-  } else {
-    update_axes(a_out, w, h, d);
   }
-
-  if (valid) update_infos(a_out);
 
   legends_sep.clear();
   if (!legends_automated.value()) {
@@ -298,46 +156,184 @@ void plotter::update_sg(std::ostream& a_out) {
     legend_colors = legends_colors.values();
   }
   update_legends(a_out);
-
-  if (title_automated.value()) {
-    const kolm::sg::plottable* source = first_source();
-    title = source ? source->title() : std::string();
-    // an automatic title is no reason for another rebuild
-    title.reset_touched();
-  }
+  update_auto_title();
 
   title_sep.clear();
-  if (valid) update_title();
   title_box_sep.clear();
-  if (valid) update_title_box();
   inner_frame_sep.clear();
-  if (valid) {
-    if (used_shape == xy) {
-      update_inner_frame_XY();
-    } else {
-      update_inner_frame_XYZ();
-    }
-  }
   grid_sep.clear();
-  if (valid) {
-    if (used_shape == xy) {
-      update_grid_XY();
-    } else if (grid_style.visible.value()) {
-      kolm::sg::color* c = new kolm::sg::color;
-      c->rgb = grid_style.color.value();
-      c->transparency = grid_style.transparency.value();
-      grid_sep.add(c);
-      kolm::sg::draw_style* ds = new kolm::sg::draw_style;
-      ds->style = kolm::sg::draw_style::lines;
-      ds->line_pattern = grid_style.line_pattern.value();
-      ds->line_width = grid_style.line_width.value();
-      grid_sep.add(ds);
+  if (valid) update_decorations();
+  update_colorbar(a_out);
+}
+
+plotter::source_counts plotter::check_sources() {
+  source_counts n{0, 0, 0, 0};
+  for (kolm::sg::plottable*& p : plottables) {
+    if (!p) continue;
+    if (!p->is_valid()) {
+      // the list holds owning pointers, as the users of the plotter fill it
+      delete p;
+      p = nullptr;
+      continue;
+    }
+    n.valid++;
+    if (kolm::cast<kolm::sg::plottable, kolm::sg::bins1D>(*p) ||
+        kolm::cast<kolm::sg::plottable, kolm::sg::bins2D>(*p)) {
+      n.bins++;
+    } else if (kolm::cast<kolm::sg::plottable, kolm::sg::points2D>(*p) ||
+               kolm::cast<kolm::sg::plottable, kolm::sg::points3D>(*p)) {
+      n.points++;
+    } else if (kolm::cast<kolm::sg::plottable, kolm::sg::func1D>(*p) ||
+               kolm::cast<kolm::sg::plottable, kolm::sg::func2D>(*p)) {
+      n.funcs++;
     }
   }
+  return n;
+}
 
+void plotter::clear_for_rebuild(const source_counts& a_counts) {
+  clear_cmaps();
+  bins_cmaps.resize(a_counts.bins);
+  points_cmaps.resize(a_counts.points);
+  func_cmaps.resize(a_counts.funcs);
+
+  infos_title_sep.clear();
+  infos_sep.clear();
+  legend_strings.clear();
+  legend_colors.clear();
+
+  bins_sep.clear();
+  errors_sep.clear();
+  func_sep.clear();
+  points_sep.clear();
+}
+
+// The layers of a flat plot, one depth step apart: bins, then functions,
+// then points, each kind in list order.
+void plotter::update_data_xy(std::ostream& a_out, const kolm::sg::rep_box& a_box_x, const kolm::sg::rep_box& a_box_y) {
+  float zz = 0;
+  update_bins_xy(a_out, a_box_x, a_box_y, zz);
+  update_funcs_xy(a_out, a_box_x, a_box_y, zz);
+  update_points_xy(a_box_x, a_box_y, zz);
+}
+
+void plotter::update_bins_xy(std::ostream& a_out, const kolm::sg::rep_box& a_box_x, const kolm::sg::rep_box& a_box_y,
+                             float& a_zz) {
+  const float step = depth_step();
+  unsigned int ibins = 0;
+  for (kolm::sg::plottable* p : plottables) {
+    if (!p) continue;
+    if (auto* b1 = kolm::cast<kolm::sg::plottable, kolm::sg::bins1D>(*p)) {
+      a_zz += step;
+      kolm::sg::style& data = bins_style(ibins);
+      kolm::sg::style& errors = errors_style(ibins);
+      update_bins1D_xy(a_out, *b1, data, errors, int(ibins), a_box_x, a_box_y, a_zz);
+      legend_strings.push_back(p->legend());
+      legend_colors.push_back(data.color.value());
+      ibins++;
+    } else if (auto* b2 = kolm::cast<kolm::sg::plottable, kolm::sg::bins2D>(*p)) {
+      a_zz += step;
+      update_bins2D_xy(a_out, *b2, bins_style(ibins), int(ibins), a_box_x, a_box_y, a_zz);
+      ibins++;
+    }
+  }
+}
+
+void plotter::update_funcs_xy(std::ostream& a_out, const kolm::sg::rep_box& a_box_x, const kolm::sg::rep_box& a_box_y,
+                              float& a_zz) {
+  const float step = depth_step();
+  unsigned int ifunc = 0;
+  for (kolm::sg::plottable* p : plottables) {
+    if (!p) continue;
+    if (auto* f = kolm::cast<kolm::sg::plottable, kolm::sg::func1D>(*p)) {
+      a_zz += step;
+      update_func1D_xy(a_out, *f, func_style(ifunc), a_box_x, a_box_y, a_zz);
+      ifunc++;
+    }
+  }
+}
+
+void plotter::update_points_xy(const kolm::sg::rep_box& a_box_x, const kolm::sg::rep_box& a_box_y, float& a_zz) {
+  const float step = depth_step();
+  unsigned int ipoints = 0;
+  for (kolm::sg::plottable* p : plottables) {
+    if (!p) continue;
+    if (auto* pts = kolm::cast<kolm::sg::plottable, kolm::sg::points2D>(*p)) {
+      a_zz += step;
+      kolm::sg::style& s = points_style(ipoints);
+      if (s.visible.value() && pts->point_count() != 0) {
+        if (s.modeling.value() == "lines") {
+          rep_points2D_xy_lines(s, *pts, a_box_x, a_box_y, a_zz);
+        } else {
+          rep_points2D_xy_points(s, *pts, a_box_x, a_box_y, a_zz);
+        }
+      }
+      legend_strings.push_back(p->legend());
+      legend_colors.push_back(s.color.value());
+      ipoints++;
+    }
+  }
+}
+
+// A 3D plot draws its two-dimensional bins only; one-dimensional ones keep
+// their rank among the bins.
+void plotter::update_data_xyz(std::ostream& a_out, const kolm::sg::rep_box& a_box_x, const kolm::sg::rep_box& a_box_y,
+                              const kolm::sg::rep_box& a_box_z) {
+  unsigned int ibins = 0;
+  for (kolm::sg::plottable* p : plottables) {
+    if (!p) continue;
+    if (kolm::cast<kolm::sg::plottable, kolm::sg::bins1D>(*p)) {
+      ibins++;
+    } else if (auto* b2 = kolm::cast<kolm::sg::plottable, kolm::sg::bins2D>(*p)) {
+      update_bins2D_xyz(a_out, *b2, ibins, bins_style(ibins), a_box_x, a_box_y, a_box_z);
+      ibins++;
+    }
+  }
+}
+
+void plotter::update_auto_title() {
+  if (!title_automated.value()) return;
+  const kolm::sg::plottable* source = first_source();
+  title = source ? source->title() : std::string();
+  // an automatic title is no reason for another rebuild
+  title.reset_touched();
+}
+
+// The title, its box, the inner frame and the grid, for a plot holding a
+// valid source (their separators emptied before).
+void plotter::update_decorations() {
+  update_title();
+  update_title_box();
+  if (used_shape == xy) {
+    update_inner_frame_XY();
+  } else {
+    update_inner_frame_XYZ();
+  }
+  update_grid();
+}
+
+void plotter::update_grid() {
+  if (used_shape == xy) {
+    update_grid_XY();
+    return;
+  }
+  // a 3D plot's grid sets the look of its lines only
+  if (!grid_style.visible.value()) return;
+  auto& c = grid_sep.emplace<kolm::sg::color>();
+  c.rgb = grid_style.color.value();
+  c.transparency = grid_style.transparency.value();
+  auto& ds = grid_sep.emplace<kolm::sg::draw_style>();
+  ds.style = kolm::sg::draw_style::lines;
+  ds.line_pattern = grid_style.line_pattern.value();
+  ds.line_width = grid_style.line_width.value();
+}
+
+// The bar of the first map with values, bins' maps first, then points', then
+// functions'; without one the bar is emptied.
+void plotter::update_colorbar(std::ostream& a_out) {
   for (auto* list : {&bins_cmaps, &points_cmaps, &func_cmaps}) {
     if (list->empty()) continue;
-    kolm::sg::base_colormap* m = list->front();
+    const kolm::sg::base_colormap* m = list->front().get();
     if (m && m->value_count() > 0) {
       update_cmap(a_out, *m);
       return;

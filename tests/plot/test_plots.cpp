@@ -168,7 +168,7 @@ TEST(plots, the_current_frame_moves_without_a_rebuild) {
   const std::vector<ksg::node*> before = g.regions_sep.children();
   const ksg::node* frame = region_switch(g, 0).children()[0];
   std::vector<unsigned int> calls;
-  g.current_callback = new recording_cbk(calls);
+  g.current_callback = std::make_unique<recording_cbk>(calls);
   g.current_index = 3;
   g.update_current_border();
   EXPECT_EQ(g.regions_sep.children(), before);
@@ -184,7 +184,7 @@ TEST(plots, the_current_frame_moves_without_a_rebuild) {
 TEST(plots, the_callback_is_told_once_per_marking) {
   plots g;
   std::vector<unsigned int> calls;
-  g.current_callback = new recording_cbk(calls);
+  g.current_callback = std::make_unique<recording_cbk>(calls);
   g.current_index = 5;  // past the regions: the first becomes current
   draw(g);
   EXPECT_EQ(calls, std::vector<unsigned int>{0});
@@ -383,7 +383,7 @@ TEST(plots, a_copy_has_the_layout_and_new_empty_plotters) {
   g.set_regions(2, 1, false);
   fill(*g.plotter_at(1), "data", 2);
   g.current_index = 1;
-  g.current_callback = new recording_cbk(calls);
+  g.current_callback = std::make_unique<recording_cbk>(calls);
   std::unique_ptr<ksg::node> n(g.copy());
   plots* c = static_cast<plots*>(n->cast(plots::s_class()));
   ASSERT_NE(c, nullptr);

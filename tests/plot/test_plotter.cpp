@@ -31,6 +31,73 @@ TEST(plotter, class_name_and_fields) {
   EXPECT_TRUE(p.touched());
 }
 
+// The whole registration order, for a plotter, its copy and an assigned one:
+// each registers its own members, in the same order.
+TEST(plotter, every_field_in_registration_order) {
+  auto members = [](plotter& p) {
+    return std::vector<const kolm::sg::field*>{&p.width,
+                                               &p.height,
+                                               &p.left_margin,
+                                               &p.right_margin,
+                                               &p.bottom_margin,
+                                               &p.top_margin,
+                                               &p.depth,
+                                               &p.down_margin,
+                                               &p.up_margin,
+                                               &p.title_up,
+                                               &p.title_to_axis,
+                                               &p.title_height,
+                                               &p.title_automated,
+                                               &p.title_hjust,
+                                               &p.title,
+                                               &p.x_axis_enforced,
+                                               &p.x_axis_automated,
+                                               &p.x_axis_min,
+                                               &p.x_axis_max,
+                                               &p.x_axis_is_log,
+                                               &p.y_axis_enforced,
+                                               &p.y_axis_automated,
+                                               &p.y_axis_min,
+                                               &p.y_axis_max,
+                                               &p.y_axis_is_log,
+                                               &p.z_axis_enforced,
+                                               &p.z_axis_automated,
+                                               &p.z_axis_min,
+                                               &p.z_axis_max,
+                                               &p.z_axis_is_log,
+                                               &p.value_top_margin,
+                                               &p.infos_width,
+                                               &p.infos_x_margin,
+                                               &p.infos_y_margin,
+                                               &p.infos_what,
+                                               &p.x_rotation,
+                                               &p.y_rotation,
+                                               &p.legends_visible,
+                                               &p.legends_attached_to_infos,
+                                               &p.legends_origin,
+                                               &p.legends_origin_unit,
+                                               &p.legends_size,
+                                               &p.legends_automated,
+                                               &p.legends_texts,
+                                               &p.legends_colors,
+                                               &p.shape_automated,
+                                               &p.shape,
+                                               &p.xy_depth};
+  };
+  plotter a;
+  a.title = "kept";
+  plotter b(a);
+  plotter c;
+  c = a;
+  for (plotter* p : {&a, &b, &c}) {
+    const std::vector<const kolm::sg::field*> want = members(*p);
+    ASSERT_EQ(p->fields().size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) EXPECT_EQ(p->fields()[i], want[i]) << "field " << i;
+  }
+  EXPECT_EQ(b.title.value(), "kept");
+  EXPECT_EQ(c.title.value(), "kept");
+}
+
 TEST(plotter, defaults) {
   plotter p;
   EXPECT_EQ(p.width.value(), 1);
