@@ -228,10 +228,10 @@ TEST(Layout, InputPanelsTakeTheirShareOfTheWindow) {
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
     gui_test_viewer v;
-    v.panel_stack.push_back(r.make());
+    v.panel_stack.emplace_back(r.make());
     v.create_gui();
     kolm::sg::node* central = child(content(v.menu_switch), 4);
-    EXPECT_EQ(deref(child(central, 1)), v.panel_stack.back());
+    EXPECT_EQ(deref(child(central, 1)), v.panel_stack.back().get());
     r.check(*v.panel_stack.back());
   }
 }
