@@ -359,3 +359,24 @@ TEST(form_fit, the_form_sizes_its_panels_and_a_row_itself) {
   EXPECT_FLOAT_EQ(e.width.value(), 500.0f);
   EXPECT_FLOAT_EQ(e.height.value(), 60.0f);
 }
+
+// The form is searched as a leaf, then through its switch, which holds the
+// page: each row and each key is found once, the form itself too.
+TEST(form_search, each_row_and_key_is_found_once) {
+  pw::test::build_fonts fonts;
+  ASSERT_TRUE(fonts.ok());
+  std::ostringstream out;
+  entries f;
+  f.add_uint("a", 1);
+  f.add_bool("b", true);
+  const std::pair<std::string, std::size_t> found[] = {
+      {entry::s_class(), 2}, {tarn::sg::text_button::s_class(), 3}, {entries::s_class(), 1}};
+  for (const auto& c : found) {
+    kolm::sg::search_action sa(out);
+    sa.set_what(0);
+    sa.set_class_name(c.first);
+    f.search(sa);
+    EXPECT_EQ(sa.objs().size(), c.second) << c.first;
+  }
+  EXPECT_EQ(out.str(), "");
+}
