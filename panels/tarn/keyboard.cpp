@@ -199,7 +199,7 @@ void keyboard::update_sg() {
     const std::string text_label(label_of(key, compact, shift.value(), other.value(), other2.value()));
     if (text_label == s_none()) {
       // nothing drawn or picked in its place
-      m_sep.add(new kolm::sg::separator);
+      m_sep.emplace<kolm::sg::separator>();
       continue;
     }
     const float x = u / 2.0f - W / 2.0f + static_cast<float>(key.col) * u + static_cast<float>(key.row) * u / 2.0f;

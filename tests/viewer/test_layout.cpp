@@ -4,9 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "gui_test_viewer.hpp"
+#include "panels/tarn/colors.hpp"
+#include "panels/tarn/edvalop.hpp"
+#include "panels/tarn/entries.hpp"
+#include "panels/tarn/keyboard.hpp"
+#include "panels/tarn/numeric.hpp"
 #include "support/files.hpp"
 #include "sg/camera.hpp"
 #include "sg/depth_test.hpp"
@@ -155,6 +161,79 @@ TEST(Layout, CentralPanelByClass) {
   v.create_gui();
   EXPECT_EQ(child(child(content(v.menu_switch), 4), 1), nullptr);
   v.panel_stack.pop_back();
+}
+
+TEST(Layout, InputPanelsTakeTheirShareOfTheWindow) {
+  const float H = 2.0f;
+  using tarn::sg::colors;
+  using tarn::sg::edvalop;
+  using tarn::sg::entries;
+  using tarn::sg::entry;
+  using tarn::sg::keyboard;
+  using tarn::sg::numeric;
+  struct row {
+    const char* name;
+    std::function<kolm::sg::node*()> make;
+    std::function<void(kolm::sg::node&)> check;
+  };
+  auto size_is = [](float w, float h, float want_w, float want_h) {
+    EXPECT_NEAR(w, want_w, 1e-5);
+    EXPECT_NEAR(h, want_h, 1e-5);
+  };
+  const row rows[] = {
+      {"numeric", [] { return new numeric; },
+       [&](kolm::sg::node& n) {
+         auto& p = dynamic_cast<numeric&>(n);
+         size_is(p.width.value(), p.height.value(), 0.5f * W, 0.5f * H);
+         EXPECT_FLOAT_EQ(p.text_height_factor.value(), 0.9f);
+       }},
+      {"colors", [] { return new colors; },
+       [&](kolm::sg::node& n) {
+         auto& p = dynamic_cast<colors&>(n);
+         size_is(p.width.value(), p.height.value(), 0.8f * W, 0.5f * H);
+       }},
+      {"keyboard", [] { return new keyboard; },
+       [&](kolm::sg::node& n) {
+         auto& p = dynamic_cast<keyboard&>(n);
+         size_is(p.width.value(), p.height.value(), 0.98f * W, 0.5f * H);
+         EXPECT_FLOAT_EQ(p.text_height_factor.value(), 0.5f);
+       }},
+      {"edvalop", [] { return new edvalop; },
+       [&](kolm::sg::node& n) {
+         auto& p = dynamic_cast<edvalop&>(n);
+         size_is(p.width.value(), p.height.value(), 0.7f * W, 0.5f * H);
+         size_is(p.numeric_width.value(), p.numeric_height.value(), W / 2, H / 2);
+         size_is(p.list_width.value(), p.list_height.value(), W / 2, H / 2);
+         EXPECT_NEAR(p.list_arrow_width.value(), 0.2f * H / 2, 1e-5);
+       }},
+      {"entry", [] { return new entry; },
+       [&](kolm::sg::node& n) {
+         auto& p = dynamic_cast<entry&>(n);
+         size_is(p.width.value(), p.height.value(), 0.5f * W, 0.1f * H);
+       }},
+      {"entries", [] { return new entries; },
+       [&](kolm::sg::node& n) {
+         auto& p = dynamic_cast<entries&>(n);
+         // laid out as a list first
+         EXPECT_NEAR(p.width.value(), 0.6f * W, 1e-5);
+         EXPECT_TRUE(p.common_text_height.value());
+         size_is(p.numeric_width.value(), p.numeric_height.value(), W / 2, H / 2);
+         size_is(p.keyboard_width.value(), p.keyboard_height.value(), 0.98f * W, H / 2);
+         size_is(p.colors_width.value(), p.colors_height.value(), 0.8f * W, H / 2);
+         size_is(p.edvalop_width.value(), p.edvalop_height.value(), 0.8f * W, H / 2);
+         size_is(p.file_chooser_width.value(), p.file_chooser_height.value(), 0.8f * W, H / 2);
+         size_is(p.list_width.value(), p.list_height.value(), W / 2, H / 2);
+       }},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    gui_test_viewer v;
+    v.panel_stack.push_back(r.make());
+    v.create_gui();
+    kolm::sg::node* central = child(content(v.menu_switch), 4);
+    EXPECT_EQ(deref(child(central, 1)), v.panel_stack.back());
+    r.check(*v.panel_stack.back());
+  }
 }
 
 TEST(Layout, CameraPanelCells) {

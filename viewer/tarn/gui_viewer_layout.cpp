@@ -5,8 +5,6 @@
 #include <utility>
 
 #include "panels/input_panel.hpp"
-#include "panels/tarn/edvalop.hpp"
-#include "panels/tarn/entries.hpp"
 #include "sg/depth_test.hpp"
 #include "sg/noderef.hpp"
 #include "widgets/arrow_button.hpp"
@@ -173,41 +171,6 @@ void add_corner_buttons(gui_viewer& v, kolm::sg::separator& menu, float W, float
   }
 }
 
-// The panels that do not fit themselves yet, sized here as before.
-bool fit_older_panel(kolm::sg::node& top, float W, float H, float bh, const gui_viewer& v, kolm::sg::matrix& M) {
-  if (edvalop* ed = kolm::cast<kolm::sg::node, edvalop>(top)) {
-    ed->width = 0.7f * W;
-    ed->height = 0.5f * H;
-    ed->numeric_width = W / 2;
-    ed->numeric_height = H / 2;
-    ed->list_width = W / 2;
-    ed->list_height = H / 2;
-    ed->list_arrow_width = 0.2f * H / 2;
-    return true;
-  }
-  if (entry* en = kolm::cast<kolm::sg::node, entry>(top)) {
-    en->width = 0.5f * W;
-    en->height = bh;
-    return true;
-  }
-  entries* form = kolm::cast<kolm::sg::node, entries>(top);
-  if (!form) return false;
-  v.set_base_list_layout(*form, W, H, bh, M);
-  form->numeric_width = W / 2;
-  form->numeric_height = H / 2;
-  form->keyboard_width = 0.98f * W;
-  form->keyboard_height = H / 2;
-  form->colors_width = 0.8f * W;
-  form->colors_height = H / 2;
-  form->edvalop_width = 0.8f * W;
-  form->edvalop_height = H / 2;
-  form->file_chooser_width = 0.8f * W;
-  form->file_chooser_height = H / 2;
-  form->list_width = W / 2;
-  form->list_height = H / 2;
-  return true;
-}
-
 // Sizes and places the panel on top of the stack as its kind wants; false
 // for a panel the central place does not show.
 bool fit_central_panel(const gui_viewer& v, kolm::sg::node& top, float W, float H, float bh, kolm::sg::matrix& M) {
@@ -229,7 +192,6 @@ bool fit_central_panel(const gui_viewer& v, kolm::sg::node& top, float W, float 
     panel->fit(W, H);
     return true;
   }
-  if (fit_older_panel(top, W, H, bh, v, M)) return true;
   if (kolm::sg::slider* sl = kolm::cast<kolm::sg::node, kolm::sg::slider>(top)) {
     sl->width = 0.5f * W;
     sl->height = 0.05f * H;
@@ -246,10 +208,8 @@ bool fit_central_panel(const gui_viewer& v, kolm::sg::node& top, float W, float 
 // the central place: a separator with the matrix that places the top panel
 // of the stack, and a reference to it when the panel is shown
 void add_central_panel(const gui_viewer& v, kolm::sg::separator& menu, float W, float H, float bh) {
-  auto central = std::make_unique<kolm::sg::separator>();
-  kolm::sg::matrix& M = central->emplace<kolm::sg::matrix>();
-  kolm::sg::separator& place = *central;
-  menu.add(central.release());
+  kolm::sg::separator& place = menu.emplace<kolm::sg::separator>();
+  kolm::sg::matrix& M = place.emplace<kolm::sg::matrix>();
   if (v.panel_stack.empty() || !v.panel_stack.back()) return;
   kolm::sg::node& top = *v.panel_stack.back();
   if (fit_central_panel(v, top, W, H, bh, M)) place.emplace<kolm::sg::noderef>(top);
@@ -283,7 +243,7 @@ void add_camera_arrows(gui_viewer& v, kolm::sg::separator& cam, const look& cell
   // the centre cell has no matrix of its own
   set_text_button(v.shift_button, cell, v.shift_label());
   set_cbk(v.shift_button, v.create_gui_cbk(6));
-  cam.emplace<kolm::sg::separator>().add(new kolm::sg::noderef(v.shift_button));
+  cam.emplace<kolm::sg::separator>().emplace<kolm::sg::noderef>(v.shift_button);
 }
 
 // the camera panel's mode buttons, left of the arrows and in the grid's
