@@ -107,7 +107,7 @@ void expression_edit::set_cursor_node(std::unique_ptr<valop> a_node) {
   if (parent) {
     for (valop*& slot : parent->children) {
       if (slot == m_cursor) {
-        delete slot;
+        const std::unique_ptr<valop> old(slot);  // the slots own raw pointers
         slot = a_node.release();
         m_cursor = slot;
         changed();
@@ -148,7 +148,7 @@ valop** expression_edit::operand_slot() {
 
 void expression_edit::replace_in_slot(valop*& a_slot, std::unique_ptr<valop> a_node) {
   undo_push();
-  delete a_slot;
+  const std::unique_ptr<valop> old(a_slot);
   a_slot = a_node.release();
   changed();
 }

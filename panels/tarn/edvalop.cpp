@@ -353,6 +353,34 @@ int edvalop::_cbk::choose_mode() {
   return 1;
 }
 
+int edvalop::_cbk::open_panel() {
+  edvalop& e = *editor;
+  std::ostream& o = *out;
+  switch (code()) {
+    case code_back:
+      e.panel_switch.which = main_panel;
+      e.touch_sg();
+      return 1;
+    case code_open_keypad:
+      e.edit.undo_push();
+      e.keypad.value = "";
+      e.panel_switch.which = keypad_panel;
+      e.touch_sg();
+      return 1;
+    case code_open_names: return e.fill_list(o, e.names.values(), code_name_chosen, nullptr, nullptr);
+    case code_open_symbols: return e.fill_list(o, symbol_labels(), code_symbol_chosen, nullptr, nullptr);
+    case code_open_latin: return e.fill_list(o, {"i", "m", "t", "V"}, code_latin_chosen, nullptr, nullptr);
+    case code_open_operators: {
+      static const std::vector<valop::e_type> kinds = {valop::aside, valop::hidden_times, valop::equal, valop::sups,
+                                                       valop::subs};
+      return e.fill_list(o, {"aside", "not vis mul", "=", "sups", "subs"}, code_operator_chosen, &kinds, nullptr);
+    }
+    case code_open_functions: return open_functions();
+    case code_open_modes: return e.fill_list(o, {s_calc(), s_math(), s_ntuple()}, code_mode_chosen, nullptr, nullptr);
+    default: o << s_action() << " unknown action" << std::endl; return 0;
+  }
+}
+
 int edvalop::_cbk::run_code() {
   edvalop& e = *editor;
   std::ostream& o = *out;
@@ -364,38 +392,19 @@ int edvalop::_cbk::run_code() {
       x.undo();
       e.touch_sg();
       return 1;
-    case code_back:
-      e.panel_switch.which = main_panel;
-      e.touch_sg();
-      return 1;
-    case code_open_keypad:
-      x.undo_push();
-      e.keypad.value = "";
-      e.panel_switch.which = keypad_panel;
-      e.touch_sg();
-      return 1;
     case code_number: {
       double d = 0.0;
       if (!kolm::to<double>(e.keypad.value.value(), d)) d = 0.0;
       return insert(std::make_unique<valop>(valop::number_leaf, d));
     }
-    case code_open_names: return e.fill_list(o, e.names.values(), code_name_chosen, nullptr, nullptr);
     case code_name_chosen: return insert(chosen_name());
-    case code_open_symbols: return e.fill_list(o, symbol_labels(), code_symbol_chosen, nullptr, nullptr);
     case code_symbol_chosen: return insert(std::make_unique<valop>(valop::symbol_leaf, text));
-    case code_open_latin: return e.fill_list(o, {"i", "m", "t", "V"}, code_latin_chosen, nullptr, nullptr);
     case code_latin_chosen: return insert(std::make_unique<valop>(valop::text_leaf, text));
-    case code_open_operators: {
-      static const std::vector<valop::e_type> kinds = {valop::aside, valop::hidden_times, valop::equal, valop::sups,
-                                                       valop::subs};
-      return e.fill_list(o, {"aside", "not vis mul", "=", "sups", "subs"}, code_operator_chosen, &kinds, nullptr);
-    }
     case code_operator_chosen:
       e.panel_switch.which = main_panel;
       if (x.binary_op(o, kind)) return 1;
       kolm::expression_unknown_case(o, 4);
       return 0;
-    case code_open_functions: return open_functions();
     case code_function_chosen: e.panel_switch.which = main_panel; return done(function && x.apply(o, *function));
     case code_negate: return done(x.negate(o, e.minus_func));
     case code_keep_a: return done(x.keep_operand(o, false));
@@ -405,7 +414,6 @@ int edvalop::_cbk::run_code() {
     case code_on_all: x.on_operand = kolm::expression_edit::on_all; return 0;
     case code_up: x.up(); return 1;
     case code_top: x.top(); return 1;
-    case code_open_modes: return e.fill_list(o, {s_calc(), s_math(), s_ntuple()}, code_mode_chosen, nullptr, nullptr);
     case code_mode_chosen: return choose_mode();
     case code_plus:
     case code_minus:
@@ -415,7 +423,7 @@ int edvalop::_cbk::run_code() {
       const kolm::ival_func* f = e.funcs.find("");
       return done(f && x.apply(o, *f));
     }
-    default: o << s_action() << " unknown action" << std::endl; return 0;
+    default: return open_panel();  // or says the code is unknown
   }
 }
 

@@ -113,6 +113,8 @@ class edvalop : public input_panel<kolm::sg::node> {
     _cbk& operator=(const _cbk&) = delete;
     // the action of the code, without the bound on the tree
     int run_code();
+    // the actions that show the keypad, a list or the main panel
+    int open_panel();
     // the list closed, the leaf inserted at the cursor
     int insert(std::unique_ptr<kolm::valop> a_leaf);
     std::unique_ptr<kolm::valop> chosen_name() const;

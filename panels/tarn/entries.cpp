@@ -1,6 +1,7 @@
 #include "panels/tarn/entries.hpp"
 
 #include <memory>
+#include <utility>
 
 #include "core/mat4.hpp"
 #include "panels/input_panel.hpp"
@@ -22,13 +23,12 @@ namespace {
 const kolm::colorf white(1.0f, 1.0f, 1.0f);
 const kolm::colorf black(0.0f, 0.0f, 0.0f);
 
-kolm::sg::separator* placed(float a_x) {
-  kolm::sg::separator* sep = new kolm::sg::separator;
-  kolm::sg::matrix* m = new kolm::sg::matrix;
+// a separator whose matrix moves its next children to x
+std::unique_ptr<kolm::sg::separator> placed(float a_x) {
+  auto sep = std::make_unique<kolm::sg::separator>();
   kolm::mat4f t;
   t.set_translate(a_x, 0.0f, 0.0f);
-  m->mtx = t;
-  sep->add(m);
+  sep->emplace<kolm::sg::matrix>().mtx = t;
   return sep;
 }
 
@@ -58,10 +58,10 @@ void entry::fit(float a_width, float a_height) {
 // the references in the separator go before the widgets they refer to
 entry::~entry() { m_sep.clear(); }
 
-kolm::sg::separator* entry::create_label() {
+std::unique_ptr<kolm::sg::separator> entry::create_label() {
   const float w = width.value();
   const float f = label_width_factor.value();
-  kolm::sg::separator* sep = placed(w * f / 2.0f - w / 2.0f);
+  std::unique_ptr<kolm::sg::separator> sep = placed(w * f / 2.0f - w / 2.0f);
   label_text.width = w * f;
   label_text.height = height.value();
   label_text.back_color = label_back_color.value();
@@ -71,7 +71,7 @@ kolm::sg::separator* entry::create_label() {
   label_text.width_factor = text_width_factor.value();
   label_text.height_factor = text_height_factor.value();
   label_text.scale_to_fit = true;
-  sep->add(new kolm::sg::noderef(label_text));
+  sep->emplace<kolm::sg::noderef>(label_text);
   return sep;
 }
 
@@ -81,10 +81,10 @@ void entry::update_sg() {
   const float h = height.value();
   if (!(w > 0.0f) || !(h > 0.0f)) return;
 
-  kolm::sg::separator* label_part = create_label();
+  std::unique_ptr<kolm::sg::separator> label_part = create_label();
 
   const float v = w * (1.0f - label_width_factor.value());
-  kolm::sg::separator* value_part = placed(w / 2.0f - v / 2.0f);
+  std::unique_ptr<kolm::sg::separator> value_part = placed(w / 2.0f - v / 2.0f);
   value_button.width = v;
   value_button.height = h;
   value_button.back_color = white;
@@ -97,10 +97,10 @@ void entry::update_sg() {
   value_button.cbks.clear();
   kolm::sg::append_copies(cbks, value_button.cbks);
   value_button.arm_color = arm_color.value();
-  value_part->add(new kolm::sg::noderef(value_button));
+  value_part->emplace<kolm::sg::noderef>(value_button);
 
-  m_sep.add(label_part);
-  m_sep.add(value_part);
+  m_sep.add(std::move(label_part));
+  m_sep.add(std::move(value_part));
 }
 
 // ---------------------------------------------------------------- the form

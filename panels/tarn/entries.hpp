@@ -12,6 +12,7 @@
 // So callbacks name their row by its index and find the row node of the
 // current page when they run, never a row node an earlier build made.
 
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -67,7 +68,7 @@ class entry : public input_panel<kolm::sg::node> {
   // Rebuilds the label part and the value part from the fields.
   void update_sg();
   // The label part: a separator placing a reference to label_text.
-  kolm::sg::separator* create_label();
+  std::unique_ptr<kolm::sg::separator> create_label();
 
   // back_color is not drawn; cbks holds the edit callback, at most one
   kolm::sg::sf_string label;

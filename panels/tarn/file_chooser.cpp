@@ -9,17 +9,10 @@
 namespace tarn {
 namespace sg {
 
-file_chooser::file_chooser() : list() { add_fields(); }
+file_chooser::file_chooser() : list() { s_fields().add_to(*this); }
 
-file_chooser::file_chooser(const file_chooser& from)
-    : kolm::sg::list(), list(from), exts(from.exts), dirs(from.dirs), value(from.value), cbks(from.cbks) {
-  add_fields();
-}
-
-void file_chooser::add_fields() {
-  add_field(&exts);
-  add_field(&dirs);
-  add_field(&value);
+file_chooser::file_chooser(const file_chooser& from) : kolm::sg::list(), list(from), cbks(from.cbks) {
+  s_fields().add_copies(*this, from);
 }
 
 void file_chooser::restart_items() {

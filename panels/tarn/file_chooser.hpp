@@ -12,6 +12,7 @@
 #include "core/class_name.hpp"
 #include "sg/cbk.hpp"
 #include "sg/field.hpp"
+#include "sg/field_table.hpp"
 #include "widgets/tarn/list.hpp"
 
 namespace tarn {
@@ -24,6 +25,12 @@ class file_chooser : public list {
   kolm::sg::node* copy() const override { return new file_chooser(*this); }
   KOLM_CLASS_CLS()
   ~file_chooser() override {}
+
+  // before the constructors, which need its type
+  static const auto& s_fields() {
+    static const kolm::sg::field_table t(&file_chooser::exts, &file_chooser::dirs, &file_chooser::value);
+    return t;
+  }
 
   file_chooser();
   // the list part, the patterns, directories and value, and copies of the
@@ -68,7 +75,6 @@ class file_chooser : public list {
 
  private:
   file_chooser& operator=(const file_chooser&) = delete;
-  void add_fields();
   void restart_items();
 };
 

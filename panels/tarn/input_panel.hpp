@@ -98,9 +98,10 @@ class input_panel : public panel_box<Parent>, public kolm::sg::panel_fit {
     rebuild_if_touched(a_action.out());
     graph().bbox(a_action);
   }
-  // the panel itself first, as a leaf, then its graph
+  // the panel itself first, as a leaf (a list parent's own search would
+  // search its page, which the graph holds, a second time), then its graph
   void search(kolm::sg::search_action& a_action) override {
-    kolm::sg::node::search(a_action);
+    this->search_self(a_action);
     if (a_action.done()) return;
     rebuild_if_touched(a_action.out());
     graph().search(a_action);

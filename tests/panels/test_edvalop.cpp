@@ -477,3 +477,14 @@ TEST_F(editor_test, endless_typing_stays_bounded) {
   press(e, "Undo");
   EXPECT_EQ(text_of(e.root()), tree);
 }
+
+// The viewer's sizes through fit: the editor 0.7 W x 0.5 H, its keypad and
+// list half the window, the list's arrows a fifth of its half height.
+TEST(editor_fit, the_editor_sizes_itself_its_keypad_and_its_list) {
+  edvalop e;
+  e.fit(1000.0f, 600.0f);
+  const std::pair<const kolm::sg::sf<float>*, float> sizes[] = {
+      {&e.width, 700.0f},      {&e.height, 300.0f},      {&e.numeric_width, 500.0f},  {&e.numeric_height, 300.0f},
+      {&e.list_width, 500.0f}, {&e.list_height, 300.0f}, {&e.list_arrow_width, 60.0f}};
+  for (const auto& s : sizes) EXPECT_FLOAT_EQ(s.first->value(), s.second);
+}

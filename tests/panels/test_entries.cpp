@@ -340,3 +340,43 @@ TEST(form_names, class_answers_and_field_order) {
   EXPECT_EQ(f.edit_index, -1);
   EXPECT_TRUE(f.touched());
 }
+
+// What the viewer gives each through the panels' fit: the form sizes its
+// panels (its page is laid out as a list by the viewer), a row takes half
+// the width and a button row's height.
+TEST(form_fit, the_form_sizes_its_panels_and_a_row_itself) {
+  entries f;
+  f.fit(1000.0f, 600.0f);
+  const std::pair<const kolm::sg::sf<float>*, float> sizes[] = {
+      {&f.numeric_width, 500.0f},       {&f.numeric_height, 300.0f}, {&f.keyboard_width, 980.0f},
+      {&f.keyboard_height, 300.0f},     {&f.colors_width, 800.0f},   {&f.colors_height, 300.0f},
+      {&f.edvalop_width, 800.0f},       {&f.edvalop_height, 300.0f}, {&f.file_chooser_width, 800.0f},
+      {&f.file_chooser_height, 300.0f}, {&f.list_width, 500.0f},     {&f.list_height, 300.0f}};
+  for (const auto& s : sizes) EXPECT_FLOAT_EQ(s.first->value(), s.second);
+  EXPECT_FLOAT_EQ(f.width.value(), 1.0f);  // the list layout's, not fit's
+  entry e;
+  e.fit(1000.0f, 600.0f);
+  EXPECT_FLOAT_EQ(e.width.value(), 500.0f);
+  EXPECT_FLOAT_EQ(e.height.value(), 60.0f);
+}
+
+// The form is searched as a leaf, then through its switch, which holds the
+// page: each row and each key is found once, the form itself too.
+TEST(form_search, each_row_and_key_is_found_once) {
+  pw::test::build_fonts fonts;
+  ASSERT_TRUE(fonts.ok());
+  std::ostringstream out;
+  entries f;
+  f.add_uint("a", 1);
+  f.add_bool("b", true);
+  const std::pair<std::string, std::size_t> found[] = {
+      {entry::s_class(), 2}, {tarn::sg::text_button::s_class(), 3}, {entries::s_class(), 1}};
+  for (const auto& c : found) {
+    kolm::sg::search_action sa(out);
+    sa.set_what(0);
+    sa.set_class_name(c.first);
+    f.search(sa);
+    EXPECT_EQ(sa.objs().size(), c.second) << c.first;
+  }
+  EXPECT_EQ(out.str(), "");
+}
