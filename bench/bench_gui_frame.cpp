@@ -38,7 +38,8 @@ class bench_viewer : public tarn::sg::gui_viewer {
   kolm::sg::node* create_home_menu() override {
     tarn::sg::list* l = new tarn::sg::list;
     l->back_color = back_color;
-    for (int i = 0; i < 5; ++i) l->add("item " + std::to_string(i), create_gui_cbk(kolm::sg::action_reset_camera), false);
+    for (int i = 0; i < 5; ++i)
+      l->add("item " + std::to_string(i), create_gui_cbk(kolm::sg::action_reset_camera), false);
     return l;
   }
   void render() override {

@@ -284,7 +284,8 @@ void add_camera_modes(gui_viewer& v, kolm::sg::separator& cam, const look& cell)
          single ? "flip_flop.jpg" : "crazyeye_run.jpg", kolm::sg::action_single_shoot);
   fresh(s, -s, "hide", "close.jpg", kolm::sg::action_hide_camera_panel);
   fresh(s, s, "reset", "edit_undo.jpg", kolm::sg::action_reset_camera);
-  member(-s, -s, v.rot90_image_button, v.rot90_button, rot90 ? "90" : "", rot90 ? "move2red.jpg" : "", kolm::sg::action_rot90);
+  member(-s, -s, v.rot90_image_button, v.rot90_button, rot90 ? "90" : "", rot90 ? "move2red.jpg" : "",
+         kolm::sg::action_rot90);
   fresh(-2 * s, s, "edit", "edit.jpg", kolm::sg::action_camera_kind_form);
 
   set_text_button(v.focal_button, cell, v.focal_mode ? "focal" : "camera");
