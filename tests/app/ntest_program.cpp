@@ -83,7 +83,7 @@ std::string program_path() { return std::string(std::getenv("PAGEWATCH_BUILD_DIR
 
 // The command line alone: nothing of it needs a display, so none is given
 // (the program would fail to open one and end with 1).
-TEST(ProgramCommandLine, HelpVersionAndBadOptionsNeedNoDisplay) {
+TEST(program_command_line, HelpVersionAndBadOptionsNeedNoDisplay) {
   const std::string usage_head = "usage: pagewatch [OPTION...] [FILE]\n";
   struct row {
     std::vector<std::string> options;
@@ -129,7 +129,7 @@ TEST(ProgramCommandLine, HelpVersionAndBadOptionsNeedNoDisplay) {
   }
 }
 
-class Program : public ::testing::Test {
+class running_program : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(server.ok()) << server.why();
@@ -220,7 +220,7 @@ class Program : public ::testing::Test {
   std::unique_ptr<pw::test::server_process> proc;
 };
 
-TEST_F(Program, TheHomeMenuOnTheFirstFrameAndExitEndsWithZero) {
+TEST_F(running_program, TheHomeMenuOnTheFirstFrameAndExitEndsWithZero) {
   ASSERT_TRUE(start({})) << output();
   unsigned int w, h;
   size(w, h);
@@ -233,7 +233,7 @@ TEST_F(Program, TheHomeMenuOnTheFirstFrameAndExitEndsWithZero) {
   EXPECT_EQ(exit_code(), 0) << output();
 }
 
-TEST_F(Program, VerboseSaysTheDocumentAndTheExit) {
+TEST_F(running_program, VerboseSaysTheDocumentAndTheExit) {
   ASSERT_TRUE(start({"-verbose"})) << output();
   wait_pixel(350, 198, menu_orange);
   ASSERT_TRUE(click(350, 594));
@@ -242,7 +242,7 @@ TEST_F(Program, VerboseSaysTheDocumentAndTheExit) {
   EXPECT_TRUE(pw::test::contains(output(), "main : exit...\n")) << output();
 }
 
-TEST_F(Program, TheWindowManagersCloseEndsWithZero) {
+TEST_F(running_program, TheWindowManagersCloseEndsWithZero) {
   ASSERT_TRUE(start({})) << output();
   wait_pixel(350, 198, menu_orange);
   XEvent e{};
@@ -257,7 +257,7 @@ TEST_F(Program, TheWindowManagersCloseEndsWithZero) {
   EXPECT_EQ(exit_code(), 0) << output();
 }
 
-TEST_F(Program, F1SwapsTheWidthAndTheHeight) {
+TEST_F(running_program, F1SwapsTheWidthAndTheHeight) {
   ASSERT_TRUE(start({})) << output();
   wait_pixel(350, 198, menu_orange);
   unsigned int w = 0, h = 0;
@@ -277,7 +277,7 @@ TEST_F(Program, F1SwapsTheWidthAndTheHeight) {
   }
 }
 
-TEST_F(Program, FullScreenAndNoDecorations) {
+TEST_F(running_program, FullScreenAndNoDecorations) {
   struct row {
     std::vector<std::string> options;
     bool full;
@@ -322,7 +322,7 @@ TEST_F(Program, FullScreenAndNoDecorations) {
   }
 }
 
-TEST_F(Program, StartUpFailuresSayWhyAndEndWithOne) {
+TEST_F(running_program, StartUpFailuresSayWhyAndEndWithOne) {
   struct row {
     std::vector<std::string> options;
     std::vector<std::string> env;
@@ -349,7 +349,7 @@ TEST_F(Program, StartUpFailuresSayWhyAndEndWithOne) {
 
 // Window managers and kiosk rules select the window by its class; a
 // name=value argument is none of the program's options and is let through.
-TEST_F(Program, TheWindowHasItsClass) {
+TEST_F(running_program, TheWindowHasItsClass) {
   ASSERT_TRUE(start({"name=value"})) << output();
   XClassHint hint{};
   ASSERT_NE(XGetClassHint(display, window, &hint), 0);
@@ -361,7 +361,7 @@ TEST_F(Program, TheWindowHasItsClass) {
 
 // Never a process without its window: destroyed under it, or its client
 // killed (its connection closed by the server), the program ends with 1.
-TEST_F(Program, LosingTheWindowOrTheConnectionEndsWithOne) {
+TEST_F(running_program, LosingTheWindowOrTheConnectionEndsWithOne) {
   struct row {
     bool kill_client;
     std::string line;
@@ -386,7 +386,7 @@ TEST_F(Program, LosingTheWindowOrTheConnectionEndsWithOne) {
 
 // In full screen a still pointer goes after a while and comes back with the
 // next motion; the cursor read back is the one the server shows.
-TEST_F(Program, InFullScreenAStillPointerHidesAndMotionBringsItBack) {
+TEST_F(running_program, InFullScreenAStillPointerHidesAndMotionBringsItBack) {
   int event_base = 0, error_base = 0;
   ASSERT_TRUE(XFixesQueryExtension(display, &event_base, &error_base));
   auto blank = [this] {
@@ -406,10 +406,10 @@ TEST_F(Program, InFullScreenAStillPointerHidesAndMotionBringsItBack) {
   EXPECT_TRUE(wait_for(blank));
 }
 
-class ProgramAndServer : public Program {
+class program_and_server : public running_program {
  protected:
   void SetUp() override {
-    Program::SetUp();
+    running_program::SetUp();
     if (HasFatalFailure()) return;
     ASSERT_EQ(::mkdir(www.file("pagewatch").c_str(), 0755), 0);
     ASSERT_EQ(::mkdir(www.file("tall").c_str(), 0755), 0);
@@ -430,7 +430,7 @@ class ProgramAndServer : public Program {
   std::unique_ptr<pw::test::nginx_server> server;
 };
 
-TEST_F(ProgramAndServer, StartAndOkShowTheImageFittedAndItRepeatsUntilStop) {
+TEST_F(program_and_server, StartAndOkShowTheImageFittedAndItRepeatsUntilStop) {
   ASSERT_TRUE(start({})) << output();
   wait_pixel(350, 198, menu_orange);
   start_refresh("1");
@@ -462,7 +462,7 @@ TEST_F(ProgramAndServer, StartAndOkShowTheImageFittedAndItRepeatsUntilStop) {
   EXPECT_EQ(exit_code(), 0) << output();
 }
 
-TEST_F(ProgramAndServer, ATallImageFillsTheHeight) {
+TEST_F(program_and_server, ATallImageFillsTheHeight) {
   ASSERT_TRUE(start({"-url=http://127.0.0.1/tall/orv1.png"})) << output();
   wait_pixel(350, 198, menu_orange);
   start_refresh();
@@ -479,7 +479,7 @@ TEST_F(ProgramAndServer, ATallImageFillsTheHeight) {
 
 // The first failure's warning goes with the menu that Ok hides; each later
 // period shows its own.
-TEST_F(ProgramAndServer, AFailingServerShowsItsWarningEachPeriod) {
+TEST_F(program_and_server, AFailingServerShowsItsWarningEachPeriod) {
   const rgb warn{0.976577f, 0.500008f, 0.445319f};
   ASSERT_TRUE(start({"-url=http://127.0.0.1/bad/orv1.png"})) << output();
   wait_pixel(350, 198, menu_orange);
@@ -494,7 +494,7 @@ TEST_F(ProgramAndServer, AFailingServerShowsItsWarningEachPeriod) {
 }
 
 // A display that boots refreshes by itself: no click, no key.
-TEST_F(ProgramAndServer, APeriodOnTheCommandLineShowsTheImageWithoutInput) {
+TEST_F(program_and_server, APeriodOnTheCommandLineShowsTheImageWithoutInput) {
   ASSERT_TRUE(start({"-period=1", "-full_screen", "-no_decos"})) << output();
   // 1000 x 500 in 1280 x 1024: as wide as the screen, 640 rows high, centred
   pw::test::pixels p = wait_pixel(640, 512, s_red, 20000);
@@ -511,7 +511,7 @@ TEST_F(ProgramAndServer, APeriodOnTheCommandLineShowsTheImageWithoutInput) {
 
 // While refreshing, each refresh holds the screen saver off; -allow_blank
 // leaves it to come. The saver's time-out is 2 s and the period 1 s.
-TEST_F(ProgramAndServer, RefreshingHoldsTheScreenSaverOffUnlessAllowed) {
+TEST_F(program_and_server, RefreshingHoldsTheScreenSaverOffUnlessAllowed) {
   int event_base = 0, error_base = 0;
   ASSERT_TRUE(XScreenSaverQueryExtension(display, &event_base, &error_base));
   XSetScreenSaver(display, 2, 0, DontPreferBlanking, AllowExposures);
@@ -548,7 +548,7 @@ TEST_F(ProgramAndServer, RefreshingHoldsTheScreenSaverOffUnlessAllowed) {
 
 // SIGUSR1 refreshes at once: with a period far away, the request follows
 // the signal.
-TEST_F(ProgramAndServer, SigUsr1RefreshesAtOnce) {
+TEST_F(program_and_server, SigUsr1RefreshesAtOnce) {
   ASSERT_TRUE(start({"-period=100000"})) << output();
   ASSERT_TRUE(wait_for([&] { return requests("/pagewatch/orv1.png") == 1; })) << output();
   // shown: that download is over, and a signal now is not one "under way"
@@ -559,7 +559,7 @@ TEST_F(ProgramAndServer, SigUsr1RefreshesAtOnce) {
 
 // SIGTERM, SIGINT and SIGHUP end the program as the exit item does, with
 // no temporary file left.
-TEST_F(ProgramAndServer, TerminationSignalsEndWithZeroAndNoTemporaryFile) {
+TEST_F(program_and_server, TerminationSignalsEndWithZeroAndNoTemporaryFile) {
   for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
     ASSERT_TRUE(start({"-period=1", "-verbose"})) << output();
     int before = requests("/pagewatch/orv1.png");
@@ -573,7 +573,7 @@ TEST_F(ProgramAndServer, TerminationSignalsEndWithZeroAndNoTemporaryFile) {
   }
 }
 
-TEST_F(Program, DocumentsNamedOnTheCommandLineAreShown) {
+TEST_F(running_program, DocumentsNamedOnTheCommandLineAreShown) {
   struct row {
     std::string name;
     bool jpeg;
@@ -610,7 +610,7 @@ TEST_F(Program, DocumentsNamedOnTheCommandLineAreShown) {
   }
 }
 
-TEST_F(Program, ACorruptOrOversizedDocumentLeavesAnEmptySceneAndItsLine) {
+TEST_F(running_program, ACorruptOrOversizedDocumentLeavesAnEmptySceneAndItsLine) {
   pw::test::write_file(home.file("bad.png"), "\x89PNG\r\n\x1a\n" + pw::test::random_bytes(100, 1));
   pw::test::write_bytes(home.file("huge.png"), pw::test::png_claiming(9000, 9000));
   for (const char* name : {"bad.png", "huge.png"}) {
@@ -707,7 +707,7 @@ const rgb s_warn{0.976577f, 0.500008f, 0.445319f};
 // menu, an area uncovered is drawn again, and "stop" ends the download at
 // once, while the server still holds it. The image came first from nginx,
 // which then went.
-TEST_F(ProgramAndServer, AStalledServerNeverStopsTheWindow) {
+TEST_F(program_and_server, AStalledServerNeverStopsTheWindow) {
   enum kind { silent, dribbling, refused };
   bool abandons = download_layer_abandons(home.file("probe.png"));
   for (kind k : {silent, dribbling, refused}) {
@@ -770,7 +770,7 @@ TEST_F(ProgramAndServer, AStalledServerNeverStopsTheWindow) {
 
 // SIGTERM while the server holds the download: the program ends with 0 and
 // leaves no temporary file.
-TEST_F(ProgramAndServer, SigTermDuringAHeldDownloadEndsCleanly) {
+TEST_F(program_and_server, SigTermDuringAHeldDownloadEndsCleanly) {
   bool abandons = download_layer_abandons(home.file("probe.png"));
   server.reset();
   misbehaving_server bad(misbehaving_server::dribbling);
@@ -787,7 +787,7 @@ TEST_F(ProgramAndServer, SigTermDuringAHeldDownloadEndsCleanly) {
 // A failed refresh keeps the last good image on screen under the banner;
 // three failed periods mark it stale (dimmed, framed); the next good image
 // clears both.
-TEST_F(ProgramAndServer, AFailureKeepsTheImageAndThreeMarkItStale) {
+TEST_F(program_and_server, AFailureKeepsTheImageAndThreeMarkItStale) {
   ASSERT_TRUE(start({"-period=1"})) << output();
   ASSERT_TRUE(near(wait_pixel(350, 495, s_red), 350, 495, s_red)) << output();
   ASSERT_TRUE(pw::test::write_plain_png(www.file("pagewatch/good.png"), 1000, 500, 255, 0, 0));
@@ -831,7 +831,7 @@ TEST_F(ProgramAndServer, AFailureKeepsTheImageAndThreeMarkItStale) {
 }
 
 // A person's menu stays open while images keep coming.
-TEST_F(ProgramAndServer, AMenuOpenedDuringRefreshesStaysOpen) {
+TEST_F(program_and_server, AMenuOpenedDuringRefreshesStaysOpen) {
   ASSERT_TRUE(start({"-period=1"})) << output();
   ASSERT_TRUE(near(wait_pixel(350, 495, s_red), 350, 495, s_red)) << output();
   ASSERT_TRUE(key("Escape"));
@@ -844,7 +844,7 @@ TEST_F(ProgramAndServer, AMenuOpenedDuringRefreshesStaysOpen) {
 }
 
 // The person's pan stays through refreshes of an image of the same size.
-TEST_F(ProgramAndServer, APanSurvivesASameSizeRefresh) {
+TEST_F(program_and_server, APanSurvivesASameSizeRefresh) {
   ASSERT_TRUE(start({"-period=1"})) << output();
   ASSERT_TRUE(near(wait_pixel(350, 495, s_red), 350, 495, s_red)) << output();
   struct probe {
@@ -877,7 +877,7 @@ TEST_F(ProgramAndServer, APanSurvivesASameSizeRefresh) {
 // Alpha as it means: an RGBA status image over the window's background,
 // within 2/255 of the composite. Thirds: clear, half-covering blue, opaque
 // green.
-TEST_F(ProgramAndServer, AnRgbaImageIsCompositedOverTheBackground) {
+TEST_F(program_and_server, AnRgbaImageIsCompositedOverTheBackground) {
   const unsigned int w = 999, h = 500;
   std::vector<unsigned char> px(std::size_t(w) * h * 4);
   for (unsigned int y = 0; y < h; ++y)
@@ -913,10 +913,10 @@ using pw::test::authority;
 // HTTPS as a wall display meets it: nginx on 8443 with a certificate of a
 // throwaway CA given with -ca=, an old address that redirects into a login,
 // the credentials in a file of the user's own.
-class ProgramOverHttps : public Program {
+class program_over_https : public running_program {
  protected:
   void SetUp() override {
-    Program::SetUp();
+    running_program::SetUp();
     if (HasFatalFailure()) return;
     ASSERT_TRUE(authority().ok()) << authority().error();
     ASSERT_EQ(::mkdir(www.file("secure").c_str(), 0755), 0);
@@ -959,7 +959,7 @@ class ProgramOverHttps : public Program {
   std::unique_ptr<pw::test::nginx_server> server;
 };
 
-TEST_F(ProgramOverHttps, TheImageComesThroughARedirectAndALogin) {
+TEST_F(program_over_https, TheImageComesThroughARedirectAndALogin) {
   ASSERT_NO_FATAL_FAILURE(serve(authority().good()));
   ASSERT_TRUE(start_https("/old.png")) << output();
   expect_wide_red_fitted(wait_pixel(350, 495, s_red, 30000));
@@ -977,7 +977,7 @@ TEST_F(ProgramOverHttps, TheImageComesThroughARedirectAndALogin) {
   EXPECT_FALSE(pw::test::contains(out, "d2F0Y2hlcjpXYWxsLXMzY3JldA")) << out;
 }
 
-TEST_F(ProgramOverHttps, ACertificateForAnotherNameGivesTheBannerAndTheReason) {
+TEST_F(program_over_https, ACertificateForAnotherNameGivesTheBannerAndTheReason) {
   ASSERT_NO_FATAL_FAILURE(serve(authority().other_name()));
   ASSERT_TRUE(start_https("/old.png")) << output();
   pw::test::pixels p = wait_pixel(5, 50, s_warn, 30000);

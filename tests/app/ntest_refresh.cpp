@@ -98,7 +98,7 @@ class stalling_server {
   pw::test::scripted_listener m_listener;
 };
 
-class Refresh : public ::testing::Test {
+class refresh : public ::testing::Test {
  protected:
   void SetUp() override {
     auto dir = [this](const std::string& d) {
@@ -141,7 +141,7 @@ class Refresh : public ::testing::Test {
   pw::test::scoped_refresh_clock scoped_clock{clock};
 };
 
-TEST_F(Refresh, TheImageFillsTheViewAsTheWindowsAspectSays) {
+TEST_F(refresh, TheImageFillsTheViewAsTheWindowsAspectSays) {
   struct row {
     const char* dir;
     unsigned int ww, wh;
@@ -177,7 +177,7 @@ TEST_F(Refresh, TheImageFillsTheViewAsTheWindowsAspectSays) {
   }
 }
 
-TEST_F(Refresh, EachRefreshReplacesTheImageAndClearIsUndoneByTheNext) {
+TEST_F(refresh, EachRefreshReplacesTheImageAndClearIsUndoneByTheNext) {
   scoped_url url("http://127.0.0.1/wide/orv1.png");
   pagewatch_test_app a(tmp.path());
   tarn::cbk::orv1::refresh(a);
@@ -196,7 +196,7 @@ TEST_F(Refresh, EachRefreshReplacesTheImageAndClearIsUndoneByTheNext) {
 
 // The last good image stays, the banner says what failed and how old the
 // image is, and no panel is pushed: nothing piles up however long it lasts.
-TEST_F(Refresh, FailuresGoToTheBannerAndKeepTheImage) {
+TEST_F(refresh, FailuresGoToTheBannerAndKeepTheImage) {
   struct row {
     const char* path;
     const char* warning;
@@ -233,7 +233,7 @@ TEST_F(Refresh, FailuresGoToTheBannerAndKeepTheImage) {
   }
 }
 
-TEST_F(Refresh, UrlAndDirectoryFailures) {
+TEST_F(refresh, UrlAndDirectoryFailures) {
   struct row {
     const char* url;
     std::string tmp;
@@ -253,7 +253,7 @@ TEST_F(Refresh, UrlAndDirectoryFailures) {
   }
 }
 
-TEST_F(Refresh, APlantedLinkNeverReceivesTheDownload) {
+TEST_F(refresh, APlantedLinkNeverReceivesTheDownload) {
   scoped_url url("http://127.0.0.1/square/orv1.png");
   pagewatch_test_app a(tmp.path());
   pw::test::write_file(www.file("victim"), "keep");
@@ -273,7 +273,7 @@ TEST_F(Refresh, APlantedLinkNeverReceivesTheDownload) {
 
 // A URL whose last name alone is 10,000 characters: the local name keeps
 // only the end of it, so the refresh works.
-TEST_F(Refresh, AVeryLongUrlStillRefreshes) {
+TEST_F(refresh, AVeryLongUrlStillRefreshes) {
   scoped_url url("http://127.0.0.1/long/" + std::string(10000, 'x') + ".png");
   pagewatch_test_app a(tmp.path());
   tarn::cbk::orv1::refresh(a);
@@ -284,7 +284,7 @@ TEST_F(Refresh, AVeryLongUrlStillRefreshes) {
 
 // The download runs on the worker; the loop takes its result through the
 // posted works; each period starts the next, until "stop".
-TEST_F(Refresh, TheTimerRefreshesAtItsPeriodUntilStop) {
+TEST_F(refresh, TheTimerRefreshesAtItsPeriodUntilStop) {
   scoped_url url("http://127.0.0.1/square/orv1.png");
   pagewatch_test_app a(tmp.path());
   start_with(a, "1");
@@ -322,7 +322,7 @@ TEST_F(Refresh, TheTimerRefreshesAtItsPeriodUntilStop) {
 
 // What SIGUSR1 asks for: a download at once while refreshing is on, none
 // while one is under way or after "stop".
-TEST_F(Refresh, RefreshNowDownloadsAtOnceOnlyWhileOn) {
+TEST_F(refresh, RefreshNowDownloadsAtOnceOnlyWhileOn) {
   scoped_url url("http://127.0.0.1/square/orv1.png");
   pagewatch_test_app a(tmp.path());
   tarn::cbk::orv1::refresh_now(a);
@@ -347,7 +347,7 @@ TEST_F(Refresh, RefreshNowDownloadsAtOnceOnlyWhileOn) {
 // Three failed periods in a row mark the image stale; the banner stays and
 // says how old the image is; the next good image takes both away. The panel
 // stack never grows.
-TEST_F(Refresh, ThreeFailedPeriodsMarkTheImageStaleAndAGoodOneClearsIt) {
+TEST_F(refresh, ThreeFailedPeriodsMarkTheImageStaleAndAGoodOneClearsIt) {
   pagewatch_test_app a(tmp.path());
   {
     scoped_url good("http://127.0.0.1/square/orv1.png");
@@ -388,7 +388,7 @@ TEST_F(Refresh, ThreeFailedPeriodsMarkTheImageStaleAndAGoodOneClearsIt) {
 
 // Only the first image of a "start" hides the menu: a menu or a panel the
 // person opened later stays where it is.
-TEST_F(Refresh, ALaterRefreshLeavesAnOpenMenuOpen) {
+TEST_F(refresh, ALaterRefreshLeavesAnOpenMenuOpen) {
   scoped_url url("http://127.0.0.1/square/orv1.png");
   pagewatch_test_app a(tmp.path());
   start_with(a, "1");
@@ -410,7 +410,7 @@ TEST_F(Refresh, ALaterRefreshLeavesAnOpenMenuOpen) {
 
 // A new image of the same size keeps the person's pan and zoom; a new size
 // is fitted again.
-TEST_F(Refresh, TheCameraIsKeptForTheSameSizeAndFittedForANewOne) {
+TEST_F(refresh, TheCameraIsKeptForTheSameSizeAndFittedForANewOne) {
   pagewatch_test_app a(tmp.path(), 990, 700);
   {
     scoped_url url("http://127.0.0.1/square/orv1.png");
@@ -440,7 +440,7 @@ TEST_F(Refresh, TheCameraIsKeptForTheSameSizeAndFittedForANewOne) {
 
 // An answer the client tells unchanged (a 304, or the same bytes) is not
 // decoded again: the node stays, and it counts as a good refresh.
-TEST_F(Refresh, AnUnchangedImageIsNotDecodedAgainAndCountsAsGood) {
+TEST_F(refresh, AnUnchangedImageIsNotDecodedAgainAndCountsAsGood) {
   scoped_url url("http://127.0.0.1/square/orv1.png");
   pagewatch_test_app a(tmp.path());
   tarn::cbk::orv1::refresh(a);
@@ -461,7 +461,7 @@ TEST_F(Refresh, AnUnchangedImageIsNotDecodedAgainAndCountsAsGood) {
 }
 
 // A download that stalls for three periods marks the image stale by time.
-TEST(RefreshStalled, ThreePeriodsWithoutAGoodImageMarkItStale) {
+TEST(refresh_stalled, ThreePeriodsWithoutAGoodImageMarkItStale) {
   pw::test::temp_dir www, tmp;
   ASSERT_TRUE(pw::test::write_plain_png(www.file("orv1.png"), 64, 64, 50, 50, 50));
   pw::test::manual_clock clock(1000000);
@@ -492,7 +492,7 @@ TEST(RefreshStalled, ThreePeriodsWithoutAGoodImageMarkItStale) {
 }
 
 // A server that takes the download and holds it, on a clock of the test's own.
-struct RefreshHeld : ::testing::Test {
+struct refresh_held : ::testing::Test {
   void SetUp() override { ASSERT_TRUE(stall.ok()); }
   pw::test::temp_dir tmp;
   pw::test::manual_clock clock{1000000};
@@ -504,7 +504,7 @@ struct RefreshHeld : ::testing::Test {
 
 // A period that comes while a download is under way starts no second one;
 // "stop" abandons it at once and its local file is gone at once.
-TEST_F(RefreshHeld, NoSecondDownloadAndStopAbandonsAtOnce) {
+TEST_F(refresh_held, NoSecondDownloadAndStopAbandonsAtOnce) {
   pagewatch_test_app a(tmp.path());
   start_with(a, "1");
   ASSERT_TRUE(tarn::cbk::orv1::busy(a));
@@ -534,7 +534,7 @@ TEST_F(RefreshHeld, NoSecondDownloadAndStopAbandonsAtOnce) {
 
 // The viewer going, as when the program ends, abandons the download under
 // way, waits for its worker and leaves no local file.
-TEST_F(RefreshHeld, TheViewerGoingEndsTheDownloadAndLeavesNoFile) {
+TEST_F(refresh_held, TheViewerGoingEndsTheDownloadAndLeavesNoFile) {
   {
     pagewatch_test_app a(tmp.path());
     start_with(a, "1");
@@ -546,7 +546,7 @@ TEST_F(RefreshHeld, TheViewerGoingEndsTheDownloadAndLeavesNoFile) {
 }
 
 // no server on port 80: eleven refused attempts, without their second apart
-TEST(RefreshWithoutServer, ARefusedConnectionWarnsStart) {
+TEST(refresh_without_server, ARefusedConnectionWarnsStart) {
   pw::test::temp_dir tmp;
   scoped_bounds bounds;
   scoped_url url("http://127.0.0.1/pagewatch/orv1.png");
@@ -558,7 +558,7 @@ TEST(RefreshWithoutServer, ARefusedConnectionWarnsStart) {
 
 // A server on port 80 that answers a byte at a time, each well within the
 // wait of a receive: only the bound on the whole download ends it.
-TEST(RefreshWithoutServer, ATricklingServerEndsWithinTheBound) {
+TEST(refresh_without_server, ATricklingServerEndsWithinTheBound) {
   int l = ::socket(AF_INET, SOCK_STREAM, 0);
   int one = 1;
   ::setsockopt(l, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
@@ -598,7 +598,7 @@ namespace {
 
 // Each decode fills the pixels of the image shown before the last one
 // again: a refresh of a steady size allocates no new image buffer.
-TEST_F(Refresh, ASameSizeImageIsDecodedIntoThePixelsOfTheOneBefore) {
+TEST_F(refresh, ASameSizeImageIsDecodedIntoThePixelsOfTheOneBefore) {
   scoped_url url("http://127.0.0.1/square/orv1.png");
   pagewatch_test_app a(tmp.path());
   std::vector<const unsigned char*> buffers;

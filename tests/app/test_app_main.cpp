@@ -27,7 +27,7 @@ const char* s_style_gui_red =
     "<style name=\"scene\"><screen_color>0 0 1</screen_color></style></styles>\n";
 const char* s_style_gui_green = "<styles><style name=\"gui\"><back_color>0 1 0</back_color></style></styles>\n";
 
-class AppMain : public ::testing::Test {
+class app_main : public ::testing::Test {
  protected:
   void SetUp() override {
     const char* f = std::getenv("TARN_FONT_PATH");
@@ -48,7 +48,7 @@ class AppMain : public ::testing::Test {
   std::string font_path;
 };
 
-TEST_F(AppMain, MembersAndDirectoriesAfterConstruction) {
+TEST_F(app_main, MembersAndDirectoriesAfterConstruction) {
   test_app a(out, data.path(), res.path());
   EXPECT_EQ(a.res_dir, res.path());
   EXPECT_EQ(a.data_dir, data.path());
@@ -70,7 +70,7 @@ TEST_F(AppMain, MembersAndDirectoriesAfterConstruction) {
   EXPECT_EQ(out.str(), "");
 }
 
-TEST_F(AppMain, NineHelpTopicsWithTheirLineCounts) {
+TEST_F(app_main, NineHelpTopicsWithTheirLineCounts) {
   test_app a(out, data.path(), res.path());
   struct row {
     const char* title;
@@ -87,7 +87,7 @@ TEST_F(AppMain, NineHelpTopicsWithTheirLineCounts) {
   }
 }
 
-TEST_F(AppMain, FontPathGetsTheResourceThenTheDataDirectory) {
+TEST_F(app_main, FontPathGetsTheResourceThenTheDataDirectory) {
   {
     test_app a(out, "D", "R");
     EXPECT_STREQ(std::getenv("TARN_FONT_PATH"), "R:D");
@@ -97,7 +97,7 @@ TEST_F(AppMain, FontPathGetsTheResourceThenTheDataDirectory) {
   EXPECT_STREQ(std::getenv("TARN_FONT_PATH"), "A:R:D");
 }
 
-TEST_F(AppMain, StyleFilesOfBothDirectoriesTheLaterWinning) {
+TEST_F(app_main, StyleFilesOfBothDirectoriesTheLaterWinning) {
   struct row {
     const char* what;
     std::vector<std::pair<std::string, std::string>> res_files, data_files;
@@ -122,7 +122,7 @@ TEST_F(AppMain, StyleFilesOfBothDirectoriesTheLaterWinning) {
   }
 }
 
-TEST_F(AppMain, SceneScreenColourFromTheSceneStyle) {
+TEST_F(app_main, SceneScreenColourFromTheSceneStyle) {
   pw::test::write_file(res.file("Pagewatch.style"), s_style_gui_red);
   test_app a(out, data.path(), res.path());
   EXPECT_EQ(a.params.scene_screen_color, kolm::colorf(0, 0, 1));
@@ -130,7 +130,7 @@ TEST_F(AppMain, SceneScreenColourFromTheSceneStyle) {
   EXPECT_EQ(b.params.scene_screen_color, kolm::colorf(1, 1, 1));
 }
 
-TEST_F(AppMain, AliasOfGuiToTheAppleStyleLightensTheLabels) {
+TEST_F(app_main, AliasOfGuiToTheAppleStyleLightensTheLabels) {
   struct row {
     const char* what;
     std::string file;
@@ -157,14 +157,14 @@ TEST_F(AppMain, AliasOfGuiToTheAppleStyleLightensTheLabels) {
   }
 }
 
-TEST_F(AppMain, VerbosePrintsTheStyles) {
+TEST_F(app_main, VerbosePrintsTheStyles) {
   pw::test::write_file(res.file("Pagewatch.style"), s_style_gui_red);
   test_app a(out, data.path(), res.path(), true);
   EXPECT_TRUE(pw::test::contains(out.str(), "/// gui\n")) << out.str();
   EXPECT_TRUE(pw::test::contains(out.str(), " back_color 1 0 0\n"));
 }
 
-TEST_F(AppMain, FtpSiteFilesWithoutALowerCaseFallback) {
+TEST_F(app_main, FtpSiteFilesWithoutALowerCaseFallback) {
   const std::string ftps =
       "<ftps><ftp><host>h</host><user>u</user><pass>p</pass><dir>/d</dir><active>no</active></ftp></ftps>\n";
   pw::test::write_file(res.file("pagewatch.ftp"), ftps);
@@ -177,7 +177,7 @@ TEST_F(AppMain, FtpSiteFilesWithoutALowerCaseFallback) {
   EXPECT_EQ(a.ftp_sites.ftps.size(), 1u);
 }
 
-TEST_F(AppMain, StyleAndSiteFilesThatAreNoRegularFileAreRefused) {
+TEST_F(app_main, StyleAndSiteFilesThatAreNoRegularFileAreRefused) {
   // FIFOs without a writer used to block the start for ever
   ASSERT_EQ(::mkfifo(res.file("Pagewatch.style").c_str(), 0600), 0);
   ASSERT_EQ(::mkfifo(res.file("Pagewatch.ftp").c_str(), 0600), 0);

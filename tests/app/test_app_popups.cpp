@@ -8,7 +8,7 @@
 
 namespace {
 
-TEST(AppPopups, ThePlotsPopupServesTheGridFirst) {
+TEST(app_popups, ThePlotsPopupServesTheGridFirst) {
   pw::test::pagewatch_test_app a;
   ASSERT_FALSE(a.popups.empty());
   const tarn::cbk::plots_popup* p = dynamic_cast<const tarn::cbk::plots_popup*>(a.popups.callbacks()[0]);
@@ -21,7 +21,7 @@ TEST(AppPopups, ThePlotsPopupServesTheGridFirst) {
   EXPECT_FALSE(p->single_shot());
 }
 
-TEST(AppPopups, TheImagePopupComesSecond) {
+TEST(app_popups, TheImagePopupComesSecond) {
   pw::test::pagewatch_test_app a;
   ASSERT_EQ(a.popups.callbacks().size(), 2u);
   const tarn::cbk::image_popup* p = dynamic_cast<const tarn::cbk::image_popup*>(a.popups.callbacks()[1]);

@@ -43,7 +43,7 @@ int ok_with(pagewatch_test_app&, tarn::sg::entries& form, const std::string& tex
   return r;
 }
 
-TEST(HomeMenu, FiveItemsInTheInterfaceColours) {
+TEST(home_menu, FiveItemsInTheInterfaceColours) {
   pagewatch_test_app a;
   ASSERT_EQ(a.panel_stack.size(), 1u);
   EXPECT_TRUE(a.gui_changed.touched());
@@ -63,7 +63,7 @@ TEST(HomeMenu, FiveItemsInTheInterfaceColours) {
 }
 
 // the numbers the menu items and the form's Ok are made with
-TEST(HomeMenu, TheActionCodesKeepTheirNumbers) {
+TEST(home_menu, TheActionCodesKeepTheirNumbers) {
   const struct {
     int code, number;
   } rows[] = {{tarn::cbk::orv1::show_period_form, 0},
@@ -79,13 +79,13 @@ TEST(HomeMenu, TheActionCodesKeepTheirNumbers) {
   }
 }
 
-TEST(HomeMenu, ExitSetsTheExitFlag) {
+TEST(home_menu, ExitSetsTheExitFlag) {
   pagewatch_test_app a;
   press_item(a, "exit");
   EXPECT_TRUE(a.to_exit());
 }
 
-TEST(HomeMenu, StartOpensThePeriodForm) {
+TEST(home_menu, StartOpensThePeriodForm) {
   pagewatch_test_app a;
   a.gui_changed.reset_touched();
   EXPECT_EQ(press_item(a, "start"), 1);
@@ -101,7 +101,7 @@ TEST(HomeMenu, StartOpensThePeriodForm) {
   EXPECT_EQ(ok->form, f);
 }
 
-TEST(HomeMenu, PeriodTextsOfTheForm) {
+TEST(home_menu, PeriodTextsOfTheForm) {
   scoped_url url("bad");
   struct row {
     std::string text;
@@ -129,7 +129,7 @@ TEST(HomeMenu, PeriodTextsOfTheForm) {
   }
 }
 
-TEST(HomeMenu, ARefusedPeriodLeavesTheRunningTimer) {
+TEST(home_menu, ARefusedPeriodLeavesTheRunningTimer) {
   scoped_url url("bad");
   pagewatch_test_app a;
   press_item(a, "start");
@@ -139,7 +139,7 @@ TEST(HomeMenu, ARefusedPeriodLeavesTheRunningTimer) {
   EXPECT_EQ(a.timer_periods(), std::vector<unsigned int>{3000});
 }
 
-TEST(HomeMenu, TwoOksLeaveOneTimerWithTheSecondPeriod) {
+TEST(home_menu, TwoOksLeaveOneTimerWithTheSecondPeriod) {
   scoped_url url("bad");
   pagewatch_test_app a;
   press_item(a, "start");
@@ -156,7 +156,7 @@ TEST(HomeMenu, TwoOksLeaveOneTimerWithTheSecondPeriod) {
   EXPECT_EQ(timer_works, 1);
 }
 
-TEST(HomeMenu, StopEndsTheRefreshAndDoesNothingWithoutOne) {
+TEST(home_menu, StopEndsTheRefreshAndDoesNothingWithoutOne) {
   scoped_url url("bad");
   pw::test::manual_clock clock(1000000);
   pw::test::scoped_refresh_clock scoped(clock);
@@ -182,7 +182,7 @@ TEST(HomeMenu, StopEndsTheRefreshAndDoesNothingWithoutOne) {
   EXPECT_EQ(a.time_to_next_pass(), -1);
 }
 
-TEST(HomeMenu, TheKeypadOpensOnThePeriodInUse) {
+TEST(home_menu, TheKeypadOpensOnThePeriodInUse) {
   scoped_url url("bad");
   pagewatch_test_app a;
   press_item(a, "start");
@@ -191,7 +191,7 @@ TEST(HomeMenu, TheKeypadOpensOnThePeriodInUse) {
   EXPECT_EQ(top_form(a)->values.values(), std::vector<std::string>{"7"});
 }
 
-TEST(HomeMenu, TheRefreshTimerAnswersItsTwoNames) {
+TEST(home_menu, TheRefreshTimerAnswersItsTwoNames) {
   pagewatch_test_app a;
   tarn::cbk::orv1::timer t(1000, a);
   struct row {
@@ -207,7 +207,7 @@ TEST(HomeMenu, TheRefreshTimerAnswersItsTwoNames) {
   EXPECT_EQ(tarn::s_event(), "event");
 }
 
-TEST(HomeMenu, TheTimersOwnFrameMarksTheFrameItsWorkAsksForAsCurrent) {
+TEST(home_menu, TheTimersOwnFrameMarksTheFrameItsWorkAsksForAsCurrent) {
   scoped_url url("bad");
   pagewatch_test_app a;
   tarn::cbk::orv1::timer t(1000, a);
@@ -219,7 +219,7 @@ TEST(HomeMenu, TheTimersOwnFrameMarksTheFrameItsWorkAsksForAsCurrent) {
   EXPECT_TRUE(a.frame_is_current);
 }
 
-TEST(HomeMenu, TheDefaultUrlIsTheLocalStatusServer) {
+TEST(home_menu, TheDefaultUrlIsTheLocalStatusServer) {
   EXPECT_EQ(tarn::cbk::orv1::url(), "http://127.0.0.1/pagewatch/orv1.png");
   EXPECT_EQ(tarn::cbk::orv1::download_bound_ms(), 30000u);
 }

@@ -25,9 +25,9 @@ namespace {
 using pw::test::as;
 using pw::test::plots_test_viewer;
 
-class Opener : public ::testing::Test {
+class opener : public ::testing::Test {
  protected:
-  Opener() : o(v, new std::vector<std::string>{".jpg", ".png"}, 0) {}
+  opener() : o(v, new std::vector<std::string>{".jpg", ".png"}, 0) {}
   tarn::sg::image* image_at(std::size_t i) {
     if (i >= v.static_sep.children().size()) return nullptr;
     kolm::sg::separator* s = as<kolm::sg::separator>(v.static_sep.children()[i]);
@@ -43,7 +43,7 @@ class Opener : public ::testing::Test {
   tarn::opener o;
 };
 
-TEST_F(Opener, APngBecomesAnImageNodeUnderASeparatorOfFiveNodes) {
+TEST_F(opener, APngBecomesAnImageNodeUnderASeparatorOfFiveNodes) {
   ASSERT_TRUE(pw::test::write_plain_png(dir.file("a.png"), 300, 200, 100, 100, 100));
   bool done = false;
   EXPECT_TRUE(o.open(dir.file("a.png"), "", done));
@@ -77,7 +77,7 @@ TEST_F(Opener, APngBecomesAnImageNodeUnderASeparatorOfFiveNodes) {
   EXPECT_TRUE(v.meta_zone_shown);
 }
 
-TEST_F(Opener, OnlyTheFirstBytesDecide) {
+TEST_F(opener, OnlyTheFirstBytesDecide) {
   ASSERT_TRUE(pw::test::write_plain_png(dir.file("png.jpg"), 64, 64, 100, 100, 100));
   ASSERT_TRUE(pw::test::write_plain_jpeg(dir.file("jpeg.png"), 32, 16, 100, 100, 100));
   bool done = false;
@@ -90,7 +90,7 @@ TEST_F(Opener, OnlyTheFirstBytesDecide) {
   EXPECT_EQ(image_at(1)->img.value().bpp(), 3u);
 }
 
-TEST_F(Opener, NeitherFormatIsTrueWithoutDoneAndSaysNothing) {
+TEST_F(opener, NeitherFormatIsTrueWithoutDoneAndSaysNothing) {
   struct row {
     const char* name;
     std::string content;
@@ -106,7 +106,7 @@ TEST_F(Opener, NeitherFormatIsTrueWithoutDoneAndSaysNothing) {
   EXPECT_TRUE(v.scene_selection.children().empty());
 }
 
-TEST_F(Opener, AMissingFileWarnsFailed) {
+TEST_F(opener, AMissingFileWarnsFailed) {
   bool done = true;
   EXPECT_FALSE(o.open(dir.file("none.png"), "", done));
   EXPECT_FALSE(done);
@@ -115,7 +115,7 @@ TEST_F(Opener, AMissingFileWarnsFailed) {
       pw::test::contains(v.messages(), "tarn::opener::open : file \"" + dir.file("none.png") + "\" does not exist.\n"));
 }
 
-TEST_F(Opener, ACorruptOrOversizedImageLeavesTheSceneAsItWas) {
+TEST_F(opener, ACorruptOrOversizedImageLeavesTheSceneAsItWas) {
   std::string corrupt = "\x89PNG\r\n\x1a\n" + pw::test::random_bytes(200, 3);
   pw::test::write_file(dir.file("corrupt.png"), corrupt);
   pw::test::write_bytes(dir.file("huge.png"), pw::test::png_claiming(9000, 9000));
@@ -137,7 +137,7 @@ TEST_F(Opener, ACorruptOrOversizedImageLeavesTheSceneAsItWas) {
   }
 }
 
-TEST_F(Opener, LaterImagesKeepTheFirstCameraUnlessTheSceneIsCleared) {
+TEST_F(opener, LaterImagesKeepTheFirstCameraUnlessTheSceneIsCleared) {
   ASSERT_TRUE(pw::test::write_plain_png(dir.file("a.png"), 100, 100, 100, 100, 100));
   ASSERT_TRUE(pw::test::write_plain_png(dir.file("b.png"), 64, 32, 100, 100, 100));
   bool done = false;
@@ -155,7 +155,7 @@ TEST_F(Opener, LaterImagesKeepTheFirstCameraUnlessTheSceneIsCleared) {
   EXPECT_FLOAT_EQ(camera_height(), 1.0f);  // 32 rows fill a 32-row texture
 }
 
-TEST_F(Opener, BackColourAndNoHideMenuOptions) {
+TEST_F(opener, BackColourAndNoHideMenuOptions) {
   ASSERT_TRUE(pw::test::write_plain_png(dir.file("a.png"), 20, 20, 100, 100, 100));
   bool done = false;
   ASSERT_TRUE(o.open(dir.file("a.png"), "back_color=1 0 0;no_hide_menu", done));
@@ -167,7 +167,7 @@ TEST_F(Opener, BackColourAndNoHideMenuOptions) {
   EXPECT_EQ(image_at(1)->back_color.value(), kolm::colorf(0.750011f, 0.750011f, 0.750011f));
 }
 
-TEST_F(Opener, AByteLimitReadsACentredSquareOfAJpegAndFailsForAPng) {
+TEST_F(opener, AByteLimitReadsACentredSquareOfAJpegAndFailsForAPng) {
   tarn::opener limited(v, nullptr, 1000000);
   ASSERT_TRUE(pw::test::write_plain_jpeg(dir.file("big.jpg"), 2000, 2000, 100, 100, 100));
   ASSERT_TRUE(pw::test::write_plain_png(dir.file("big.png"), 2000, 2000, 100, 100, 100));
@@ -187,14 +187,14 @@ TEST_F(Opener, AByteLimitReadsACentredSquareOfAJpegAndFailsForAPng) {
   EXPECT_EQ(v.static_sep.children().size(), 1u);
 }
 
-TEST_F(Opener, TheBufferFormReadsNothing) {
+TEST_F(opener, TheBufferFormReadsNothing) {
   bool done = true;
   EXPECT_TRUE(o.open(3u, "abc", "clear_scene", done));
   EXPECT_FALSE(done);
   EXPECT_TRUE(v.scene_selection.children().empty());
 }
 
-TEST_F(Opener, OnlyRegularFilesOpen) {
+TEST_F(opener, OnlyRegularFilesOpen) {
   // a FIFO without a writer used to block the open for ever
   std::string fifo = dir.file("fifo.png");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);

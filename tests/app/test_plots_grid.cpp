@@ -36,7 +36,7 @@ bool send_size(plots_test_viewer& v, unsigned int w, unsigned int h) {
   return a.done();
 }
 
-TEST(PlotsGrid, TheFirstGridFillsA700By990Window) {
+TEST(plots_grid, TheFirstGridFillsA700By990Window) {
   plots_test_viewer v(700, 990);
   tarn::sg::plots* p = v.evd_get_plots();
   ASSERT_NE(p, nullptr);
@@ -78,7 +78,7 @@ TEST(PlotsGrid, TheFirstGridFillsA700By990Window) {
   EXPECT_TRUE(v.params.plane_viewer);
 }
 
-TEST(PlotsGrid, TheNodeHeightScalesTheGridAndItsCamera) {
+TEST(plots_grid, TheNodeHeightScalesTheGridAndItsCamera) {
   plots_test_viewer v(1000, 500);
   v.params.node_height = 2;
   tarn::sg::plots* p = v.evd_get_plots();
@@ -93,7 +93,7 @@ TEST(PlotsGrid, TheNodeHeightScalesTheGridAndItsCamera) {
   EXPECT_FLOAT_EQ(p->width.value(), 2.002f);
 }
 
-TEST(PlotsGrid, ASecondCallRefitsTheSameGrid) {
+TEST(plots_grid, ASecondCallRefitsTheSameGrid) {
   plots_test_viewer v(700, 990);
   tarn::sg::plots* p = v.evd_get_plots();
   v.set_size(1000, 500);
@@ -102,7 +102,7 @@ TEST(PlotsGrid, ASecondCallRefitsTheSameGrid) {
   EXPECT_FLOAT_EQ(p->width.value(), 2.002f);
 }
 
-TEST(PlotsGrid, AZeroWindowLeavesTheGridUnfitted) {
+TEST(plots_grid, AZeroWindowLeavesTheGridUnfitted) {
   for (const auto& size : {std::make_pair(0u, 0u), std::make_pair(700u, 0u), std::make_pair(0u, 990u)}) {
     plots_test_viewer v(size.first, size.second);
     tarn::sg::plots* p = v.evd_get_plots();
@@ -112,7 +112,7 @@ TEST(PlotsGrid, AZeroWindowLeavesTheGridUnfitted) {
   }
 }
 
-TEST(PlotsGrid, TheSizeCallbackFitsTheGridAndStopsTheEvent) {
+TEST(plots_grid, TheSizeCallbackFitsTheGridAndStopsTheEvent) {
   plots_test_viewer v(700, 990);
   tarn::sg::plots* p = v.evd_get_plots();
   EXPECT_TRUE(send_size(v, 1000, 500));
@@ -129,7 +129,7 @@ TEST(PlotsGrid, TheSizeCallbackFitsTheGridAndStopsTheEvent) {
   EXPECT_FALSE(a.done());
 }
 
-TEST(PlotsGrid, AGridDeletedFromTheSceneIsForgottenAndMadeAgain) {
+TEST(plots_grid, AGridDeletedFromTheSceneIsForgottenAndMadeAgain) {
   plots_test_viewer v(700, 990);
   tarn::sg::plots* p = v.evd_get_plots();
   ASSERT_NE(p, nullptr);
@@ -142,7 +142,7 @@ TEST(PlotsGrid, AGridDeletedFromTheSceneIsForgottenAndMadeAgain) {
   EXPECT_EQ(v.scene_plots(true), q);
 }
 
-TEST(PlotsGrid, ClearingTheSceneForgetsTheGrid) {
+TEST(plots_grid, ClearingTheSceneForgetsTheGrid) {
   plots_test_viewer v(700, 990);
   v.evd_get_plots();
   v.clear_scene();

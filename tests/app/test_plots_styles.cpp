@@ -14,7 +14,7 @@ using pw::test::plots_test_viewer;
 
 const char* const s_not_found = "tarn::sg::plots_viewer::style_from_res : style \"P\" not found.\n";
 
-TEST(PlotsStyles, AMissingPlotterStyleIsReportedAndItsSubStylesStillApply) {
+TEST(plots_styles, AMissingPlotterStyleIsReportedAndItsSubStylesStillApply) {
   plots_test_viewer v;
   v.styles.add_style("P.grid_style", {{"visible", "false"}, {"line_width", "3"}});
   tarn::sg::plotter p;
@@ -25,7 +25,7 @@ TEST(PlotsStyles, AMissingPlotterStyleIsReportedAndItsSubStylesStillApply) {
   EXPECT_EQ(p.grid_style.line_width.value(), 3.0f);
 }
 
-TEST(PlotsStyles, TheStyleAndEachSubStyleReachTheirPart) {
+TEST(plots_styles, TheStyleAndEachSubStyleReachTheirPart) {
   plots_test_viewer v;
   v.styles.add_style("P", {{"tag", "plotter_style"}, {"title", "from P"}});
   v.styles.add_style("P.func_style.0", {{"color", "1 0 0"}, {"line_width", "2"}});
@@ -55,7 +55,7 @@ TEST(PlotsStyles, TheStyleAndEachSubStyleReachTheirPart) {
   EXPECT_EQ(p.y_axis.labels_style.color.value(), y_labels);
 }
 
-TEST(PlotsStyles, AMissingAxisStyleIsReportedOnlyWhenVerbose) {
+TEST(plots_styles, AMissingAxisStyleIsReportedOnlyWhenVerbose) {
   for (bool verbose : {false, true}) {
     plots_test_viewer v(700, 990, verbose);
     v.styles.add_style("A.title_style", {{"color", "1 0 0"}});

@@ -20,7 +20,7 @@ kolm::sg::node* deref(kolm::sg::node* n) {
   return r ? &r->referenced() : n;
 }
 
-TEST(PlotsViewer, ClassNameOfTheTitleNode) {
+TEST(plots_viewer, ClassNameOfTheTitleNode) {
   kolm::sg::infos t;
   struct row {
     std::string name;
@@ -38,7 +38,7 @@ TEST(PlotsViewer, ClassNameOfTheTitleNode) {
   delete c;
 }
 
-TEST(PlotsViewer, AfterConstructionTheSceneIsEmpty) {
+TEST(plots_viewer, AfterConstructionTheSceneIsEmpty) {
   plots_test_viewer v;
   EXPECT_TRUE(v.scene_selection.children().empty());
   EXPECT_EQ(v.plots_node, nullptr);
@@ -47,7 +47,7 @@ TEST(PlotsViewer, AfterConstructionTheSceneIsEmpty) {
   EXPECT_EQ(v.head_light.direction.value(), kolm::vec3f(0, 0, -1));
 }
 
-TEST(PlotsViewer, TheSceneBuiltForSizeOneHasItsLayoutAndCamera) {
+TEST(plots_viewer, TheSceneBuiltForSizeOneHasItsLayoutAndCamera) {
   plots_test_viewer v;
   v.params.light_on = false;
   v.evd_create_sg(1.0f, "");
@@ -93,7 +93,7 @@ TEST(PlotsViewer, TheSceneBuiltForSizeOneHasItsLayoutAndCamera) {
   EXPECT_NE(v.scene_selection.down_cbks.callbacks()[0]->cast(kolm::sg::ecbk::s_class()), nullptr);
 }
 
-TEST(PlotsViewer, SizeAThousandGivesTheLargeCamera) {
+TEST(plots_viewer, SizeAThousandGivesTheLargeCamera) {
   plots_test_viewer v;
   v.evd_set_display();
   ASSERT_TRUE(v.evd_is(""));
@@ -107,7 +107,7 @@ TEST(PlotsViewer, SizeAThousandGivesTheLargeCamera) {
   EXPECT_FALSE(v.params.plane_viewer);
 }
 
-TEST(PlotsViewer, EvdIsLooksAtTheFirstStringOfTheTitleNode) {
+TEST(plots_viewer, EvdIsLooksAtTheFirstStringOfTheTitleNode) {
   struct row {
     const char* what;
     int title_nodes;  // 0 none, 1 title node alone, 2 with a second node
@@ -135,7 +135,7 @@ TEST(PlotsViewer, EvdIsLooksAtTheFirstStringOfTheTitleNode) {
   }
 }
 
-TEST(PlotsViewer, SetDisplayTwiceBuildsOnceAndKeepsTheContents) {
+TEST(plots_viewer, SetDisplayTwiceBuildsOnceAndKeepsTheContents) {
   plots_test_viewer v;
   v.evd_create_sg(1.0f, "");
   v.static_sep.add(new kolm::sg::separator);
@@ -152,7 +152,7 @@ TEST(PlotsViewer, SetDisplayTwiceBuildsOnceAndKeepsTheContents) {
   EXPECT_FALSE(v.params.plane_viewer);
 }
 
-TEST(PlotsViewer, AnotherTitleIsRebuiltAndTheContentsGo) {
+TEST(plots_viewer, AnotherTitleIsRebuiltAndTheContentsGo) {
   plots_test_viewer v;
   v.evd_create_sg(1.0f, "other");
   v.static_sep.add(new kolm::sg::separator);
@@ -163,7 +163,7 @@ TEST(PlotsViewer, AnotherTitleIsRebuiltAndTheContentsGo) {
   EXPECT_TRUE(v.dynamic_sep.children().empty());
 }
 
-TEST(PlotsViewer, BuildingTwiceLeavesOneManipulatorAndOnePopupCallback) {
+TEST(plots_viewer, BuildingTwiceLeavesOneManipulatorAndOnePopupCallback) {
   plots_test_viewer v;
   v.evd_create_sg(1.0f, "");
   v.evd_create_sg(1.0f, "");
@@ -173,7 +173,7 @@ TEST(PlotsViewer, BuildingTwiceLeavesOneManipulatorAndOnePopupCallback) {
   EXPECT_EQ(v.scene_selection.children().size(), 3u);
 }
 
-TEST(PlotsViewer, ReplacingTheCameraMakesItCurrentAndResetReturnsToIt) {
+TEST(plots_viewer, ReplacingTheCameraMakesItCurrentAndResetReturnsToIt) {
   plots_test_viewer v;
   v.evd_create_sg(1.0f, "");
   kolm::sg::base_camera* c = v.create_2D_camera(2.5f);
@@ -188,7 +188,7 @@ TEST(PlotsViewer, ReplacingTheCameraMakesItCurrentAndResetReturnsToIt) {
   EXPECT_EQ(c->position.value(), kolm::vec3f(0, 0, 25));
 }
 
-TEST(PlotsViewer, ReplacingTheCameraOfAnEmptySceneIsRefused) {
+TEST(plots_viewer, ReplacingTheCameraOfAnEmptySceneIsRefused) {
   plots_test_viewer v;
   kolm::sg::base_camera* c = v.create_2D_camera(1.0f);
   EXPECT_FALSE(v.evd_replace_camera(c));
@@ -197,7 +197,7 @@ TEST(PlotsViewer, ReplacingTheCameraOfAnEmptySceneIsRefused) {
   delete c;
 }
 
-TEST(PlotsViewer, ClearingEmptiesTheSeparatorsAndTheScene) {
+TEST(plots_viewer, ClearingEmptiesTheSeparatorsAndTheScene) {
   plots_test_viewer v;
   v.evd_create_sg(1.0f, "");
   v.static_sep.add(new kolm::sg::separator);
@@ -221,7 +221,7 @@ class no_camera_viewer : public plots_test_viewer {
   kolm::sg::base_camera* create_camera(kolm::sg::camera_type, float, float) override { return nullptr; }
 };
 
-TEST(PlotsViewer, NoCameraLeavesTheSceneEmptyWithAWarning) {
+TEST(plots_viewer, NoCameraLeavesTheSceneEmptyWithAWarning) {
   no_camera_viewer v;
   v.evd_create_sg(1.0f, "");
   EXPECT_TRUE(v.scene_selection.children().empty());

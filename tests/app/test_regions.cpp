@@ -239,7 +239,7 @@ TEST_F(dialog, CreateFitsTheScenePlots) {
   EXPECT_FALSE(menu_shown(v));
 }
 
-TEST(Regions, WithoutAGridEveryStepWarnsNoPlotsGiven) {
+TEST(regions, WithoutAGridEveryStepWarnsNoPlotsGiven) {
   plots_test_viewer v;
   for (int code : {1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12}) {
     v.panel_stack.emplace_back(new tarn::sg::entries);  // the form that code 5 reads
@@ -254,7 +254,7 @@ TEST(Regions, WithoutAGridEveryStepWarnsNoPlotsGiven) {
   EXPECT_EQ(v.last_warning(), "");
 }
 
-TEST(Regions, AnUnknownCodeDoesNothing) {
+TEST(regions, AnUnknownCodeDoesNothing) {
   plots_test_viewer v;
   const std::size_t panels = v.panel_stack.size();
   for (int code : {-1, 13}) {

@@ -14,7 +14,7 @@ namespace {
 
 using pw::test::plots_test_viewer;
 
-TEST(Resedit, TheRowsShowThePlottersValues) {
+TEST(resedit, TheRowsShowThePlottersValues) {
   plots_test_viewer v;
   tarn::sg::plotter p;
   p.grid_style.visible = false;
@@ -44,7 +44,7 @@ TEST(Resedit, TheRowsShowThePlottersValues) {
   EXPECT_EQ(f.values.values()[7], "2");
 }
 
-TEST(Resedit, TheStylesOfferedAreNoneThenThePlotterStyles) {
+TEST(resedit, TheStylesOfferedAreNoneThenThePlotterStyles) {
   plots_test_viewer v;
   tarn::cbk::resedit e(tarn::cbk::resedit::open_form, v, nullptr);
   std::vector<std::string> names = {"old"};
@@ -59,7 +59,7 @@ TEST(Resedit, TheStylesOfferedAreNoneThenThePlotterStyles) {
   EXPECT_EQ(names, (std::vector<std::string>{"none", "P", "Q"}));
 }
 
-TEST(Resedit, WithoutAGridBothStepsWarnNoPlotsGiven) {
+TEST(resedit, WithoutAGridBothStepsWarnNoPlotsGiven) {
   plots_test_viewer v;
   for (int code : {tarn::cbk::resedit::open_form, tarn::cbk::resedit::apply_form}) {
     tarn::cbk::resedit e(code, v, nullptr);
@@ -70,7 +70,7 @@ TEST(Resedit, WithoutAGridBothStepsWarnNoPlotsGiven) {
   EXPECT_EQ(v.warnings(), (std::vector<std::string>{"no plots given"}));
 }
 
-TEST(Resedit, TheActionCodesKeepTheirNumbersAndAnotherDoesNothing) {
+TEST(resedit, TheActionCodesKeepTheirNumbersAndAnotherDoesNothing) {
   EXPECT_EQ(tarn::cbk::resedit::open_form, 0);
   EXPECT_EQ(tarn::cbk::resedit::apply_form, 1);
   plots_test_viewer v;

@@ -6,7 +6,7 @@
 
 namespace {
 
-TEST(StatusImage, UrlSplitsIntoHostAndPath) {
+TEST(status_image, UrlSplitsIntoHostAndPath) {
   struct row {
     std::string url;
     bool ok;
@@ -28,7 +28,7 @@ TEST(StatusImage, UrlSplitsIntoHostAndPath) {
   }
 }
 
-TEST(StatusImage, FileNameIsAfterTheLastSeparator) {
+TEST(status_image, FileNameIsAfterTheLastSeparator) {
   struct row {
     std::string path, name;
   } rows[] = {
@@ -36,7 +36,7 @@ TEST(StatusImage, FileNameIsAfterTheLastSeparator) {
   for (const row& r : rows) EXPECT_EQ(kolm::url_file_name(r.path), r.name) << r.path;
 }
 
-TEST(StatusImage, PeriodTexts) {
+TEST(status_image, PeriodTexts) {
   struct row {
     std::string text;
     bool ok;
@@ -66,7 +66,7 @@ TEST(StatusImage, PeriodTexts) {
   }
 }
 
-TEST(StatusImage, TheLocalNameIsTheUrlsFileNameCutToItsEnd) {
+TEST(status_image, TheLocalNameIsTheUrlsFileNameCutToItsEnd) {
   const std::string long_name = std::string(10000, 'x') + ".png";
   struct row {
     std::string url, name;
@@ -83,7 +83,7 @@ TEST(StatusImage, TheLocalNameIsTheUrlsFileNameCutToItsEnd) {
   EXPECT_EQ(kolm::local_file_name("http://h/" + long_name).substr(kolm::local_name_max - 4), ".png");
 }
 
-TEST(StatusImage, TheShownUrlHasNoPassword) {
+TEST(status_image, TheShownUrlHasNoPassword) {
   struct row {
     std::string url, shown;
   } rows[] = {
@@ -96,7 +96,7 @@ TEST(StatusImage, TheShownUrlHasNoPassword) {
   for (const row& r : rows) EXPECT_EQ(kolm::url_without_password(r.url), r.shown) << r.url;
 }
 
-TEST(StatusImage, TheAgeOfTheImageInWords) {
+TEST(status_image, TheAgeOfTheImageInWords) {
   struct row {
     int64_t seconds;
     std::string text;
@@ -118,7 +118,7 @@ TEST(StatusImage, TheAgeOfTheImageInWords) {
   EXPECT_EQ(t.compare(0, 11, "image from "), 0) << t;
 }
 
-TEST(StatusImage, TheBannerOfAFailedRefresh) {
+TEST(status_image, TheBannerOfAFailedRefresh) {
   struct row {
     std::string warning, reason, age, text;
   } rows[] = {
@@ -132,7 +132,7 @@ TEST(StatusImage, TheBannerOfAFailedRefresh) {
   for (const row& r : rows) EXPECT_EQ(kolm::refresh_banner_text(r.warning, r.reason, r.age), r.text);
 }
 
-TEST(StatusImage, TheCameraShowsTheWholeImage) {
+TEST(status_image, TheCameraShowsTheWholeImage) {
   struct row {
     float height;
     unsigned int ww, wh, w, h;
@@ -150,7 +150,7 @@ TEST(StatusImage, TheCameraShowsTheWholeImage) {
         << r.ww << " x " << r.wh << ", " << r.w << " x " << r.h;
 }
 
-TEST(StatusImage, TheStaleRule) {
+TEST(status_image, TheStaleRule) {
   struct row {
     unsigned int failed;
     int64_t since_good_us;

@@ -16,9 +16,9 @@ namespace {
 
 using pw::test::rgb;
 
-class AppX11 : public ::testing::Test {
+class app_x11 : public ::testing::Test {
  protected:
-  AppX11() : w(700, 990, "Pagewatch") {}
+  app_x11() : w(700, 990, "Pagewatch") {}
   void SetUp() override { ASSERT_TRUE(w.ok()) << w.messages(); }
   std::string res() const { return std::string(std::getenv("PAGEWATCH_RES_DIR")); }
   pw::test::gl_window w;
@@ -26,7 +26,7 @@ class AppX11 : public ::testing::Test {
   std::ostringstream out;
 };
 
-TEST_F(AppX11, AFrameIsDrawnIntoTheWindowAndSwapped) {
+TEST_F(app_x11, AFrameIsDrawnIntoTheWindowAndSwapped) {
   app_X11::main app(out, dir.path(), res(), dir.path(), dir.path(), false, w.display(), w.window(),
                     w.session().context());
   app.set_size(700, 990);
@@ -39,7 +39,7 @@ TEST_F(AppX11, AFrameIsDrawnIntoTheWindowAndSwapped) {
   EXPECT_EQ(out.str().find("glXMakeCurrent failed"), std::string::npos);
 }
 
-TEST_F(AppX11, AFrameMarkedCurrentIsSkippedOnce) {
+TEST_F(app_x11, AFrameMarkedCurrentIsSkippedOnce) {
   app_X11::main app(out, dir.path(), res(), dir.path(), dir.path(), false, w.display(), w.window(),
                     w.session().context());
   app.set_size(700, 990);
@@ -57,7 +57,7 @@ TEST_F(AppX11, AFrameMarkedCurrentIsSkippedOnce) {
   EXPECT_TRUE(pw::test::color_near(drawn, 350, pw::test::flip_y(990, 198), orange, 0.05f));
 }
 
-TEST_F(AppX11, PointerShapes) {
+TEST_F(app_x11, PointerShapes) {
   app_X11::main app(out, dir.path(), res(), dir.path(), dir.path(), false, w.display(), w.window(),
                     w.session().context());
   struct row {
@@ -74,7 +74,7 @@ TEST_F(AppX11, PointerShapes) {
 
 // A hidden pointer stays hidden through the shapes the viewer asks for,
 // which are recorded and shown when it comes back.
-TEST_F(AppX11, AHiddenPointerKeepsTheShapesAskedMeanwhile) {
+TEST_F(app_x11, AHiddenPointerKeepsTheShapesAskedMeanwhile) {
   app_X11::main app(out, dir.path(), res(), dir.path(), dir.path(), false, w.display(), w.window(),
                     w.session().context());
   EXPECT_FALSE(app.pointer_hidden());

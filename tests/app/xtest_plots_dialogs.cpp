@@ -29,9 +29,9 @@ using window_viewer = pw::test::window_viewer<tarn::sg::plots_viewer>;
 
 const int W = 700, H = 990;
 
-class PlotsDialogsWindow : public ::testing::Test {
+class plots_dialogs_window : public ::testing::Test {
  protected:
-  PlotsDialogsWindow() : w(W, H, "pagewatch plots dialogs test"), v(out, w), d(w.session(), w.window(), v) {}
+  plots_dialogs_window() : w(W, H, "pagewatch plots dialogs test"), v(out, w), d(w.session(), w.window(), v) {}
 
   void SetUp() override {
     ASSERT_TRUE(w.ok()) << w.messages();
@@ -114,7 +114,7 @@ bool red_near(const pw::test::pixels& p, int x, int y) {
   return false;
 }
 
-TEST_F(PlotsDialogsWindow, PopupLayoutDialogAndATwoByTwoGridDrawn) {
+TEST_F(plots_dialogs_window, PopupLayoutDialogAndATwoByTwoGridDrawn) {
   ASSERT_TRUE(key("Escape"));  // the menu hidden: the scene shows
   ASSERT_EQ(v.menu_switch.which.value(), 1);
   ASSERT_TRUE(key("shift+Escape"));  // picking mode

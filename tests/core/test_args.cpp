@@ -14,7 +14,7 @@ kolm::args make(const std::vector<std::string>& argv) {
   return kolm::args(int(v.size()), v.data());
 }
 
-TEST(Args, SplitsAtFirstEquals) {
+TEST(args, SplitsAtFirstEquals) {
   kolm::args a = make({"prog", "-ww=800", "k=a=b", "-verbose", "=v"});
   ASSERT_EQ(a.size(), 5u);
   EXPECT_EQ(a.get_args()[0], kolm::args::arg("prog", ""));
@@ -28,7 +28,7 @@ TEST(Args, SplitsAtFirstEquals) {
   EXPECT_EQ(kolm::args(0, nullptr).size(), 0u);
 }
 
-TEST(Args, FindTakesTheFirstMatch) {
+TEST(args, FindTakesTheFirstMatch) {
   kolm::args a = make({"prog", "-x=1", "-x=2", "-n=20", "-bad=20 ", "-neg=-5", "-big=4294967296", "-e"});
   std::string s = "stale";
   EXPECT_TRUE(a.find("-x", s));
@@ -52,7 +52,7 @@ TEST(Args, FindTakesTheFirstMatch) {
   }
 }
 
-TEST(Args, AddWithAndWithoutStrip) {
+TEST(args, AddWithAndWithoutStrip) {
   kolm::args a;
   a.add({"a = 1", "b", "=c", "", "==", "x=y=z"}, true);
   ASSERT_EQ(a.size(), 4u);
@@ -67,7 +67,7 @@ TEST(Args, AddWithAndWithoutStrip) {
   EXPECT_EQ(b.get_args()[0], kolm::args::arg("a ", " 1"));
 }
 
-TEST(Args, DocumentIsTheLastPlainArgument) {
+TEST(args, DocumentIsTheLastPlainArgument) {
   struct file_case {
     std::vector<std::string> argv;
     bool ok;
@@ -89,13 +89,13 @@ TEST(Args, DocumentIsTheLastPlainArgument) {
   }
 }
 
-TEST(WindowSize, Ratios) {
+TEST(window_size, Ratios) {
   // the float constants are the exact fractions the sizes rely on
   EXPECT_EQ(double(1.4142858f), 11863889.0 / 8388608.0);
   EXPECT_EQ(double(0.7070707f), 5931339.0 / 8388608.0);
 }
 
-TEST(WindowSize, Table) {
+TEST(window_size, Table) {
   struct size_case {
     std::vector<std::string> argv;
     unsigned int w, h;

@@ -30,7 +30,7 @@ strings sorted(strings v) {
   return v;
 }
 
-TEST(Tmpname, Naming) {
+TEST(tmpname, Naming) {
   pw::test::temp_dir s;
   std::string name;
   ASSERT_TRUE(kolm::tmpname(s.path() + "/", "kolm_base_cache_", ".png", name));
@@ -53,7 +53,7 @@ TEST(Tmpname, Naming) {
   EXPECT_EQ(name.find("kolm_t_" + pid() + "_"), 0u);
 }
 
-TEST(Tmpname, AllTaken) {
+TEST(tmpname, AllTaken) {
   pw::test::temp_dir s;
   char num[16];
   for (int i = 0; i < 1000; ++i) {
@@ -67,7 +67,7 @@ TEST(Tmpname, AllTaken) {
 
 // Whoever can write in the directory can plant all 1,000 counted names;
 // the file is then made under a random name instead of failing.
-TEST(CreateTmpfile, RandomNamesOnceAllCountedNamesAreTaken) {
+TEST(create_tmpfile, RandomNamesOnceAllCountedNamesAreTaken) {
   struct row {
     std::string prefix, suffix;
     bool with_fd;
@@ -111,7 +111,7 @@ TEST(CreateTmpfile, RandomNamesOnceAllCountedNamesAreTaken) {
   }
 }
 
-TEST(CreateTmpfile, ExclusiveAndPrivate) {
+TEST(create_tmpfile, ExclusiveAndPrivate) {
   pw::test::temp_dir s;
   const std::string head = s.path() + "/c_" + pid() + "_";
 
@@ -150,7 +150,7 @@ TEST(CreateTmpfile, ExclusiveAndPrivate) {
   EXPECT_EQ(fd, -1);
 }
 
-TEST(DirEntries, NamesAndPaths) {
+TEST(dir_entries, NamesAndPaths) {
   pw::test::temp_dir s;
   ASSERT_TRUE(s.write("f1", ""));
   ASSERT_TRUE(s.mkdir("sub"));
@@ -176,7 +176,7 @@ TEST(DirEntries, NamesAndPaths) {
   EXPECT_TRUE(names.empty());
 }
 
-TEST(GetFiles, PatternsAndDirectories) {
+TEST(get_files, PatternsAndDirectories) {
   pw::test::temp_dir s;
   ASSERT_TRUE(s.mkdir("a"));
   ASSERT_TRUE(s.mkdir("b"));
@@ -220,7 +220,7 @@ TEST(GetFiles, PatternsAndDirectories) {
                            "kolm::get_files : can't get entries of directory \"" + s.file("a") + "\".\n");
 }
 
-TEST(ReadNum, Lines) {
+TEST(read_num, Lines) {
   pw::test::temp_dir s;
   ASSERT_TRUE(s.write("three", "one\ntwo\nthree"));
   ASSERT_TRUE(s.write("crlf", "a\r\nb\r\n\r\nc\r"));
@@ -262,7 +262,7 @@ class path_finder : public kolm::file::finder {
   std::string m_dir;
 };
 
-TEST(Finder, CopyGivesTheSameKind) {
+TEST(finder, CopyGivesTheSameKind) {
   path_finder f("/d");
   kolm::file::finder* c = f.copy();
   std::string p;

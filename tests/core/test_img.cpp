@@ -33,7 +33,7 @@ void expect_empty(const image& i) {
   EXPECT_FALSE(i.owner());
 }
 
-TEST(Img, EmptyCopyAssignMove) {
+TEST(img, EmptyCopyAssignMove) {
   image e;
   expect_empty(e);
 
@@ -73,7 +73,7 @@ TEST(Img, EmptyCopyAssignMove) {
   expect_empty(taker);
 }
 
-TEST(Img, GetPart) {
+TEST(img, GetPart) {
   image src = make(300, 200, 3);
   image out;
   ASSERT_TRUE(src.get_part(250, 150, 100, 100, out));
@@ -97,7 +97,7 @@ TEST(Img, GetPart) {
   expect_empty(out);
 }
 
-TEST(Img, ToTextureCrops) {
+TEST(img, ToTextureCrops) {
   image src = make(300, 200, 1);
   image out;
   ASSERT_TRUE(src.to_texture(false, nullptr, out));
@@ -115,7 +115,7 @@ TEST(Img, ToTextureCrops) {
   EXPECT_EQ(out.height(), 128u);
 }
 
-TEST(Img, ToTexturePads) {
+TEST(img, ToTexturePads) {
   const unsigned char fill[3] = {9, 8, 7};
   image thin = make(1, 5, 3);
   image out;
@@ -159,7 +159,7 @@ TEST(Img, ToTexturePads) {
   expect_empty(out);
 }
 
-TEST(Img, ToTextureIntoItself) {
+TEST(img, ToTextureIntoItself) {
   image src = make(3, 3, 1);
   const unsigned char fill = 0;
   ASSERT_TRUE(src.to_texture(true, &fill, src));

@@ -25,13 +25,13 @@ void expect_near(const kolm::mat4f& a, const kolm::mat4f& b, float tol) {
   for (unsigned int i = 0; i < 16; ++i) EXPECT_NEAR(a[i], b[i], tol) << "element " << i;
 }
 
-TEST(Mat4, DefaultIsZero) {
+TEST(mat4, DefaultIsZero) {
   kolm::mat4f m;
   for (unsigned int i = 0; i < 16; ++i) EXPECT_EQ(m[i], 0.f);
   EXPECT_EQ(m.determinant(), 0.f);
 }
 
-TEST(Mat4, ProductsOnTheRight) {
+TEST(mat4, ProductsOnTheRight) {
   kolm::mat4f m;
   float v[16];
   for (unsigned int i = 0; i < 16; ++i) v[i] = float(i + 1) * (i % 3 ? 1.f : -0.5f);
@@ -80,7 +80,7 @@ TEST(Mat4, ProductsOnTheRight) {
     }
 }
 
-TEST(Mat4, SetRotate) {
+TEST(mat4, SetRotate) {
   float out[16];
   kolm::mat4f::_set_rotate(0, 0, 1, pi / 2, out);
   EXPECT_NEAR(out[0], 0.f, 1e-6);
@@ -98,7 +98,7 @@ TEST(Mat4, SetRotate) {
   EXPECT_NEAR(y, 1.f, 1e-6);
 }
 
-TEST(Mat4, InvertAndDeterminant) {
+TEST(mat4, InvertAndDeterminant) {
   kolm::mat4f zero, out;
   EXPECT_FALSE(zero.invert(out));
 
@@ -129,7 +129,7 @@ TEST(Mat4, InvertAndDeterminant) {
   EXPECT_FLOAT_EQ(self[10], 0.25f);
 }
 
-TEST(Mat4, TextForm) {
+TEST(mat4, TextForm) {
   kolm::mat4f m = identity();
   m.mul_translate(1, 2, 3);
   std::ostringstream o;
@@ -137,7 +137,7 @@ TEST(Mat4, TextForm) {
   EXPECT_EQ(o.str(), "1,0,0,1\n0,1,0,2\n0,0,1,3\n0,0,0,1\n");
 }
 
-TEST(Vec3, NormalizeAndProducts) {
+TEST(vec3, NormalizeAndProducts) {
   kolm::vec3f z(0, 0, 0);
   EXPECT_EQ(z.normalize(), 0.f);
   EXPECT_EQ(z, kolm::vec3f(0, 0, 0));
@@ -157,7 +157,7 @@ TEST(Vec3, NormalizeAndProducts) {
   EXPECT_EQ(col[1], 0.5f);
 }
 
-TEST(Rotf, AxisAngleProductInverseMatrix) {
+TEST(rotf, AxisAngleProductInverseMatrix) {
   kolm::rotf id;
   EXPECT_EQ(id.quat(), kolm::vec4f(0, 0, 0, 1));
 
@@ -198,7 +198,7 @@ TEST(Rotf, AxisAngleProductInverseMatrix) {
   EXPECT_EQ(m[12], 0.f);
 }
 
-TEST(Box3f, EmptyExtendDump) {
+TEST(box3f, EmptyExtendDump) {
   kolm::box3f b;
   EXPECT_TRUE(b.is_empty());
   EXPECT_EQ(b.mn(), kolm::vec3f(3.4028235e38f, 3.4028235e38f, 3.4028235e38f));
@@ -229,7 +229,7 @@ TEST(Box3f, EmptyExtendDump) {
   EXPECT_TRUE(b.is_empty());
 }
 
-TEST(PlaneLine, FromPointsAndIntersect) {
+TEST(plane_line, FromPointsAndIntersect) {
   kolm::plane<float> p(kolm::vec3f(0, 0, 0), kolm::vec3f(1, 0, 0), kolm::vec3f(0, 1, 0));
   EXPECT_EQ(p.normal(), kolm::vec3f(0, 0, 1));
   EXPECT_EQ(p.distance(), 0.f);

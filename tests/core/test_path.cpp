@@ -10,7 +10,7 @@
 
 namespace {
 
-TEST(DirName, Table) {
+TEST(dir_name, Table) {
   struct dir_case {
     std::string path;
     unsigned int n;
@@ -37,7 +37,7 @@ TEST(DirName, Table) {
 }
 
 // Sets variables for one test and unsets them at the end.
-class ExpandVars : public ::testing::Test {
+class expand_vars : public ::testing::Test {
  protected:
   void set(const char* name, const char* value) {
     ::setenv(name, value, 1);
@@ -49,7 +49,7 @@ class ExpandVars : public ::testing::Test {
   std::vector<std::string> m_names;
 };
 
-TEST_F(ExpandVars, Table) {
+TEST_F(expand_vars, Table) {
   set("KOLM_T_HOME", "/home/u");
   set("KOLM_T_A", "a1");
   set("KOLM_T_B", "b2");
@@ -79,7 +79,7 @@ TEST_F(ExpandVars, Table) {
   }
 }
 
-TEST_F(ExpandVars, SelfReferenceEnds) {
+TEST_F(expand_vars, SelfReferenceEnds) {
   set("KOLM_T_SELF", "$KOLM_T_SELF/x");
   set("KOLM_T_P", "$KOLM_T_Q");
   set("KOLM_T_Q", "$KOLM_T_P");
@@ -90,7 +90,7 @@ TEST_F(ExpandVars, SelfReferenceEnds) {
   }
 }
 
-TEST(FindWithDirs, SearchOrderAndTraces) {
+TEST(find_with_dirs, SearchOrderAndTraces) {
   pw::test::temp_dir s;
   ASSERT_TRUE(s.mkdir("a"));
   ASSERT_TRUE(s.mkdir("b"));

@@ -41,7 +41,7 @@ std::string cwd() {
   return ::getcwd(buf, sizeof(buf)) ? buf : "";
 }
 
-TEST(ProgramPath, DirectoryPart) {
+TEST(program_path, DirectoryPart) {
   saved_state keep("PATH");
   pw::test::temp_dir s;
   ASSERT_EQ(::chdir(s.path().c_str()), 0);
@@ -71,7 +71,7 @@ TEST(ProgramPath, DirectoryPart) {
   }
 }
 
-TEST(ProgramPath, SearchesPath) {
+TEST(program_path, SearchesPath) {
   saved_state keep("PATH");
   pw::test::temp_dir s;
   s.mkdir("a");
@@ -98,7 +98,7 @@ TEST(ProgramPath, SearchesPath) {
   EXPECT_EQ(out, "");
 }
 
-TEST(ProgramPath, UnreadableWorkingDirectory) {
+TEST(program_path, UnreadableWorkingDirectory) {
   saved_state keep("PATH");
   pw::test::temp_dir gone;
   ASSERT_EQ(::chdir(gone.path().c_str()), 0);
@@ -110,7 +110,7 @@ TEST(ProgramPath, UnreadableWorkingDirectory) {
   EXPECT_EQ(out, "/abs");
 }
 
-TEST(EnvAppend, Table) {
+TEST(env_append, Table) {
   const char* var = "KOLM_TEST_ENV_APPEND";
   saved_state keep(var);
   struct env_case {
@@ -142,7 +142,7 @@ TEST(EnvAppend, Table) {
   EXPECT_EQ(std::string(std::getenv(var)), "/a:/b");
 }
 
-TEST(EnvAppend, BadNames) {
+TEST(env_append, BadNames) {
   EXPECT_FALSE(kolm::env_append("", "/b", ":"));
   EXPECT_FALSE(kolm::env_append("KOLM_A=B", "/b", ":"));
   EXPECT_EQ(std::getenv("KOLM_A"), nullptr);
@@ -151,7 +151,7 @@ TEST(EnvAppend, BadNames) {
 // The build tree's res/ first, then an installed prefix's share/pagewatch,
 // then the configured directory; only directories count. Names relative to a
 // private tree with p/bin as the executable's directory.
-TEST(FindResDir, FirstDirectoryInOrder) {
+TEST(find_res_dir, FirstDirectoryInOrder) {
   struct res_case {
     const char* what;
     std::vector<std::string> dirs, files;
@@ -178,7 +178,7 @@ TEST(FindResDir, FirstDirectoryInOrder) {
   }
 }
 
-TEST(FindResDir, WithoutAnExecutableDirectoryOnlyTheConfiguredOne) {
+TEST(find_res_dir, WithoutAnExecutableDirectoryOnlyTheConfiguredOne) {
   pw::test::temp_dir t;
   std::string dir;
   std::vector<std::string> tried;

@@ -11,7 +11,7 @@ namespace {
 
 using strings = std::vector<std::string>;
 
-TEST(Rcmp, ComparesLengthThenBytes) {
+TEST(rcmp, ComparesLengthThenBytes) {
   EXPECT_TRUE(kolm::rcmp(std::string(), std::string()));
   EXPECT_TRUE(kolm::rcmp("", ""));
   EXPECT_FALSE(kolm::rcmp("kolm::sg::node", "kolm::sg::group"));
@@ -21,7 +21,7 @@ TEST(Rcmp, ComparesLengthThenBytes) {
   EXPECT_FALSE(kolm::rcmp(std::string("xbc"), std::string("abc")));
 }
 
-TEST(Sout, QuotesWithoutEscaping) {
+TEST(sout, QuotesWithoutEscaping) {
   EXPECT_EQ(kolm::sout(std::string("a\"b")), "\"a\"b\"");
   EXPECT_EQ(kolm::sout(std::string()), "\"\"");
   EXPECT_EQ(kolm::sout(static_cast<unsigned short>(8080)), "\"8080\"");
@@ -35,7 +35,7 @@ struct words_case {
   strings expected;
 };
 
-TEST(Words, Table) {
+TEST(words, Table) {
   const words_case cases[] = {
       {"", ":", true, {}},
       {"", ":", false, {}},
@@ -65,7 +65,7 @@ struct strip_case {
   std::string expected;
 };
 
-TEST(Strip, Table) {
+TEST(strip, Table) {
   const strip_case cases[] = {
       {"  ab  ", kolm::both, "ab"},      {"   ", kolm::both, ""},
       {"   ", kolm::leading, "   "},     {"   ", kolm::trailing, ""},
@@ -86,7 +86,7 @@ TEST(Strip, Table) {
   EXPECT_EQ(s, "  a ");
 }
 
-TEST(ToBool, Words) {
+TEST(to_bool, Words) {
   for (const char* w : {"1", "true", "TRUE", "True", "yes", "YES", "Yes", "on", "ON", "On"}) {
     bool b = false;
     EXPECT_TRUE(kolm::to(w, b)) << w;
@@ -113,7 +113,7 @@ struct uint_case {
   unsigned int value;
 };
 
-TEST(ToNumber, Unsigned32) {
+TEST(to_number, Unsigned32) {
   const uint_case cases[] = {
       {"20", true, 20},
       {"", false, 0},
@@ -136,7 +136,7 @@ TEST(ToNumber, Unsigned32) {
   }
 }
 
-TEST(ToNumber, Unsigned16AndSigned) {
+TEST(to_number, Unsigned16AndSigned) {
   unsigned short us = 1;
   EXPECT_TRUE(kolm::to("65535", us));
   EXPECT_EQ(us, 65535);
@@ -164,7 +164,7 @@ TEST(ToNumber, Unsigned16AndSigned) {
   EXPECT_EQ(u64, 0u);
 }
 
-TEST(ToNumber, FloatingPoint) {
+TEST(to_number, FloatingPoint) {
   float f = 1;
   EXPECT_TRUE(kolm::to<float>("0.5", f));
   EXPECT_FLOAT_EQ(f, 0.5f);
@@ -185,7 +185,7 @@ TEST(ToNumber, FloatingPoint) {
   EXPECT_DOUBLE_EQ(d, 3.0);
 }
 
-TEST(Tos, Lists) {
+TEST(tos, Lists) {
   EXPECT_EQ(kolm::tos(std::vector<float>{0.5f, 2.f}, " "), "0.5 2");
   EXPECT_EQ(kolm::tos(std::vector<float>{}, " "), "");
   EXPECT_EQ(kolm::tos(std::vector<bool>{true, false}, ","), "true,false");
@@ -197,14 +197,14 @@ TEST(Tos, Lists) {
   EXPECT_EQ(kolm::tos(std::vector<double>{1e100, 0.1}, ";"), "1e+100;0.1");
 }
 
-TEST(ToString, Join) {
+TEST(to_string, Join) {
   EXPECT_EQ(kolm::to_string(strings{"a", "b"}, ":", false), "a:b");
   EXPECT_EQ(kolm::to_string(strings{"a", "b"}, ":", true), "a:b:");
   EXPECT_EQ(kolm::to_string(strings{}, ":", true), "");
   EXPECT_EQ(kolm::to_string(strings{"a"}, "::", false), "a");
 }
 
-TEST(Sprintf, BoundedNeverCut) {
+TEST(sprintf, BoundedNeverCut) {
   std::string s = "old";
   EXPECT_FALSE(kolm::sprintf(s, 3, "%d", 1234));
   EXPECT_EQ(s, "");
@@ -227,7 +227,7 @@ TEST(Sprintf, BoundedNeverCut) {
 #pragma GCC diagnostic pop
 }
 
-TEST(Snpf, CLibrarySemantics) {
+TEST(snpf, CLibrarySemantics) {
   char buf[4];
   EXPECT_EQ(kolm::snpf(buf, sizeof(buf), "%s", "abcdef"), 6);
   EXPECT_STREQ(buf, "abc");
@@ -235,7 +235,7 @@ TEST(Snpf, CLibrarySemantics) {
   EXPECT_STREQ(buf, "x5");
 }
 
-TEST(OutError, Lines) {
+TEST(out_error, Lines) {
   std::ostringstream o;
   kolm::out_error(o, "kolm::thing::op", "can't open %s.", "\"f\"");
   EXPECT_EQ(o.str(), "kolm::thing::op : can't open \"f\".\n");
@@ -251,7 +251,7 @@ TEST(OutError, Lines) {
   EXPECT_EQ(o4.str(), std::string(1023, 'a') + "\n");
 }
 
-TEST(Nostream, DiscardsEverything) {
+TEST(nostream, DiscardsEverything) {
   kolm::nostream ns;
   ns << "anything" << 12 << std::endl;
   EXPECT_TRUE(ns.bad());

@@ -63,7 +63,7 @@ std::string cache_value(const std::string& build, const std::string& name) {
   return cache.substr(eq + 1, end - eq - 1);
 }
 
-class Installed : public ::testing::Test {
+class installed : public ::testing::Test {
  protected:
   // installs the build into the scratch prefix; false (with the output) when
   // that failed
@@ -78,7 +78,7 @@ class Installed : public ::testing::Test {
   std::string prefix = scratch.file("p");
 };
 
-TEST_F(Installed, TheLayoutUnderAScratchPrefix) {
+TEST_F(installed, TheLayoutUnderAScratchPrefix) {
   PW_PACKAGE_BUILD_OR_SKIP(build);
   ASSERT_TRUE(install(build));
   // FHS folders only: no res/ beside bin/
@@ -111,7 +111,7 @@ TEST_F(Installed, TheLayoutUnderAScratchPrefix) {
   }
 }
 
-TEST_F(Installed, WithoutItsResourcesTheProgramNamesThePlacesTriedAndEndsWithOne) {
+TEST_F(installed, WithoutItsResourcesTheProgramNamesThePlacesTriedAndEndsWithOne) {
   PW_PACKAGE_BUILD_OR_SKIP(build);
   std::string configured = cache_value(build, "PAGEWATCH_DATA_DIR_USED");
   ASSERT_FALSE(configured.empty());
@@ -141,7 +141,7 @@ TEST_F(Installed, WithoutItsResourcesTheProgramNamesThePlacesTriedAndEndsWithOne
 
 // A style file of the installed resource folder paints the scene's screen
 // blue: the program read its resources from share/pagewatch.
-TEST_F(Installed, TheInstalledProgramTakesItsResourcesFromShareAndShowsTheImage) {
+TEST_F(installed, TheInstalledProgramTakesItsResourcesFromShareAndShowsTheImage) {
   PW_PACKAGE_BUILD_OR_SKIP(build);
   ASSERT_TRUE(install(build));
   pw::test::write_file(at("share/pagewatch/Pagewatch.style"),

@@ -18,7 +18,7 @@
 
 namespace {
 
-class Package : public ::testing::Test {
+class package : public ::testing::Test {
  protected:
   void SetUp() override {
     build = pw::test::package_build_dir();
@@ -38,7 +38,7 @@ class Package : public ::testing::Test {
   pw::test::temp_dir root{"root"};
 };
 
-TEST_F(Package, ControlFields) {
+TEST_F(package, ControlFields) {
   struct field {
     const char* name;
     std::vector<std::string> has;
@@ -60,7 +60,7 @@ TEST_F(Package, ControlFields) {
 }
 
 // errors fail; the warnings and notes it leaves are shown
-TEST_F(Package, LintianReportsNoErrors) {
+TEST_F(package, LintianReportsNoErrors) {
   pw::test::command_result r = pw::test::run_command({"/usr/bin/lintian", "--info", deb}, {}, 240000);
   std::istringstream lines(r.output);
   std::string line, errors;
@@ -72,7 +72,7 @@ TEST_F(Package, LintianReportsNoErrors) {
   EXPECT_EQ(r.code, 0) << r.output;
 }
 
-TEST_F(Package, TheManPageHasNoMandocWarnings) {
+TEST_F(package, TheManPageHasNoMandocWarnings) {
   unpack();
   std::string page = at("usr/share/man/man1/pagewatch.1.gz");
   ASSERT_TRUE(pw::test::exists(page));
@@ -84,7 +84,7 @@ TEST_F(Package, TheManPageHasNoMandocWarnings) {
   EXPECT_TRUE(pw::test::contains(r.output, "pagewatch " PAGEWATCH_VERSION)) << r.output;
 }
 
-TEST_F(Package, TheDesktopEntryValidates) {
+TEST_F(package, TheDesktopEntryValidates) {
   unpack();
   std::string entry = at("usr/share/applications/pagewatch.desktop");
   pw::test::command_result r = pw::test::run_command({"/usr/bin/desktop-file-validate", entry});
@@ -96,7 +96,7 @@ TEST_F(Package, TheDesktopEntryValidates) {
 
 // with ExecStart on the unpacked program, and the unpacked man page for its
 // Documentation line
-TEST_F(Package, TheKioskUnitVerifies) {
+TEST_F(package, TheKioskUnitVerifies) {
   unpack();
   std::string unit = pw::test::read_file(at("usr/share/doc/pagewatch/examples/pagewatch.service"));
   const std::string exec = "ExecStart=/usr/bin/pagewatch ";
@@ -117,7 +117,7 @@ TEST_F(Package, TheKioskUnitVerifies) {
   EXPECT_EQ(r.output, "");
 }
 
-TEST_F(Package, TheUnpackedProgramSaysItsVersionWithoutADisplay) {
+TEST_F(package, TheUnpackedProgramSaysItsVersionWithoutADisplay) {
   unpack();
   pw::test::command_result r = pw::test::run_command({at("usr/bin/pagewatch"), "--version"}, {"DISPLAY"});
   EXPECT_EQ(r.code, 0) << r.output;
@@ -125,7 +125,7 @@ TEST_F(Package, TheUnpackedProgramSaysItsVersionWithoutADisplay) {
 }
 
 // relative links, so that they hold in any root the package is unpacked in
-TEST_F(Package, TheFontsAreRelativeLinksToTheSystemsFiles) {
+TEST_F(package, TheFontsAreRelativeLinksToTheSystemsFiles) {
   unpack();
   for (const pw::test::font_link& f : pw::test::font_links()) {
     std::string link = at(std::string("usr/share/pagewatch/") + f.name);

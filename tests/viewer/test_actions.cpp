@@ -30,7 +30,7 @@ std::string top_message(gui_test_viewer& v) {
 
 // A warning on top is replaced by the next one: failures that repeat leave
 // one panel, never a pile that only a person pops.
-TEST(Warnings, ANewWarningReplacesTheOneOnTop) {
+TEST(warnings, ANewWarningReplacesTheOneOnTop) {
   gui_test_viewer v;
   tarn::sg::list* menu = new tarn::sg::list;
   menu->add("a", nullptr, false);
@@ -77,7 +77,7 @@ TEST(Warnings, ANewWarningReplacesTheOneOnTop) {
   EXPECT_TRUE(v.messages().empty());
 }
 
-TEST(Warnings, FixedMessagesAndTheFloatReader) {
+TEST(warnings, FixedMessagesAndTheFloatReader) {
   gui_test_viewer v;
   v.map_warn_failed();
   EXPECT_EQ(top_message(v), "failed");
@@ -98,7 +98,7 @@ TEST(Warnings, FixedMessagesAndTheFloatReader) {
   EXPECT_EQ(top_message(v), "not a number");
 }
 
-TEST(Actions, HomeBackAndUnknown) {
+TEST(actions, HomeBackAndUnknown) {
   gui_test_viewer v;
   v.map_warn("w", true);
   EXPECT_EQ(run(v, kolm::sg::action_home), 1);  // no home menu from this application
@@ -119,7 +119,7 @@ TEST(Actions, HomeBackAndUnknown) {
   }
 }
 
-TEST(Actions, CameraPanelModes) {
+TEST(actions, CameraPanelModes) {
   gui_test_viewer v;
   v.create_gui();
   // the plane viewer forces quarter turns and focal mode off
@@ -162,7 +162,7 @@ TEST(Actions, CameraPanelModes) {
   EXPECT_EQ(v.menu_switch.which.value(), 0);
 }
 
-TEST(Actions, ArrowsAnimateStepAndTurn) {
+TEST(actions, ArrowsAnimateStepAndTurn) {
   gui_test_viewer v;
   kolm::sg::ortho* cam = new kolm::sg::ortho;
   v.scene_selection.add(cam);
@@ -201,7 +201,7 @@ TEST(Actions, ArrowsAnimateStepAndTurn) {
   EXPECT_TRUE(v.focal_mode);
 }
 
-TEST(Actions, ResetAndClear) {
+TEST(actions, ResetAndClear) {
   gui_test_viewer v;
   kolm::sg::ortho* cam = new kolm::sg::ortho;
   v.scene_selection.add(cam);
@@ -224,7 +224,7 @@ int selection_run(gui_test_viewer& v, unsigned int n, kolm::sg::node* picked, co
   return action.done() ? 0 : 1;
 }
 
-TEST(Actions, PressArmsReleaseFiresAndChecksDisarm) {
+TEST(actions, PressArmsReleaseFiresAndChecksDisarm) {
   gui_test_viewer v;
   v.home_items = 2;
   run(v, kolm::sg::action_home);
@@ -265,7 +265,7 @@ TEST(Actions, PressArmsReleaseFiresAndChecksDisarm) {
   EXPECT_EQ(selection_run(v, kolm::sg::action_press, &other, down, a4), 1);
 }
 
-TEST(Actions, WorksLookTheirButtonUpFirst) {
+TEST(actions, WorksLookTheirButtonUpFirst) {
   gui_test_viewer v;
   v.home_items = 2;
   run(v, kolm::sg::action_home);
@@ -289,7 +289,7 @@ TEST(Actions, WorksLookTheirButtonUpFirst) {
   delete copy;
 }
 
-TEST(Actions, SliderPressDragAndRelease) {
+TEST(actions, SliderPressDragAndRelease) {
   gui_test_viewer v;
   v.create_gui();
   kolm::sg::slider& s = v.slider_0;
@@ -342,7 +342,7 @@ TEST(Actions, SliderPressDragAndRelease) {
   EXPECT_EQ(v.works().size(), 5u);
 }
 
-TEST(Focus, TabWrapsAndReturnFires) {
+TEST(focus, TabWrapsAndReturnFires) {
   gui_test_viewer v;
   v.create_gui();
   v.focus = -1;

@@ -11,7 +11,7 @@ namespace {
 
 using pw::test::gui_test_viewer;
 
-TEST(Banner, ShownWithItsTextAndColourHiddenWhenEmpty) {
+TEST(banner, ShownWithItsTextAndColourHiddenWhenEmpty) {
   gui_test_viewer v;
   v.create_gui();
   EXPECT_EQ(v.banner_switch.which.value(), 1);
@@ -37,7 +37,7 @@ TEST(Banner, ShownWithItsTextAndColourHiddenWhenEmpty) {
   EXPECT_TRUE(v.panel_stack.empty());
 }
 
-TEST(Banner, AVeryLongTextIsCutOnScreenOnly) {
+TEST(banner, AVeryLongTextIsCutOnScreenOnly) {
   gui_test_viewer v;
   const std::string text = "fetching http://h/" + std::string(10000, 'x');
   v.set_banner(text, false);
@@ -47,7 +47,7 @@ TEST(Banner, AVeryLongTextIsCutOnScreenOnly) {
   EXPECT_EQ(shown.substr(197), "...");
 }
 
-TEST(Banner, TheBannerAndTheStaleMarkLieInTheLastChildOfTheInterface) {
+TEST(banner, TheBannerAndTheStaleMarkLieInTheLastChildOfTheInterface) {
   gui_test_viewer v;
   v.create_gui();
   const std::vector<kolm::sg::node*>& c = v.gui_selection.children();
@@ -65,7 +65,7 @@ TEST(Banner, TheBannerAndTheStaleMarkLieInTheLastChildOfTheInterface) {
   EXPECT_TRUE(banner);
 }
 
-TEST(StaleMark, ShownOnlyWhileTheMenuIsHidden) {
+TEST(stale_mark, ShownOnlyWhileTheMenuIsHidden) {
   gui_test_viewer v;
   v.create_gui();
   EXPECT_EQ(v.stale_switch.which.value(), 1);

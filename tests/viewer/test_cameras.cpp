@@ -19,7 +19,7 @@ kolm::sg::perspective* as_perspective(kolm::sg::node* n) {
   return n ? static_cast<kolm::sg::perspective*>(n->cast(kolm::sg::perspective::s_class())) : nullptr;
 }
 
-TEST(Cameras, CreateAnd2D) {
+TEST(cameras, CreateAnd2D) {
   gui_test_viewer v;
   kolm::sg::perspective* p = as_perspective(v.create_camera(kolm::sg::camera_perspective, 2, 1));
   ASSERT_NE(p, nullptr);
@@ -38,7 +38,7 @@ TEST(Cameras, CreateAnd2D) {
   delete o;
 }
 
-TEST(Cameras, ResetCopiesTheSavedFieldsBack) {
+TEST(cameras, ResetCopiesTheSavedFieldsBack) {
   gui_test_viewer v;
   v.reset_camera();  // nothing saved: only the kind
   EXPECT_EQ(v.params.camera_kind, 2);
@@ -54,7 +54,7 @@ TEST(Cameras, ResetCopiesTheSavedFieldsBack) {
   EXPECT_FALSE(o->zfar.touched());
 }
 
-TEST(Cameras, SwapKeepsTheViewAtTheFocalDistance) {
+TEST(cameras, SwapKeepsTheViewAtTheFocalDistance) {
   gui_test_viewer v;
   EXPECT_FALSE(v.swap_camera_kind());
   kolm::sg::ortho* o = install<kolm::sg::ortho>(v);
@@ -79,7 +79,7 @@ TEST(Cameras, SwapKeepsTheViewAtTheFocalDistance) {
   v.scene_selection.replace(o, back, true);
 }
 
-TEST(Cameras, ScreenAndGuiSizes) {
+TEST(cameras, ScreenAndGuiSizes) {
   gui_test_viewer v;
   float gx, gy;
   v.screen_to_gui(0, 0, gx, gy);
@@ -99,7 +99,7 @@ TEST(Cameras, ScreenAndGuiSizes) {
   EXPECT_NEAR(a, 990.0f / 700.0f, 1e-6);
 }
 
-TEST(CameraSteps, ArrowRuleByMode) {
+TEST(camera_steps, ArrowRuleByMode) {
   struct row {
     bool plane, shift, focal;
     int kind;
@@ -141,7 +141,7 @@ TEST(CameraSteps, ArrowRuleByMode) {
   v.update_anim_motion(kolm::sg::anim_left, false);  // no camera: nothing
 }
 
-TEST(CameraSteps, OrbitIsTheFixedStep) {
+TEST(camera_steps, OrbitIsTheFixedStep) {
   gui_test_viewer v;
   kolm::sg::ortho* o = install<kolm::sg::ortho>(v);
   o->focal = 1;
@@ -151,7 +151,7 @@ TEST(CameraSteps, OrbitIsTheFixedStep) {
   EXPECT_NEAR(std::atan2(o->position.value()[0], o->position.value()[2]), 0.0052359877f, 1e-6);
 }
 
-TEST(CameraSteps, LabelsOfTheShiftButton) {
+TEST(camera_steps, LabelsOfTheShiftButton) {
   struct row {
     int kind;
     bool plane, shift;
@@ -169,7 +169,7 @@ TEST(CameraSteps, LabelsOfTheShiftButton) {
   }
 }
 
-TEST(CameraSteps, AnimationWorksAndStepMode) {
+TEST(camera_steps, AnimationWorksAndStepMode) {
   gui_test_viewer v;
   kolm::sg::ortho* o = install<kolm::sg::ortho>(v);
   v.start_cam_anim(kolm::sg::anim_right, false);
@@ -186,7 +186,7 @@ TEST(CameraSteps, AnimationWorksAndStepMode) {
   EXPECT_TRUE(v.works().empty());
 }
 
-TEST(CameraSteps, KeyRepeatOnTheManualClock) {
+TEST(camera_steps, KeyRepeatOnTheManualClock) {
   pw::test::manual_clock clock(1000000);
   gui_test_viewer v;
   kolm::sg::ortho* o = install<kolm::sg::ortho>(v);
@@ -214,7 +214,7 @@ TEST(CameraSteps, KeyRepeatOnTheManualClock) {
   EXPECT_TRUE(v.works().empty());
 }
 
-TEST(CameraDrag, PanFollowsThePointerAndOrbitTurnsTenTimes) {
+TEST(camera_drag, PanFollowsThePointerAndOrbitTurnsTenTimes) {
   gui_test_viewer v;
   kolm::sg::ortho* o = install<kolm::sg::ortho>(v);
   v.menu_switch.which = 1;
@@ -258,7 +258,7 @@ TEST(CameraDrag, PanFollowsThePointerAndOrbitTurnsTenTimes) {
   EXPECT_EQ(w.last_y, 3);
 }
 
-TEST(CameraSteps, StepCodes) {
+TEST(camera_steps, StepCodes) {
   struct row {
     int code;
     kolm::vec3f moved;

@@ -19,7 +19,7 @@ kolm::sg::vertices* segments(gui_test_viewer& v) {
   return n && n->s_cls() == kolm::sg::vertices::s_class() ? static_cast<kolm::sg::vertices*>(n) : nullptr;
 }
 
-TEST(Cursor, GraphAndShapes) {
+TEST(cursor, GraphAndShapes) {
   gui_test_viewer v(0, 0);
   v.render();
   ASSERT_EQ(v.cursor_group.children().size(), 3u);
@@ -53,7 +53,7 @@ TEST(Cursor, GraphAndShapes) {
   EXPECT_TRUE(v.cursor_visible.touched());
 }
 
-TEST(Capture, NoPixelsGivesFailedAndLeavesThePngRequest) {
+TEST(capture, NoPixelsGivesFailedAndLeavesThePngRequest) {
   gui_test_viewer v(0, 0);
   v.capture_jpg = true;
   v.capture_png = true;

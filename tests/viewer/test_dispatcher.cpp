@@ -12,7 +12,7 @@ namespace {
 
 using pw::test::gui_test_viewer;
 
-TEST(Dispatcher, WithoutADisplay) {
+TEST(dispatcher, WithoutADisplay) {
   std::ostringstream out;
   tarn::X11::session session(out);  // never initialised
   gui_test_viewer v;

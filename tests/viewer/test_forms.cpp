@@ -51,7 +51,7 @@ void set_value(tarn::sg::entries& form, const std::string& label, const std::str
   }
 }
 
-TEST(Forms, ParametersFormRowsColoursAndOk) {
+TEST(forms, ParametersFormRowsColoursAndOk) {
   gui_test_viewer v;
   run(v, kolm::sg::action_params_form);
   tarn::sg::entries* form = top_form(v);
@@ -92,7 +92,7 @@ TEST(Forms, ParametersFormRowsColoursAndOk) {
   EXPECT_EQ(wall.labels.values().back(), "camera_tiled");
 }
 
-TEST(Forms, PanelsSizedByClass) {
+TEST(forms, PanelsSizedByClass) {
   gui_test_viewer v;
   tarn::sg::numeric* n = new tarn::sg::numeric;
   v.panel_stack.emplace_back(n);
@@ -125,7 +125,7 @@ TEST(Forms, PanelsSizedByClass) {
   EXPECT_EQ(t, kolm::vec3f(0, 0, 0));
 }
 
-TEST(Forms, CameraKindAndEditor) {
+TEST(forms, CameraKindAndEditor) {
   gui_test_viewer v;
   run(v, kolm::sg::action_camera_kind_form);
   EXPECT_EQ(top_message(v), "no camera");
@@ -199,7 +199,7 @@ class losing_viewer : public gui_test_viewer {
   kolm::sg::node* lost = nullptr;
 };
 
-TEST(Forms, AFailedReplaceDeletesTheNewCameraAndRestoresTheOld) {
+TEST(forms, AFailedReplaceDeletesTheNewCameraAndRestoresTheOld) {
   losing_viewer v;
   kolm::sg::ortho* o = install<kolm::sg::ortho>(v);
   v.scene_selection.add(new kolm::sg::separator);  // the group keeps a child

@@ -29,7 +29,7 @@ class counting_timer : public kolm::event_timer {
   int fired = 0;
 };
 
-TEST(GuiViewer, ConstructionShowsTheMenuAndTheSceneAndHidesTheRest) {
+TEST(gui_viewer, ConstructionShowsTheMenuAndTheSceneAndHidesTheRest) {
   gui_test_viewer v;
   EXPECT_EQ(v.menu_switch.which.value(), 0);
   EXPECT_EQ(v.scene_switch.which.value(), 0);
@@ -63,7 +63,7 @@ TEST(GuiViewer, ConstructionShowsTheMenuAndTheSceneAndHidesTheRest) {
   EXPECT_EQ(v.gui_selection.move_cbks.callbacks().size(), 1u);
 }
 
-TEST(GuiViewer, ClassNamesOfItsParts) {
+TEST(gui_viewer, ClassNamesOfItsParts) {
   gui_test_viewer v;
   tarn::sg::gui_viewer::cam_work anim(kolm::sg::anim_left, false, v);
   struct row {
@@ -83,7 +83,7 @@ TEST(GuiViewer, ClassNamesOfItsParts) {
   EXPECT_EQ(tarn::sg::gui_viewer::s_style_gui(), "gui");
 }
 
-TEST(GuiViewer, MainMenuShowHideAndTheMetaZone) {
+TEST(gui_viewer, MainMenuShowHideAndTheMetaZone) {
   gui_test_viewer v;
   v.params.gui_screen_color = kolm::colorf(0.1f, 0.2f, 0.3f);
   v.params.scene_screen_color = kolm::colorf(0.4f, 0.5f, 0.6f);
@@ -123,14 +123,14 @@ TEST(GuiViewer, MainMenuShowHideAndTheMetaZone) {
   v.camera = nullptr;
 }
 
-TEST(GuiViewer, HidingAHiddenMenuStillShowsTheHintOnce) {
+TEST(gui_viewer, HidingAHiddenMenuStillShowsTheHintOnce) {
   gui_test_viewer v;
   v.menu_switch.which = 1;
   v.hide_main_menu();
   EXPECT_EQ(v.meta_zone_switch.which.value(), 1);
 }
 
-TEST(GuiViewer, ClearSceneEmptiesTheSceneAndKeepsTheHolders) {
+TEST(gui_viewer, ClearSceneEmptiesTheSceneAndKeepsTheHolders) {
   gui_test_viewer v;
   kolm::sg::ortho* cam = new kolm::sg::ortho;
   v.scene_selection.add(cam);
@@ -162,7 +162,7 @@ TEST(GuiViewer, ClearSceneEmptiesTheSceneAndKeepsTheHolders) {
   EXPECT_TRUE(v.works().empty());
 }
 
-TEST(GuiViewer, StopEventAnimDeactivatesTheWorksBeforeDeletingTheTimers) {
+TEST(gui_viewer, StopEventAnimDeactivatesTheWorksBeforeDeletingTheTimers) {
   gui_test_viewer v;
   v.stop_event_anim();  // nothing queued or held
   counting_timer* t = new counting_timer(1000);
@@ -178,7 +178,7 @@ TEST(GuiViewer, StopEventAnimDeactivatesTheWorksBeforeDeletingTheTimers) {
   EXPECT_TRUE(v.works().empty());
 }
 
-TEST(GuiViewer, SetImgReadsBySignatureAndFailsWithOneLine) {
+TEST(gui_viewer, SetImgReadsBySignatureAndFailsWithOneLine) {
   pw::test::temp_dir dir;
   gui_test_viewer v;
   v.res_dir = dir.path();
@@ -199,7 +199,7 @@ TEST(GuiViewer, SetImgReadsBySignatureAndFailsWithOneLine) {
   EXPECT_EQ(v.messages(), "tarn::sg::gui_viewer::set_img : can't read file \"" + dir.file("short.jpg") + "\".\n");
 }
 
-TEST(GuiViewer, ListAddGivesIconItemsOnlyWithImageButtons) {
+TEST(gui_viewer, ListAddGivesIconItemsOnlyWithImageButtons) {
   pw::test::temp_dir dir;
   gui_test_viewer v;
   v.res_dir = dir.path();
@@ -217,7 +217,7 @@ TEST(GuiViewer, ListAddGivesIconItemsOnlyWithImageButtons) {
   EXPECT_TRUE(l.items.values()[2].icon.is_empty());
 }
 
-TEST(GuiViewer, DataSubDirsAndTheFinder) {
+TEST(gui_viewer, DataSubDirsAndTheFinder) {
   pw::test::temp_dir dir;
   gui_test_viewer v;
   std::vector<std::string> out{"x"};
@@ -239,7 +239,7 @@ TEST(GuiViewer, DataSubDirsAndTheFinder) {
   EXPECT_FALSE(v.file_finder->find("none.txt", path));
 }
 
-TEST(GuiViewer, RenderWithoutSizeRebuildsButDrawsNothing) {
+TEST(gui_viewer, RenderWithoutSizeRebuildsButDrawsNothing) {
   gui_test_viewer v(0, 0);
   v.render();
   EXPECT_FALSE(v.gui_changed.touched());
@@ -264,7 +264,7 @@ class counted_node : public kolm::sg::separator {
   std::size_t m_index;
 };
 
-TEST(GuiViewer, DestructionDeletesEveryPanelOnce) {
+TEST(gui_viewer, DestructionDeletesEveryPanelOnce) {
   std::vector<int> deaths;
   deaths.reserve(16);
   gui_test_viewer* v = new gui_test_viewer(0, 0);

@@ -42,7 +42,7 @@ void add_scene(gui_test_viewer& v, int& downs, int& ups, int& moves) {
   v._set_params_camera();
 }
 
-TEST(Input, APressOnACornerButtonArmsIt) {
+TEST(input, APressOnACornerButtonArmsIt) {
   gui_test_viewer v;
   v.create_gui();
   EXPECT_TRUE(v.touch_down(105, 49));  // home
@@ -63,7 +63,7 @@ TEST(Input, APressOnACornerButtonArmsIt) {
   EXPECT_EQ(v.menu_switch.which.value(), 0);
 }
 
-TEST(Input, TheSceneGetsPressesOnlyInPickingMode) {
+TEST(input, TheSceneGetsPressesOnlyInPickingMode) {
   gui_test_viewer v;
   int downs = 0, ups = 0, moves = 0;
   add_scene(v, downs, ups, moves);
@@ -86,7 +86,7 @@ TEST(Input, TheSceneGetsPressesOnlyInPickingMode) {
   EXPECT_TRUE(v.mouse_motion(350, 495));
 }
 
-TEST(Input, ZeroSizedWindowDoesNothingButRecordsTheDrag) {
+TEST(input, ZeroSizedWindowDoesNothingButRecordsTheDrag) {
   gui_test_viewer v(0, 0);
   EXPECT_FALSE(v.touch_down(1, 1));
   EXPECT_FALSE(v.touch_up(1, 1));
@@ -96,7 +96,7 @@ TEST(Input, ZeroSizedWindowDoesNothingButRecordsTheDrag) {
   EXPECT_FALSE(v.mouse_motion(1, 1));
 }
 
-TEST(Input, VerboseLines) {
+TEST(input, VerboseLines) {
   gui_test_viewer v(700, 990, true);
   v.create_gui();
   v.touch_down(1, 2);
@@ -106,7 +106,7 @@ TEST(Input, VerboseLines) {
   EXPECT_NE(v.messages().find("tarn::sg::gui_viewer::touch_move : x 3 y 4 ww 700 wh 990\n"), std::string::npos);
 }
 
-TEST(Input, DragsGoToTheShownSlidersPanel) {
+TEST(input, DragsGoToTheShownSlidersPanel) {
   gui_test_viewer v;
   v.sliders_switch.which = 0;
   v.create_gui();

@@ -31,7 +31,7 @@ const float W = 2.0f * 700.0f / 990.0f;  // 1.414141
 // the separators of a switch's content
 kolm::sg::node* content(kolm::sg::_switch& s) { return s.children().empty() ? nullptr : s.children()[0]; }
 
-TEST(Layout, TheTenChildrenOfTheInterface) {
+TEST(layout, TheTenChildrenOfTheInterface) {
   gui_test_viewer v;
   v.gui_selection.add(new kolm::sg::separator);  // whatever was there goes
   v.create_gui();
@@ -61,7 +61,7 @@ TEST(Layout, TheTenChildrenOfTheInterface) {
   EXPECT_EQ(v.clear_color(), v.params.gui_screen_color);
 }
 
-TEST(Layout, CornerButtonsOfTheDefaultWindow) {
+TEST(layout, CornerButtonsOfTheDefaultWindow) {
   gui_test_viewer v;
   v.create_gui();
   kolm::sg::node* menu = content(v.menu_switch);
@@ -92,7 +92,7 @@ TEST(Layout, CornerButtonsOfTheDefaultWindow) {
   }
 }
 
-TEST(Layout, ImageButtonsGiveImageAndTextCorners) {
+TEST(layout, ImageButtonsGiveImageAndTextCorners) {
   gui_test_viewer v;
   v.params.image_buttons = true;
   v.create_gui();
@@ -106,7 +106,7 @@ TEST(Layout, ImageButtonsGiveImageAndTextCorners) {
   EXPECT_TRUE(pw::test::contains(v.messages(), "go_home_large.jpg"));
 }
 
-TEST(Layout, ListPanelRule) {
+TEST(layout, ListPanelRule) {
   struct row {
     unsigned int items, visible;
     float height, x;
@@ -135,7 +135,7 @@ TEST(Layout, ListPanelRule) {
   }
 }
 
-TEST(Layout, CentralPanelByClass) {
+TEST(layout, CentralPanelByClass) {
   gui_test_viewer v;
   // an unknown class is not shown; the corner buttons are
   v.panel_stack.emplace_back(new kolm::sg::separator);
@@ -163,7 +163,7 @@ TEST(Layout, CentralPanelByClass) {
   v.panel_stack.pop_back();
 }
 
-TEST(Layout, InputPanelsTakeTheirShareOfTheWindow) {
+TEST(layout, InputPanelsTakeTheirShareOfTheWindow) {
   const float H = 2.0f;
   using tarn::sg::colors;
   using tarn::sg::edvalop;
@@ -236,7 +236,7 @@ TEST(Layout, InputPanelsTakeTheirShareOfTheWindow) {
   }
 }
 
-TEST(Layout, CameraPanelCells) {
+TEST(layout, CameraPanelCells) {
   gui_test_viewer v;
   v.create_gui();
   kolm::sg::node* cam = content(v.camera_panel_switch);
@@ -292,7 +292,7 @@ TEST(Layout, CameraPanelCells) {
   EXPECT_EQ(v.shift_button.cbks.callbacks().size(), 1u);
 }
 
-TEST(Layout, ConsoleProgressAndMetaZone) {
+TEST(layout, ConsoleProgressAndMetaZone) {
   gui_test_viewer v;
   v.create_gui();
   EXPECT_NEAR(v.console.width.value(), 0.353535f, 1e-5);
@@ -322,7 +322,7 @@ TEST(Layout, ConsoleProgressAndMetaZone) {
   EXPECT_EQ(v.meta_zone_switch.which.value(), 1);
 }
 
-TEST(Layout, SlidersPanel) {
+TEST(layout, SlidersPanel) {
   gui_test_viewer v;
   v.create_gui();
   kolm::sg::node* c = content(v.sliders_switch);
@@ -358,7 +358,7 @@ TEST(Layout, SlidersPanel) {
   }
 }
 
-TEST(Layout, ZeroSizedWindowGivesFiniteSizes) {
+TEST(layout, ZeroSizedWindowGivesFiniteSizes) {
   for (auto size : {std::make_pair(0u, 0u), std::make_pair(700u, 0u), std::make_pair(0u, 990u)}) {
     gui_test_viewer v(size.first, size.second);
     v.home_items = 7;

@@ -19,7 +19,7 @@ std::string top_message(gui_test_viewer& v) {
   return static_cast<tarn::sg::list*>(v.panel_stack.back().get())->items.values()[0].labels[0];
 }
 
-TEST(Params, LabelsAndDefaults) {
+TEST(params, LabelsAndDefaults) {
   typedef kolm::sg::gui_params P;
   P p;
   struct row {
@@ -67,7 +67,7 @@ TEST(Params, LabelsAndDefaults) {
   }
 }
 
-TEST(Params, InterfaceColourDefaults) {
+TEST(params, InterfaceColourDefaults) {
   gui_test_viewer v;
   EXPECT_EQ(v.back_color, kolm::colorf(0.996109f, 0.644541f, 0));
   EXPECT_EQ(v.front_color, kolm::colorf(0, 0, 0));
@@ -78,7 +78,7 @@ TEST(Params, InterfaceColourDefaults) {
   EXPECT_EQ(v.label_back_color, kolm::colorf(0.996109f, 0.644541f, 0));
 }
 
-TEST(Params, StyleGuiReadsItsKeysThroughTheAliases) {
+TEST(params, StyleGuiReadsItsKeysThroughTheAliases) {
   gui_test_viewer v;
   v.set_gui_style("gui");  // no such style: nothing changes, nothing printed
   EXPECT_EQ(v.back_color, kolm::colorf(0.996109f, 0.644541f, 0));
@@ -104,7 +104,7 @@ TEST(Params, StyleGuiReadsItsKeysThroughTheAliases) {
   EXPECT_EQ(v.clear_color(), kolm::colorf(1, 1, 1));
 }
 
-TEST(Params, FormValuesAreApplied) {
+TEST(params, FormValuesAreApplied) {
   gui_test_viewer v;
   kolm::sg::torche light;
   light.on = false;
@@ -149,7 +149,7 @@ TEST(Params, FormValuesAreApplied) {
   EXPECT_EQ(v.params.console_scale, 1.0f);
 }
 
-TEST(Params, TheFirstBadValueStops) {
+TEST(params, TheFirstBadValueStops) {
   struct row {
     pairs values;
     std::string warning;

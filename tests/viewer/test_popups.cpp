@@ -51,9 +51,9 @@ class cube_provider : public kolm::cbk::popup {
 // A viewer in picking mode with the menu hidden, a 2D camera of height 2
 // (the 4 x 4 image of height 1 covers pixels 100 to 300 in x and y, 50 per
 // texel) and the popups registered as the application registers them.
-class Popups : public ::testing::Test {
+class popups : public ::testing::Test {
  protected:
-  Popups() : v(400, 400) {}
+  popups() : v(400, 400) {}
 
   void SetUp() override {
     kolm::sg::base_camera* cam = v.create_2D_camera(2.0f);
@@ -124,7 +124,7 @@ class Popups : public ::testing::Test {
   tarn::sg::image* image = nullptr;
 };
 
-TEST(PopupClasses, NamesAndCasts) {
+TEST(popup_classes, NamesAndCasts) {
   gui_test_viewer v;
   tarn::cbk::popup scene(tarn::cbk::popup_show, v);
   tarn::cbk::image_popup provider(v);
@@ -152,7 +152,7 @@ TEST(PopupClasses, NamesAndCasts) {
   EXPECT_FALSE(probe.single_shot());
 }
 
-TEST_F(Popups, AReleaseOverTheImageListsItsItemsAtThePointer) {
+TEST_F(popups, AReleaseOverTheImageListsItsItemsAtThePointer) {
   EXPECT_TRUE(v.touch_up(180, 220));
   EXPECT_EQ(labels(), (std::vector<std::string>{"tarn::sg::image", "move", "reset", "up", "top", "set back color",
                                                 "show pixel", "delete"}));
@@ -182,7 +182,7 @@ TEST_F(Popups, AReleaseOverTheImageListsItsItemsAtThePointer) {
   EXPECT_EQ(l.start_item, 0u);
 }
 
-TEST_F(Popups, TheListsTopLeftCornerSitsAtThePointerInsideTheInterface) {
+TEST_F(popups, TheListsTopLeftCornerSitsAtThePointerInsideTheInterface) {
   // pixel (x, y) is gui point (x / 200 - 1, y / 200 - 1); the list is 1 x 0.5
   struct row {
     int x, y;
@@ -207,13 +207,13 @@ TEST_F(Popups, TheListsTopLeftCornerSitsAtThePointerInsideTheInterface) {
   }
 }
 
-TEST_F(Popups, ANodeWithoutProviderGetsTheManipulatorItemsAndDelete) {
+TEST_F(popups, ANodeWithoutProviderGetsTheManipulatorItemsAndDelete) {
   ASSERT_TRUE(v.scene_selection.replace(&image_sep(), new kolm::sg::cube, true));
   EXPECT_TRUE(v.touch_up(200, 200));
   EXPECT_EQ(labels(), (std::vector<std::string>{"kolm::sg::cube", "move", "reset", "up", "top", "delete"}));
 }
 
-TEST_F(Popups, OnlyTheFirstProviderOfTheClassAddsItemsAndNoSecondDelete) {
+TEST_F(popups, OnlyTheFirstProviderOfTheClassAddsItemsAndNoSecondDelete) {
   int runs = 0;
   v.popups.add(new cube_provider({"grid", "delete"}, runs));
   v.popups.add(new cube_provider({"other"}, runs));
@@ -224,7 +224,7 @@ TEST_F(Popups, OnlyTheFirstProviderOfTheClassAddsItemsAndNoSecondDelete) {
   EXPECT_EQ(runs, 1);
 }
 
-TEST_F(Popups, TheClassNameItemHidesThePopupAndUnknownKindsDoNothing) {
+TEST_F(popups, TheClassNameItemHidesThePopupAndUnknownKindsDoNothing) {
   ASSERT_TRUE(v.touch_up(180, 220));
   struct row {
     int kind;
@@ -262,7 +262,7 @@ struct manip_scene {
   kolm::sg::cube* cube;
 };
 
-TEST_F(Popups, MoveResetAndMoveAgainOnACube) {
+TEST_F(popups, MoveResetAndMoveAgainOnACube) {
   manip_scene s(v);
   ASSERT_TRUE(v.touch_up(220, 200));
   ASSERT_EQ(labels().front(), "kolm::sg::cube");
@@ -293,7 +293,7 @@ TEST_F(Popups, MoveResetAndMoveAgainOnACube) {
   EXPECT_TRUE(v.panel_stack.empty());
 }
 
-TEST_F(Popups, ResetOfANodeThatNoManipulatorDrivesWarns) {
+TEST_F(popups, ResetOfANodeThatNoManipulatorDrivesWarns) {
   manip_scene s(v);
   ASSERT_TRUE(v.touch_up(220, 200));
   choose("reset");
@@ -301,7 +301,7 @@ TEST_F(Popups, ResetOfANodeThatNoManipulatorDrivesWarns) {
   EXPECT_EQ(v.menu_switch.which.value(), 0);  // a warning shows the menu
 }
 
-TEST_F(Popups, UpAndTopMoveTheManipulatorToOuterMatrices) {
+TEST_F(popups, UpAndTopMoveTheManipulatorToOuterMatrices) {
   // outer matrix, then a group with the inner matrix and the cube
   for (const char* op : {"up", "top"}) {
     ASSERT_TRUE(v.scene_selection.remove(v.scene_selection.children().back()));
@@ -331,7 +331,7 @@ TEST_F(Popups, UpAndTopMoveTheManipulatorToOuterMatrices) {
   }
 }
 
-TEST_F(Popups, DeleteRemovesTheNodeAndASecondDeleteOfItDoesNothing) {
+TEST_F(popups, DeleteRemovesTheNodeAndASecondDeleteOfItDoesNothing) {
   manip_scene s(v);
   ASSERT_TRUE(v.touch_up(220, 200));
   kolm::sg::cbk* kept = item("delete");
@@ -346,7 +346,7 @@ TEST_F(Popups, DeleteRemovesTheNodeAndASecondDeleteOfItDoesNothing) {
   EXPECT_EQ(v.popup_switch.which.value(), 1);
 }
 
-TEST_F(Popups, ItemsUsedAfterARefreshDoNothing) {
+TEST_F(popups, ItemsUsedAfterARefreshDoNothing) {
   ASSERT_TRUE(v.touch_up(180, 220));
   std::vector<std::string> all = labels();
   std::vector<kolm::sg::cbk*> kept;
@@ -368,7 +368,7 @@ TEST_F(Popups, ItemsUsedAfterARefreshDoNothing) {
   EXPECT_FALSE(fresh->show_frame.value());
 }
 
-TEST_F(Popups, SetBackColorOpensAChooserWhoseOkSetsTheColor) {
+TEST_F(popups, SetBackColorOpensAChooserWhoseOkSetsTheColor) {
   v.back_color = kolm::colorf(0.1f, 0.2f, 0.3f);
   struct row {
     std::string value;
@@ -415,7 +415,7 @@ TEST_F(Popups, SetBackColorOpensAChooserWhoseOkSetsTheColor) {
   }
 }
 
-TEST_F(Popups, AChooserOkAfterARefreshOrAfterTheChooserWasDroppedDoesNothing) {
+TEST_F(popups, AChooserOkAfterARefreshOrAfterTheChooserWasDroppedDoesNothing) {
   ASSERT_TRUE(v.touch_up(180, 220));
   choose("set back color");
   tarn::sg::colors* chooser = kolm::cast<kolm::sg::node, tarn::sg::colors>(*v.panel_stack.back());
@@ -439,7 +439,7 @@ TEST_F(Popups, AChooserOkAfterARefreshOrAfterTheChooserWasDroppedDoesNothing) {
   EXPECT_EQ(v.menu_switch.which.value(), 0);
 }
 
-TEST_F(Popups, ImageItemsOnAnotherNodeWarn) {
+TEST_F(popups, ImageItemsOnAnotherNodeWarn) {
   kolm::sg::cube* cube = new kolm::sg::cube;
   v.scene_selection.add(cube);
   tarn::cbk::image_popup c(v, tarn::cbk::image_popup_back_color);
@@ -452,7 +452,7 @@ TEST_F(Popups, ImageItemsOnAnotherNodeWarn) {
   EXPECT_EQ(other.action(), 0);
 }
 
-TEST_F(Popups, ShowPixelSwitchesTheProbeOnAndOff) {
+TEST_F(popups, ShowPixelSwitchesTheProbeOnAndOff) {
   ASSERT_TRUE(v.touch_up(180, 220));
   choose("show pixel");
   EXPECT_EQ(v.popup_switch.which.value(), 1);
@@ -469,7 +469,7 @@ TEST_F(Popups, ShowPixelSwitchesTheProbeOnAndOff) {
   EXPECT_TRUE(v.panel_stack.empty());
 }
 
-TEST_F(Popups, TheProbesDispatcherMayStandBeforeAnAncestor) {
+TEST_F(popups, TheProbesDispatcherMayStandBeforeAnAncestor) {
   // the image one group deeper, after a dispatcher-less separator
   kolm::sg::separator& sep = image_sep();
   sep.children().pop_back();
@@ -485,7 +485,7 @@ TEST_F(Popups, TheProbesDispatcherMayStandBeforeAnAncestor) {
   EXPECT_EQ(dispatcher().cbks().callbacks().size(), 1u);
 }
 
-TEST_F(Popups, ShowPixelWithoutDispatcherWarns) {
+TEST_F(popups, ShowPixelWithoutDispatcherWarns) {
   kolm::sg::separator& sep = image_sep();
   delete sep.children()[3];
   sep.children().erase(sep.children().begin() + 3);
@@ -495,10 +495,10 @@ TEST_F(Popups, ShowPixelWithoutDispatcherWarns) {
   EXPECT_FALSE(image->show_frame.value());
 }
 
-class Probe : public Popups {
+class probe : public popups {
  protected:
   void SetUp() override {
-    Popups::SetUp();
+    popups::SetUp();
     ASSERT_TRUE(tarn::cbk::image_manip::set_manip(v, v.scene_selection, *image, false));
   }
   // a drag from the middle of texel (0, 0) to (x, y)
@@ -509,7 +509,7 @@ class Probe : public Popups {
   std::string console() const { return gui_test_viewer::label(v.console); }
 };
 
-TEST_F(Probe, ADragShowsTheBytesOfTheTexelUnderThePointer) {
+TEST_F(probe, ADragShowsTheBytesOfTheTexelUnderThePointer) {
   struct row {
     int x, y;
     std::string text;
@@ -541,7 +541,7 @@ TEST_F(Probe, ADragShowsTheBytesOfTheTexelUnderThePointer) {
   }
 }
 
-TEST_F(Probe, OtherEventsPassTheProbe) {
+TEST_F(probe, OtherEventsPassTheProbe) {
   kolm::sg::up_event up(225, 175);
   kolm::sg::event_action a(v.out(), 400, 400, up);
   dispatcher().event(a);
@@ -549,7 +549,7 @@ TEST_F(Probe, OtherEventsPassTheProbe) {
   EXPECT_EQ(v.console_switch.which.value(), 1);
 }
 
-TEST_F(Probe, APerspectiveCameraProbesTheTexelUnderThePointer) {
+TEST_F(probe, APerspectiveCameraProbesTheTexelUnderThePointer) {
   // a near distance other than 1: the near-plane point is taken in clip
   // coordinates (n u, n v, -n, n)
   kolm::sg::base_camera* cam = v.create_camera(kolm::sg::camera_perspective, 0.4142136f, 0.5f);  // pi / 4 high
@@ -567,7 +567,7 @@ TEST_F(Probe, APerspectiveCameraProbesTheTexelUnderThePointer) {
   EXPECT_EQ(console(), "1 0.501961 0");
 }
 
-TEST_F(Probe, ASingularMatrixWritesItsLineAndLeavesTheConsole) {
+TEST_F(probe, ASingularMatrixWritesItsLineAndLeavesTheConsole) {
   kolm::sg::matrix* m = static_cast<kolm::sg::matrix*>(image_sep().children()[2]);
   m->mtx.value().set_scale(0.0f, 1.0f, 1.0f);
   v.console.set_label("before");
@@ -579,7 +579,7 @@ TEST_F(Probe, ASingularMatrixWritesItsLineAndLeavesTheConsole) {
   EXPECT_EQ(console(), "before");
 }
 
-TEST_F(Probe, AReplacedSourceOrAGoneImageIsNotRead) {
+TEST_F(probe, AReplacedSourceOrAGoneImageIsNotRead) {
   // a power-of-two source shares its pixels with the texture until the
   // next rebuild: replacing it frees them
   v.console.set_label("before");

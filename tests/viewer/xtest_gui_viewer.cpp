@@ -70,9 +70,9 @@ const int home_x = 105, corner_y = 49, second_row_y = 148;
 const int list_x = 350;
 int item_y(int i) { return 792 - 99 * i; }
 
-class GuiViewerWindow : public ::testing::Test {
+class gui_viewer_window : public ::testing::Test {
  protected:
-  GuiViewerWindow() : w(700, 990, "pagewatch viewer test"), v(out, w), d(w.session(), w.window(), v) {}
+  gui_viewer_window() : w(700, 990, "pagewatch viewer test"), v(out, w), d(w.session(), w.window(), v) {}
 
   void SetUp() override {
     ASSERT_TRUE(w.ok()) << w.messages();
@@ -128,7 +128,7 @@ class GuiViewerWindow : public ::testing::Test {
   int m_x = -1, m_y = -1;
 };
 
-TEST_F(GuiViewerWindow, CornerButtonsAndTheListWhereTheGeometrySays) {
+TEST_F(gui_viewer_window, CornerButtonsAndTheListWhereTheGeometrySays) {
   // the backs of the corner buttons, beside their labels
   EXPECT_TRUE(pw::test::color_near(v.frame, 10, corner_y, orange));
   EXPECT_TRUE(pw::test::color_near(v.frame, 690, second_row_y, orange));
@@ -155,7 +155,7 @@ TEST_F(GuiViewerWindow, CornerButtonsAndTheListWhereTheGeometrySays) {
   EXPECT_EQ(v.camera_panel_switch.which.value(), 1);
 }
 
-TEST_F(GuiViewerWindow, APressArmsAndAReleaseElsewhereDisarms) {
+TEST_F(gui_viewer_window, APressArmsAndAReleaseElsewhereDisarms) {
   ASSERT_TRUE(press(home_x, corner_y));
   v.win_render();
   EXPECT_TRUE(pw::test::color_near(v.frame, 10, corner_y, yellow));
@@ -172,7 +172,7 @@ TEST_F(GuiViewerWindow, APressArmsAndAReleaseElsewhereDisarms) {
   EXPECT_EQ(v.home_menus, 1);
 }
 
-TEST_F(GuiViewerWindow, TabOrderAndReturn) {
+TEST_F(gui_viewer_window, TabOrderAndReturn) {
   ASSERT_TRUE(key("Tab"));
   EXPECT_EQ(v.focus, 0);
   EXPECT_TRUE(pw::test::color_near(v.frame, 10, corner_y, yellow));  // home
@@ -190,7 +190,7 @@ TEST_F(GuiViewerWindow, TabOrderAndReturn) {
   EXPECT_EQ(v.hits[0], 1);
 }
 
-TEST_F(GuiViewerWindow, EscapeShowsAndHidesTheMenu) {
+TEST_F(gui_viewer_window, EscapeShowsAndHidesTheMenu) {
   ASSERT_TRUE(key("Escape"));  // no camera: the menu stays
   EXPECT_EQ(v.menu_switch.which.value(), 0);
   kolm::sg::base_camera* c = v.create_2D_camera(1);
@@ -206,7 +206,7 @@ TEST_F(GuiViewerWindow, EscapeShowsAndHidesTheMenu) {
   EXPECT_FALSE(v.viewing);
 }
 
-TEST_F(GuiViewerWindow, AWarningReplacesTheOneOnTopAndAPressDismissesIt) {
+TEST_F(gui_viewer_window, AWarningReplacesTheOneOnTopAndAPressDismissesIt) {
   const std::size_t under = v.panel_stack.size();
   v.map_warn("first", true);
   v.map_warn("second", true);
@@ -224,7 +224,7 @@ TEST_F(GuiViewerWindow, AWarningReplacesTheOneOnTopAndAPressDismissesIt) {
 // The refresh's banner lies across the top of the window, over the menu and
 // over the scene; the stale mark dims the scene inside a salmon frame and is
 // not drawn over the menu.
-TEST_F(GuiViewerWindow, TheBannerAndTheStaleMark) {
+TEST_F(gui_viewer_window, TheBannerAndTheStaleMark) {
   const rgb notice{0.593759f, 0.980484f, 0.593759f};
   v.set_banner("x", true);
   v.win_render();
@@ -255,7 +255,7 @@ TEST_F(GuiViewerWindow, TheBannerAndTheStaleMark) {
   EXPECT_TRUE(pw::test::color_near(v.frame, 350, 495, white));
 }
 
-TEST_F(GuiViewerWindow, F1SwapsTheGeometry) {
+TEST_F(gui_viewer_window, F1SwapsTheGeometry) {
   ASSERT_TRUE(key("F1"));
   // the ConfigureNotify of the new size
   ASSERT_TRUE(pump(ConfigureNotify));
@@ -271,7 +271,7 @@ TEST_F(GuiViewerWindow, F1SwapsTheGeometry) {
   EXPECT_EQ(v.menu_switch.which.value(), 1);
 }
 
-TEST_F(GuiViewerWindow, TheCloseRequestComesBackAsTheExitMessage) {
+TEST_F(gui_viewer_window, TheCloseRequestComesBackAsTheExitMessage) {
   XEvent e{};
   e.type = ClientMessage;
   e.xclient.window = w.window();
@@ -290,7 +290,7 @@ TEST_F(GuiViewerWindow, TheCloseRequestComesBackAsTheExitMessage) {
   EXPECT_FALSE(d.dispatch(other));
 }
 
-TEST_F(GuiViewerWindow, CapturesAreWrittenWholeAndReadBack) {
+TEST_F(gui_viewer_window, CapturesAreWrittenWholeAndReadBack) {
   pw::test::temp_dir dir;
   v.out_dir() = dir.path();
   v.capture_jpg = true;
@@ -318,7 +318,7 @@ TEST_F(GuiViewerWindow, CapturesAreWrittenWholeAndReadBack) {
 
 // A write that fails half way (here the file size limit, as a full disk
 // would) leaves the image that was there and no temporary file.
-TEST_F(GuiViewerWindow, AFailedWriteKeepsThePreviousCapture) {
+TEST_F(gui_viewer_window, AFailedWriteKeepsThePreviousCapture) {
   pw::test::temp_dir dir;
   v.out_dir() = dir.path();
   pw::test::write_file(dir.file("out.png"), "previous");
@@ -338,7 +338,7 @@ TEST_F(GuiViewerWindow, AFailedWriteKeepsThePreviousCapture) {
   ASSERT_EQ(pw::test::run_program({"sh", "-c", "test $(ls -A " + dir.path() + " | wc -l) -eq 1"}), 0);
 }
 
-TEST_F(GuiViewerWindow, ACaptureFailureWarnsAndQueuesAOneShotWork) {
+TEST_F(gui_viewer_window, ACaptureFailureWarnsAndQueuesAOneShotWork) {
   v.out_dir() = "/nonexistent-dir-of-pagewatch";
   v.capture_jpg = true;
   v.capture_png = true;

@@ -37,9 +37,9 @@ const rgb orange{0.996109f, 0.644541f, 0.0f};
 const rgb texel_21{1.0f, 0.501961f, 0.0f};
 const rgb red{1.0f, 0.0f, 0.0f};
 
-class PopupsWindow : public ::testing::Test {
+class popups_window : public ::testing::Test {
  protected:
-  PopupsWindow() : w(400, 400, "pagewatch popups test"), v(out, w), d(w.session(), w.window(), v) {}
+  popups_window() : w(400, 400, "pagewatch popups test"), v(out, w), d(w.session(), w.window(), v) {}
 
   void SetUp() override {
     ASSERT_TRUE(w.ok()) << w.messages();
@@ -122,7 +122,7 @@ class PopupsWindow : public ::testing::Test {
   int m_x = -1, m_y = -1;
 };
 
-TEST_F(PopupsWindow, PickingModeImagePopupAndPixelProbe) {
+TEST_F(popups_window, PickingModeImagePopupAndPixelProbe) {
   ASSERT_TRUE(key("Escape"));  // the menu hidden: the scene shows
   ASSERT_EQ(v.menu_switch.which.value(), 1);
   ASSERT_TRUE(key("shift+Escape"));
@@ -167,7 +167,7 @@ TEST_F(PopupsWindow, PickingModeImagePopupAndPixelProbe) {
   EXPECT_EQ(v.popup_switch.which.value(), 1);
 }
 
-TEST_F(PopupsWindow, AnItemUsedAfterTheImageWasReplacedDoesNothing) {
+TEST_F(popups_window, AnItemUsedAfterTheImageWasReplacedDoesNothing) {
   ASSERT_TRUE(key("Escape"));
   ASSERT_TRUE(key("shift+Escape"));
   ASSERT_TRUE(click(150, 250));
