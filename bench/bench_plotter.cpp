@@ -38,10 +38,10 @@ void rebuild(tarn::sg::plotter& p, std::ostream& out) {
 
 void BM_plotter_rebuild(benchmark::State& state) {
   tarn::sg::plotter p;
-  p.plottables.push_back(histogram(10000).copy());
-  p.plottables.push_back(histogram2D(500).copy());
+  p.plottables.emplace_back(histogram(10000).copy());
+  p.plottables.emplace_back(histogram2D(500).copy());
   test_func1D* f = new test_func1D([](float x) { return std::sin(x); }, 0, 20, 10000);
-  p.plottables.push_back(f);
+  p.plottables.emplace_back(f);
   p.bins_style(0).modeling = "boxes";
   // the 2D bins fill the y range too: every one of them is drawn
   p.y_axis_automated = false;
@@ -63,7 +63,7 @@ BENCHMARK(BM_plotter_rebuild)->Unit(benchmark::kMillisecond);
 void BM_plotter_rebuild_bins1D(benchmark::State& state) {
   const unsigned int n = static_cast<unsigned int>(state.range(0));
   tarn::sg::plotter p;
-  p.plottables.push_back(histogram(n).copy());
+  p.plottables.emplace_back(histogram(n).copy());
   p.bins_style(0).modeling = state.range(1) ? "boxes" : "top_lines";
   std::ostringstream out;
   rebuild(p, out);

@@ -74,12 +74,12 @@ bool to_data_frame(float a_min, float a_max, bool a_log, float a_value, float& a
 rep_box rep_box_of(axis& a_data);
 
 // The first source of either kind in list order, null slots skipped; false
-// with both null when there is none.
-template <class A, class B>
-bool first_of(const std::vector<plottable*>& a_list, A*& a_a, B*& a_b) {
+// with both null when there is none. The list holds plain or owning pointers.
+template <class List, class A, class B>
+bool first_of(const List& a_list, A*& a_a, B*& a_b) {
   a_a = nullptr;
   a_b = nullptr;
-  for (plottable* p : a_list) {
+  for (const auto& p : a_list) {
     if (!p) continue;
     if ((a_a = cast<plottable, A>(*p))) return true;
     if ((a_b = cast<plottable, B>(*p))) return true;

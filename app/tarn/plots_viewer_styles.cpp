@@ -74,7 +74,6 @@ bool plots_viewer::in_scene(const kolm::sg::node* node) {
 }
 
 void plots_viewer::clear_plotter(plotter& a_plotter) {
-  for (kolm::sg::plottable* p : a_plotter.plottables) delete p;
   a_plotter.plottables.clear();
   touch_plotter(a_plotter);
 }

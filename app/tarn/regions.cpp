@@ -1,5 +1,6 @@
 #include "app/tarn/regions.hpp"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,10 +22,9 @@ namespace {
 void clear_kind(sg::plotter& p, const std::string& first, const std::string& second) {
   for (const std::string* name : {&first, &second}) {
     bool removed = false;
-    std::vector<kolm::sg::plottable*>& list = p.plottables;
-    for (std::vector<kolm::sg::plottable*>::iterator it = list.begin(); it != list.end();) {
+    std::vector<std::unique_ptr<kolm::sg::plottable>>& list = p.plottables;
+    for (auto it = list.begin(); it != list.end();) {
       if (*it && (*it)->cast(*name)) {
-        delete *it;
         it = list.erase(it);
         removed = true;
       } else {

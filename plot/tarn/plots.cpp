@@ -1,6 +1,7 @@
 #include "plot/tarn/plots.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -68,23 +69,21 @@ void add_strip(kolm::sg::group& a_to, const kolm::colorf& a_color, float a_x, fl
   b.height = a_h;
 }
 
+using source_list = std::vector<std::unique_ptr<kolm::sg::plottable>>;
+
 // The data sources taken out of a plotter in their order, the plotter left
 // without any and marked for a rebuild.
-std::vector<kolm::sg::plottable*> take_plottables(plotter& a_plotter) {
-  std::vector<kolm::sg::plottable*> taken;
+source_list take_plottables(plotter& a_plotter) {
+  source_list taken;
   taken.swap(a_plotter.plottables);
   a_plotter.width.touch();
   return taken;
 }
 
-void give_plottables(plotter& a_plotter, const std::vector<kolm::sg::plottable*>& a_list) {
-  a_plotter.plottables.insert(a_plotter.plottables.end(), a_list.begin(), a_list.end());
-  a_plotter.width.touch();
-}
-
-void delete_plottables(std::vector<kolm::sg::plottable*>& a_list) {
-  for (kolm::sg::plottable* p : a_list) delete p;
+void give_plottables(plotter& a_plotter, source_list&& a_list) {
+  std::move(a_list.begin(), a_list.end(), std::back_inserter(a_plotter.plottables));
   a_list.clear();
+  a_plotter.width.touch();
 }
 
 }  // namespace
@@ -215,16 +214,15 @@ void plots::update_border() {
 void plots::clear() {
   if (regions_sep.children().empty()) update_sg();
   for (unsigned int i = 0; i < region_count(); ++i) {
-    plotter& p = *plotter_at(i);
-    std::vector<kolm::sg::plottable*> taken = take_plottables(p);
-    delete_plottables(taken);
+    // the sources go with the list taken
+    take_plottables(*plotter_at(i));
   }
 }
 
 void plots::set_regions(unsigned int a_cols, unsigned int a_rows, bool a_keep) {
   const unsigned int N = cols.value() * rows.value();
 
-  std::vector<std::vector<kolm::sg::plottable*>> kept_data;
+  std::vector<source_list> kept_data;
   std::vector<std::unique_ptr<plotter>> kept_settings;
   if (a_keep) {
     if (region_count() == 0 || region_count() < N) update_sg();
@@ -254,22 +252,19 @@ void plots::set_regions(unsigned int a_cols, unsigned int a_rows, bool a_keep) {
   if (current_border.value() && region_count() == 1) current_border = false;
 
   const unsigned int n = std::min(static_cast<unsigned int>(kept_data.size()), region_count());
-  for (unsigned int i = 0; i < kept_data.size(); ++i) {
-    if (i < n) {
-      plotter& p = *plotter_at(i);
-      p = *kept_settings[i];
-      give_plottables(p, kept_data[i]);
-    } else {
-      delete_plottables(kept_data[i]);
-    }
+  for (unsigned int i = 0; i < n; ++i) {
+    plotter& p = *plotter_at(i);
+    p = *kept_settings[i];
+    give_plottables(p, std::move(kept_data[i]));
   }
+  // the sources of the regions no longer there go with kept_data
 }
 
 void plots::current_to_one() {
   if (regions_sep.children().empty()) update_sg();
   // an index set past the regions by a caller means the first region
   if (current_index >= region_count()) current_index = 0;
-  std::vector<kolm::sg::plottable*> kept;
+  source_list kept;
   plotter settings;
   if (plotter* current = current_plotter()) {
     kept = take_plottables(*current);
@@ -280,9 +275,7 @@ void plots::current_to_one() {
 
   if (plotter* single = plotter_at(0)) {
     *single = settings;
-    give_plottables(*single, kept);
-  } else {
-    delete_plottables(kept);
+    give_plottables(*single, std::move(kept));
   }
 }
 

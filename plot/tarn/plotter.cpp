@@ -133,18 +133,15 @@ plotter::~plotter() {
   clear_cmaps();
 }
 
-void plotter::clear_plottables() {
-  for (kolm::sg::plottable* p : plottables) delete p;
-  plottables.clear();
-}
+void plotter::clear_plottables() { plottables.clear(); }
 
 void plotter::clear_cmaps() {
   for (auto* list : {&bins_cmaps, &points_cmaps, &func_cmaps}) list->clear();
 }
 
 void plotter::clone_plottables(const plotter& a_from) {
-  for (const kolm::sg::plottable* p : a_from.plottables) {
-    if (p) plottables.push_back(p->copy());
+  for (const std::unique_ptr<kolm::sg::plottable>& p : a_from.plottables) {
+    if (p) plottables.emplace_back(p->copy());
   }
 }
 
@@ -294,7 +291,7 @@ std::vector<std::string> plotter::bins_modelings(unsigned int a_index) {
   used_shape = shape_automated.value() ? xy : shape.value();
   if (used_shape != xy) return {};
   unsigned int count = 0;
-  for (kolm::sg::plottable* p : plottables) {
+  for (const std::unique_ptr<kolm::sg::plottable>& p : plottables) {
     if (!p) continue;
     if (auto* b1 = kolm::cast<kolm::sg::plottable, kolm::sg::bins1D>(*p)) {
       if (count == a_index) {

@@ -71,7 +71,7 @@ class plotter : public kolm::sg::node {
   // fields, styles and axes copied, data sources cloned (null slots
   // skipped); the sub-graph is built afresh at the first traversal
   plotter(const plotter& a_from);
-  // fields, styles and axes assigned, own data sources deleted, the other's
+  // fields, styles and axes assigned, own data sources dropped, the other's
   // cloned; always rebuilds at the next traversal
   plotter& operator=(const plotter& a_from);
 
@@ -279,8 +279,8 @@ class plotter : public kolm::sg::node {
   kolm::sg::axis y_axis_data;
   kolm::sg::axis z_axis_data;
 
-  // owned; a slot may be null (a source dropped at a rebuild)
-  std::vector<kolm::sg::plottable*> plottables;
+  // a slot may be null (a source dropped at a rebuild)
+  std::vector<std::unique_ptr<kolm::sg::plottable>> plottables;
 
   // one style per data source of a kind, by its rank among its kind
   std::deque<kolm::sg::style> bins_styles;

@@ -54,7 +54,7 @@ std::string plotter::get_infos() {
   const std::string& what = infos_what.value();
   const kolm::sg::plottable* source = first_source();
   std::string text = source ? source->infos(what) : std::string();
-  for (const kolm::sg::plottable* p : plottables) {
+  for (const std::unique_ptr<kolm::sg::plottable>& p : plottables) {
     if (!p || !p->cast(kolm::sg::plottable::s_fit2plot())) continue;
     if (!text.empty()) text += "\n";
     text += p->infos(what);

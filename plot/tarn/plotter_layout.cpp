@@ -2,6 +2,9 @@
 // the node's fields handed to the arithmetic of plot/plotter_layout.hpp.
 #include "plot/plotter_layout.hpp"
 
+#include <memory>
+#include <vector>
+
 #include "plot/tarn/plotter.hpp"
 
 namespace tarn {
@@ -17,7 +20,11 @@ void plotter::update_axes_data(std::ostream& a_out) {
       {x_axis_automated.value(), x_axis_min.value(), x_axis_max.value(), x_axis_is_log.value()},
       {y_axis_automated.value(), y_axis_min.value(), y_axis_max.value(), y_axis_is_log.value()},
       {z_axis_automated.value(), z_axis_min.value(), z_axis_max.value(), z_axis_is_log.value()}};
-  kolm::sg::compute_axes_data(a_out, plottables, settings, value_top_margin.value(),
+  // the arithmetic only reads the sources
+  std::vector<kolm::sg::plottable*> sources;
+  sources.reserve(plottables.size());
+  for (const std::unique_ptr<kolm::sg::plottable>& p : plottables) sources.push_back(p.get());
+  kolm::sg::compute_axes_data(a_out, sources, settings, value_top_margin.value(),
                               {x_axis_data, y_axis_data, z_axis_data});
 }
 

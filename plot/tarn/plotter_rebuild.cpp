@@ -168,12 +168,11 @@ void plotter::update_sg(std::ostream& a_out) {
 
 plotter::source_counts plotter::check_sources() {
   source_counts n{0, 0, 0, 0};
-  for (kolm::sg::plottable*& p : plottables) {
+  for (std::unique_ptr<kolm::sg::plottable>& p : plottables) {
     if (!p) continue;
     if (!p->is_valid()) {
-      // the list holds owning pointers, as the users of the plotter fill it
-      delete p;
-      p = nullptr;
+      // the slot stays, null: the depth step counts the slots
+      p.reset();
       continue;
     }
     n.valid++;
@@ -221,7 +220,7 @@ void plotter::update_bins_xy(std::ostream& a_out, const kolm::sg::rep_box& a_box
                              float& a_zz) {
   const float step = depth_step();
   unsigned int ibins = 0;
-  for (kolm::sg::plottable* p : plottables) {
+  for (const std::unique_ptr<kolm::sg::plottable>& p : plottables) {
     if (!p) continue;
     if (auto* b1 = kolm::cast<kolm::sg::plottable, kolm::sg::bins1D>(*p)) {
       a_zz += step;
@@ -243,7 +242,7 @@ void plotter::update_funcs_xy(std::ostream& a_out, const kolm::sg::rep_box& a_bo
                               float& a_zz) {
   const float step = depth_step();
   unsigned int ifunc = 0;
-  for (kolm::sg::plottable* p : plottables) {
+  for (const std::unique_ptr<kolm::sg::plottable>& p : plottables) {
     if (!p) continue;
     if (auto* f = kolm::cast<kolm::sg::plottable, kolm::sg::func1D>(*p)) {
       a_zz += step;
@@ -256,7 +255,7 @@ void plotter::update_funcs_xy(std::ostream& a_out, const kolm::sg::rep_box& a_bo
 void plotter::update_points_xy(const kolm::sg::rep_box& a_box_x, const kolm::sg::rep_box& a_box_y, float& a_zz) {
   const float step = depth_step();
   unsigned int ipoints = 0;
-  for (kolm::sg::plottable* p : plottables) {
+  for (const std::unique_ptr<kolm::sg::plottable>& p : plottables) {
     if (!p) continue;
     if (auto* pts = kolm::cast<kolm::sg::plottable, kolm::sg::points2D>(*p)) {
       a_zz += step;
@@ -280,7 +279,7 @@ void plotter::update_points_xy(const kolm::sg::rep_box& a_box_x, const kolm::sg:
 void plotter::update_data_xyz(std::ostream& a_out, const kolm::sg::rep_box& a_box_x, const kolm::sg::rep_box& a_box_y,
                               const kolm::sg::rep_box& a_box_z) {
   unsigned int ibins = 0;
-  for (kolm::sg::plottable* p : plottables) {
+  for (const std::unique_ptr<kolm::sg::plottable>& p : plottables) {
     if (!p) continue;
     if (kolm::cast<kolm::sg::plottable, kolm::sg::bins1D>(*p)) {
       ibins++;

@@ -103,8 +103,8 @@ TEST_F(popup, LayoutAndEditQueueTheirDialogs) {
 TEST_F(popup, CurrentClearDeletesTheCurrentPlottersSources) {
   tarn::sg::plotter* p = tarn::sg::plots_viewer::current_plotter(*grid);
   const int alive = pw::test::plot_sources_alive();
-  p->plottables.push_back(new pw::test::test_bins1D(pw::test::test_bins1D::regular(0, 1, {1})));
-  p->plottables.push_back(nullptr);
+  p->plottables.emplace_back(new pw::test::test_bins1D(pw::test::test_bins1D::regular(0, 1, {1})));
+  p->plottables.emplace_back(nullptr);
   EXPECT_EQ(run("current clear"), 1);
   EXPECT_TRUE(p->plottables.empty());
   EXPECT_EQ(pw::test::plot_sources_alive(), alive);

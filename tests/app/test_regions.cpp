@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -95,7 +96,7 @@ TEST_F(dialog, TheMenuListsItsStepsAndShowsTheMainMenu) {
 
 TEST_F(dialog, TheGridFormCarriesThePlottersIntoTheNewGrid) {
   current().title = "kept";
-  current().plottables.push_back(new pw::test::test_bins1D(pw::test::test_bins1D::regular(0, 1, {1, 2})));
+  current().plottables.emplace_back(new pw::test::test_bins1D(pw::test::test_bins1D::regular(0, 1, {1, 2})));
   tarn::sg::list& l = open_menu();
   EXPECT_EQ(press(l, "set grid"), 1);
   tarn::sg::entries* f = top_form(v);
@@ -189,19 +190,27 @@ TEST_F(dialog, TheDialogsToggleSwitchesTheCurrentFrameAndKeepsTheMenu) {
 
 TEST_F(dialog, ClearingByKindKeepsTheOtherSourcesInOrder) {
   using namespace pw::test;
-  std::vector<kolm::sg::plottable*>& list = current().plottables;
-  kolm::sg::plottable* bins = new test_bins1D(test_bins1D::regular(0, 1, {1}));
-  kolm::sg::plottable* func = new test_func1D([](float x) { return x; }, 0, 1, 10);
-  list = {bins, new test_points2D({0, 0}, 0, 1, 0, 1), new test_points3D(0, 1, 0, 1, 0, 1), func};
+  std::vector<std::unique_ptr<kolm::sg::plottable>>& list = current().plottables;
+  list.clear();
+  kolm::sg::plottable* bins = list.emplace_back(new test_bins1D(test_bins1D::regular(0, 1, {1}))).get();
+  list.emplace_back(new test_points2D({0, 0}, 0, 1, 0, 1));
+  list.emplace_back(new test_points3D(0, 1, 0, 1, 0, 1));
+  kolm::sg::plottable* func = list.emplace_back(new test_func1D([](float x) { return x; }, 0, 1, 10)).get();
+  auto sources = [&list] {
+    std::vector<kolm::sg::plottable*> raw;
+    raw.reserve(list.size());
+    for (const std::unique_ptr<kolm::sg::plottable>& p : list) raw.push_back(p.get());
+    return raw;
+  };
   tarn::sg::list& l = open_menu();
   EXPECT_EQ(press(l, "clear points"), 1);
-  EXPECT_EQ(current().plottables, (std::vector<kolm::sg::plottable*>{bins, func}));
+  EXPECT_EQ(sources(), (std::vector<kolm::sg::plottable*>{bins, func}));
   EXPECT_FALSE(menu_shown(v));
   press(open_menu(), "clear functions");
-  EXPECT_EQ(current().plottables, (std::vector<kolm::sg::plottable*>{bins}));
+  EXPECT_EQ(sources(), (std::vector<kolm::sg::plottable*>{bins}));
   press(open_menu(), "clear bins");
   EXPECT_TRUE(current().plottables.empty());
-  current().plottables.push_back(new test_bins1D(test_bins1D::regular(0, 1, {1})));
+  current().plottables.emplace_back(new test_bins1D(test_bins1D::regular(0, 1, {1})));
   press(open_menu(), "clear");
   EXPECT_TRUE(current().plottables.empty());
 }
@@ -211,7 +220,7 @@ TEST_F(dialog, ClearPlotsEmptiesEveryPlotter) {
   for (std::size_t i = 0; i < 2; ++i) {
     kolm::sg::group* region = as<kolm::sg::group>(grid->regions_sep.children()[i]);
     as<tarn::sg::plotter>(region->children()[3])
-        ->plottables.push_back(new pw::test::test_bins1D(pw::test::test_bins1D::regular(0, 1, {1})));
+        ->plottables.emplace_back(new pw::test::test_bins1D(pw::test::test_bins1D::regular(0, 1, {1})));
   }
   press(open_menu(), "clear plots");
   for (std::size_t i = 0; i < 2; ++i) {

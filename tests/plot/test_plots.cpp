@@ -51,7 +51,7 @@ std::vector<std::string> classes(const ksg::group& g) {
 void fill(plotter& p, const std::string& a_title, unsigned int a_sources) {
   p.title_automated = false;
   p.title = a_title;
-  for (unsigned int k = 0; k < a_sources; ++k) p.plottables.push_back(test_bins1D::regular(0, 1, {1}).copy());
+  for (unsigned int k = 0; k < a_sources; ++k) p.plottables.emplace_back(test_bins1D::regular(0, 1, {1}).copy());
 }
 
 // counts and records the regions it is told of
@@ -334,7 +334,7 @@ TEST(plots, clear_deletes_every_data_source_and_keeps_the_settings) {
   g.set_regions(2, 1, false);
   fill(*g.plotter_at(0), "left", 2);
   fill(*g.plotter_at(1), "right", 1);
-  g.plotter_at(1)->plottables.push_back(nullptr);
+  g.plotter_at(1)->plottables.emplace_back(nullptr);
   draw(g);
   g.plotter_at(0)->reset_touched();
   g.clear();
@@ -355,7 +355,7 @@ TEST(plots, current_to_one_keeps_the_current_plotter) {
     g.plotter_at(3)->x_axis_min = -7.0f;
     g.current_index = 3;
     g.update_current_border();
-    const ksg::plottable* kept = g.plotter_at(3)->plottables[1];
+    const ksg::plottable* kept = g.plotter_at(3)->plottables[1].get();
     g.current_to_one();
     ASSERT_EQ(g.region_count(), 1u);
     EXPECT_EQ(g.current_index, 0u);
@@ -363,7 +363,7 @@ TEST(plots, current_to_one_keeps_the_current_plotter) {
     EXPECT_EQ(p.title.value(), "p3");
     EXPECT_EQ(p.x_axis_min.value(), -7.0f);
     ASSERT_EQ(p.plottables.size(), 2u);
-    EXPECT_EQ(p.plottables[1], kept);
+    EXPECT_EQ(p.plottables[1].get(), kept);
     EXPECT_FALSE(g.current_border.value());
     EXPECT_EQ(plot_sources_alive(), alive + 2);
     draw(g);
@@ -409,7 +409,7 @@ TEST(plots, traversals_go_through_the_regions_and_pick_the_grid) {
   g.height = 2.0f;
   g.cols = 2u;
   draw(g);
-  for (unsigned int i = 0; i < 2; ++i) g.plotter_at(i)->plottables.push_back(test_bins1D::regular(0, 1, {1}).copy());
+  for (unsigned int i = 0; i < 2; ++i) g.plotter_at(i)->plottables.emplace_back(test_bins1D::regular(0, 1, {1}).copy());
   g.width.touch();
   EXPECT_FALSE(draws_of(g).empty());
   EXPECT_EQ(pw::test::picked(out, g, 0.5f, 0.0f), &g);

@@ -178,10 +178,10 @@ TEST(plotter, bins_modelings) {
   plotter p;
   test_bins1D profile = test_bins1D::regular(0, 1, {1});
   profile.profile = true;
-  p.plottables.push_back(new test_func1D([](float x) { return x; }, 0, 1, 1));
-  p.plottables.push_back(profile.copy());
-  p.plottables.push_back(test_bins1D::regular(0, 1, {1}).copy());
-  p.plottables.push_back(new test_bins2D({0, 1}, {0, 1}, {1}));
+  p.plottables.emplace_back(new test_func1D([](float x) { return x; }, 0, 1, 1));
+  p.plottables.emplace_back(profile.copy());
+  p.plottables.emplace_back(test_bins1D::regular(0, 1, {1}).copy());
+  p.plottables.emplace_back(new test_bins2D({0, 1}, {0, 1}, {1}));
   struct {
     unsigned int index;
     std::vector<std::string> words;
@@ -204,13 +204,13 @@ TEST(plotter, copies_clone_the_sources) {
     a->title = "a";
     a->bins_style(0).color = kolm::colorf(1, 0, 0);
     a->x_axis.title = "x";
-    a->plottables.push_back(test_bins1D::regular(0, 10, {1, 2}).copy());
-    a->plottables.push_back(nullptr);
-    a->plottables.push_back(new test_points2D({1, 1}, 0, 2, 0, 2));
+    a->plottables.emplace_back(test_bins1D::regular(0, 10, {1, 2}).copy());
+    a->plottables.emplace_back(nullptr);
+    a->plottables.emplace_back(new test_points2D({1, 1}, 0, 2, 0, 2));
     plotter b(*a);
     EXPECT_EQ(plot_sources_alive(), before + 4);
     ASSERT_EQ(b.plottables.size(), 2u);  // the null slot is not copied
-    EXPECT_NE(b.plottables[0], a->plottables[0]);
+    EXPECT_NE(b.plottables[0].get(), a->plottables[0].get());
     EXPECT_EQ(b.title.value(), "a");
     EXPECT_EQ(b.bins_styles[0].color.value(), kolm::colorf(1, 0, 0));
     EXPECT_EQ(b.x_axis.title.value(), "x");
@@ -221,10 +221,11 @@ TEST(plotter, copies_clone_the_sources) {
     EXPECT_FALSE(b.bins_sep.children().empty());  // the copy draws on its own
 
     plotter c;
-    c.plottables.push_back(new test_func1D([](float x) { return x; }, 0, 1, 4));
+    c.plottables.emplace_back(new test_func1D([](float x) { return x; }, 0, 1, 4));
     c = b;
     EXPECT_EQ(plot_sources_alive(), before + 4);
-    c = c;  // itself: nothing lost
+    const plotter& same = c;
+    c = same;  // itself: nothing lost
     EXPECT_EQ(c.plottables.size(), 2u);
     EXPECT_EQ(plot_sources_alive(), before + 4);
   }
@@ -245,7 +246,7 @@ TEST(plotter, owns_its_colour_maps) {
   const int before = plot_sources_alive();
   {
     plotter p;
-    p.plottables.push_back(test_bins1D::regular(0, 10, {1, 2}).copy());
+    p.plottables.emplace_back(test_bins1D::regular(0, 10, {1, 2}).copy());
     p.bins_style(0).painting = ksg::painting_grey_scale;
     plot_test::rebuild(p);
     ASSERT_EQ(p.bins_cmaps.size(), 1u);

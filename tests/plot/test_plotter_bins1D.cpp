@@ -13,9 +13,9 @@ namespace ksg = kolm::sg;
 
 // a plotter on x 0 .. 10, y 0 .. 10 holding one histogram
 struct one_histogram {
-  explicit one_histogram(test_bins1D b, float ymax = 10) {
+  explicit one_histogram(const test_bins1D& b, float ymax = 10) {
     fix_axes(p, 0, 10, 0, ymax);
-    p.plottables.push_back(b.copy());
+    p.plottables.emplace_back(b.copy());
   }
   std::vector<render_call> bins(const char* modeling) {
     p.bins_style(0).modeling = modeling;

@@ -22,7 +22,7 @@ plotter* grid(unsigned int nx, unsigned int ny, std::vector<float> heights, cons
   for (unsigned int i = 0; i <= nx; ++i) xe.push_back(float(i));
   for (unsigned int j = 0; j <= ny; ++j) ye.push_back(float(j));
   fix_axes(*p, 0, float(nx), 0, float(ny));
-  p->plottables.push_back(new test_bins2D(xe, ye, std::move(heights)));
+  p->plottables.emplace_back(new test_bins2D(xe, ye, std::move(heights)));
   p->bins_style(0).modeling = modeling;
   return p;
 }
@@ -39,7 +39,7 @@ TEST(plotter_bins2D, boxes_sized_by_height) {
 
 TEST(plotter_bins2D, half_height_box_is_centred) {
   std::unique_ptr<plotter> p(grid(2, 1, {0, 5, 10}, "top_lines"));
-  auto* b = dynamic_cast<test_bins2D*>(p->plottables[0]);
+  auto* b = dynamic_cast<test_bins2D*>(p->plottables[0].get());
   b->x_edges = {0, 1, 2, 3};
   p->x_axis_max = 3;
   rebuild(*p);
@@ -71,7 +71,7 @@ TEST(plotter_bins2D, solid_cells_in_grey) {
 
 TEST(plotter_bins2D, empty_bins_and_curve_modelings) {
   std::unique_ptr<plotter> p(grid(2, 2, {1, 2, 3, 4}, "solid"));
-  dynamic_cast<test_bins2D*>(p->plottables[0])->entries = {0, 0, 0, 0};
+  dynamic_cast<test_bins2D*>(p->plottables[0].get())->entries = {0, 0, 0, 0};
   rebuild(*p);
   EXPECT_TRUE(p->bins_sep.children().empty());
   EXPECT_NE(p->bins_cmaps[0], nullptr);
@@ -116,8 +116,8 @@ TEST(plotter_bins2D, one_D_bins_shift_the_3D_style_index) {
   plotter p;
   p.shape_automated = false;
   p.shape = plotter::xyz;
-  p.plottables.push_back(test_bins1D::regular(0, 1, {1}).copy());
-  p.plottables.push_back(new test_bins2D({0, 1, 2}, {0, 1}, {0, 1}));
+  p.plottables.emplace_back(test_bins1D::regular(0, 1, {1}).copy());
+  p.plottables.emplace_back(new test_bins2D({0, 1, 2}, {0, 1}, {0, 1}));
   p.bins_style(0).visible = false;
   p.bins_style(1).visible = true;
   fix_axes(p, 0, 2, 0, 1);

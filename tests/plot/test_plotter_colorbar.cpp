@@ -6,6 +6,7 @@
 #include <cmath>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "plot_test.hpp"
@@ -31,7 +32,7 @@ plotter bar_plot() {
 
 ksg::by_value_colormap by_value(std::vector<float> a_values, std::size_t a_colors) {
   ksg::by_value_colormap m;
-  m.values = a_values;
+  m.values = std::move(a_values);
   for (std::size_t i = 0; i < a_colors; ++i) m.colors.push_back(kolm::colorf(float(i) / float(a_colors), 0, 0));
   return m;
 }
@@ -201,7 +202,7 @@ TEST(colour_bar, placement_in_2D_and_3D) {
 
 TEST(colour_bar, through_the_rebuild) {
   plotter p;
-  p.plottables.push_back(pw::test::test_bins1D::regular(0, 3, {1, 4, 2}).copy());
+  p.plottables.emplace_back(pw::test::test_bins1D::regular(0, 3, {1, 4, 2}).copy());
   p.bins_style(0).painting = ksg::painting_grey_scale;
   EXPECT_EQ(rebuild(p), "");
   EXPECT_EQ(cells_of(p).size(), 50u);

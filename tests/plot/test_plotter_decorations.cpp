@@ -128,7 +128,7 @@ TEST(plot_title, above_or_below_the_data_area) {
     p.title_style.scale = 2.0f;
     p.title_style.line_width = 3.0f;
     p.title_style.line_pattern = 0x0f0f;
-    p.plottables.push_back(nullptr);  // n = 1: the layer step is 0.005
+    p.plottables.emplace_back(nullptr);  // n = 1: the layer step is 0.005
     p.update_title();
     ASSERT_EQ(classes(p.title_sep), (std::vector<std::string>{"kolm::sg::color", "kolm::sg::draw_style",
                                                               "kolm::sg::matrix", "kolm::sg::text_hershey"}));
@@ -320,7 +320,7 @@ TEST(plot_decorations, through_the_rebuild) {
     EXPECT_TRUE(s->children().empty());
   }
 
-  p.plottables.push_back(pw::test::test_bins1D::regular(0, 10, {1, 3, 2}).copy());
+  p.plottables.emplace_back(pw::test::test_bins1D::regular(0, 10, {1, 3, 2}).copy());
   p.title = "counts";
   EXPECT_EQ(rebuild(p), "");
   EXPECT_EQ(p.title_sep.children().size(), 4u);

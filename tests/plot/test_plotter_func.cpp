@@ -50,7 +50,7 @@ TEST(plotter_func, samples_and_the_curve) {
   fix_axes(p, 0, 4, 0, 16);
   test_func1D* f = new test_func1D([](float x) { return x * x; }, 0, 4, 4);
   f->legend_text = "f";
-  p.plottables.push_back(f);
+  p.plottables.emplace_back(f);
   p.func_style(0).color = kolm::colorf(0, 1, 0);
   p.func_style(0).line_width = 3;
   EXPECT_EQ(rebuild(p), "");
@@ -68,7 +68,7 @@ TEST(plotter_func, default_steps_and_the_data_range) {
   plotter p;
   fix_axes(p, -2, 2, -10, 10);
   test_func1D* f = new test_func1D([](float x) { return x; }, 1, 1, 0);
-  p.plottables.push_back(f);
+  p.plottables.emplace_back(f);
   rebuild(p);
   EXPECT_EQ(f->evaluations, 101u);
   std::vector<render_call> d = draws_of(p.func_sep);
@@ -83,7 +83,7 @@ TEST(plotter_func, failures_are_reported_once) {
   fix_axes(p, 0, 1, 0, 1);
   test_func1D* f = new test_func1D([](float x) { return x; }, 0, 1, 10);
   f->fails = [](float x) { return x > 0.5f; };
-  p.plottables.push_back(f);
+  p.plottables.emplace_back(f);
   EXPECT_EQ(rebuild(p), "tarn::sg::plotter::update_func1D_xy : problem when getting some function value.\n");
   EXPECT_FALSE(p.func_sep.children().empty());
 }
@@ -91,7 +91,7 @@ TEST(plotter_func, failures_are_reported_once) {
 TEST(plotter_func, wholly_outside_draws_nothing) {
   plotter p;
   fix_axes(p, 0, 1, 0, 1);
-  p.plottables.push_back(new test_func1D([](float x) { return x; }, 5, 6, 10));
+  p.plottables.emplace_back(new test_func1D([](float x) { return x; }, 5, 6, 10));
   rebuild(p);
   EXPECT_TRUE(p.func_sep.children().empty());
 
@@ -99,7 +99,7 @@ TEST(plotter_func, wholly_outside_draws_nothing) {
   fix_axes(q, 0, 1, 0, 1);
   q.x_axis_is_log = true;  // samples at x <= 0 drop out
   q.x_axis_min = 0.1f;
-  q.plottables.push_back(new test_func1D([](float) { return 0.5f; }, -1, 0, 4));
+  q.plottables.emplace_back(new test_func1D([](float) { return 0.5f; }, -1, 0, 4));
   rebuild(q);
   EXPECT_TRUE(q.func_sep.children().empty());
 }
@@ -108,7 +108,7 @@ TEST(plotter_points, lines_and_markers) {
   plotter p;
   fix_axes(p, 0, 10, 0, 10);
   test_points2D* pts = new test_points2D({0, 0, 5, 20, 10, 10, 10.001f, 5}, 0, 10, 0, 10);
-  p.plottables.push_back(pts);
+  p.plottables.emplace_back(pts);
   p.points_style(0).modeling = "lines";
   rebuild(p);
   std::vector<render_call> d = draws_of(p.points_sep);
@@ -125,7 +125,7 @@ TEST(plotter_points, lines_and_markers) {
   EXPECT_EQ(d[0].mode(), 0u);
   EXPECT_EQ(d[0].state.point_size, 4);
 
-  dynamic_cast<test_points2D*>(p.plottables[0])->xys = {20, 20};
+  dynamic_cast<test_points2D*>(p.plottables[0].get())->xys = {20, 20};
   p.width.touch();
   rebuild(p);
   EXPECT_TRUE(p.points_sep.children().empty());

@@ -76,7 +76,7 @@ void three_legends(plotter& p) {
 
 TEST(plot_infos, pairs_of_lines_in_a_box_in_the_top_right_corner) {
   plotter p;  // 1 x 1, infos 0.3 wide, margins 0.001
-  p.plottables.push_back(bins_with(six_lines));
+  p.plottables.emplace_back(bins_with(six_lines));
   EXPECT_EQ(rebuild(p), "");
   const tarn::sg::infos* b = box_of(p);
   ASSERT_NE(b, nullptr);
@@ -95,7 +95,7 @@ TEST(plot_infos, pairs_of_lines_in_a_box_in_the_top_right_corner) {
 TEST(plot_infos, ROOT_modeling_puts_the_name_on_a_title_line) {
   EXPECT_EQ(ksg::infos_modeling_ROOT(), "ROOT");
   plotter p;
-  p.plottables.push_back(bins_with(six_lines));
+  p.plottables.emplace_back(bins_with(six_lines));
   p.infos_style.modeling = ksg::infos_modeling_ROOT();
   p.infos_style.back_color = kolm::colorf(1, 1, 0);
   rebuild(p);
@@ -133,7 +133,7 @@ TEST(plot_infos, pieces_of_the_text) {
   };
   for (const auto& r : rows) {
     plotter p;
-    p.plottables.push_back(bins_with(r.text));
+    p.plottables.emplace_back(bins_with(r.text));
     rebuild(p);
     const tarn::sg::infos* b = box_of(p);
     if (r.names.empty()) {
@@ -150,11 +150,11 @@ TEST(plot_infos, the_first_bins_source_then_every_fit) {
   plotter p;
   pw::test::test_points2D* pts = new pw::test::test_points2D({0.5f, 0.5f}, 0, 1, 0, 1);
   pts->infos_text = "Points\n1";
-  p.plottables.push_back(pts);
-  p.plottables.push_back(bins_with("Entries\n7"));
+  p.plottables.emplace_back(pts);
+  p.plottables.emplace_back(bins_with("Entries\n7"));
   pw::test::test_fit* fit = new pw::test::test_fit;
   fit->infos_text = "Chi2\n0.9";
-  p.plottables.push_back(fit);
+  p.plottables.emplace_back(fit);
   EXPECT_EQ(p.get_infos(), "Entries\n7\nChi2\n0.9");
   rebuild(p);
   ASSERT_NE(box_of(p), nullptr);
@@ -163,14 +163,14 @@ TEST(plot_infos, the_first_bins_source_then_every_fit) {
   plotter q;
   pw::test::test_fit* only = new pw::test::test_fit;
   only->infos_text = "Chi2\n0.9";
-  q.plottables.push_back(only);
-  q.plottables.push_back(nullptr);
+  q.plottables.emplace_back(only);
+  q.plottables.emplace_back(nullptr);
   EXPECT_EQ(q.get_infos(), "Chi2\n0.9");  // no line feed before the first
 }
 
 TEST(plot_infos, hidden_style_no_box) {
   plotter p;
-  p.plottables.push_back(bins_with(six_lines));
+  p.plottables.emplace_back(bins_with(six_lines));
   p.infos_style.visible = false;
   rebuild(p);
   EXPECT_TRUE(p.infos_sep.children().empty());
@@ -182,7 +182,7 @@ TEST(plot_infos, a_3D_plot_measures_the_box_against_its_depth) {
   p.width = 2.0f;
   p.depth = 0.6f;
   p.used_shape = plotter::xyz;
-  p.plottables.push_back(bins_with(six_lines));
+  p.plottables.emplace_back(bins_with(six_lines));
   std::ostringstream out;
   p.update_infos(out);
   const tarn::sg::infos* b = box_of(p);
@@ -229,7 +229,7 @@ TEST(plot_legends, unequal_lists_or_hidden_legends_give_none) {
 
 TEST(plot_legends, attached_to_a_box_without_pairs_draw_nothing) {
   plotter p;
-  p.plottables.push_back(bins_with("alone"));
+  p.plottables.emplace_back(bins_with("alone"));
   three_legends(p);
   rebuild(p);
   ASSERT_EQ(p.legends_sep.children().size(), 1u);
@@ -238,7 +238,7 @@ TEST(plot_legends, attached_to_a_box_without_pairs_draw_nothing) {
 
 TEST(plot_legends, attached_ones_continue_the_infos_box_downwards) {
   plotter p;
-  p.plottables.push_back(bins_with(six_lines, "histogram"));
+  p.plottables.emplace_back(bins_with(six_lines, "histogram"));
   p.legends_visible = true;  // automated: one legend per drawn bins source
   rebuild(p);
   const tarn::sg::infos* b = box_of(p);
@@ -274,7 +274,7 @@ TEST(plot_legends, axis_units_put_the_block_on_a_data_point) {
   p.legends_attached_to_infos = false;
   p.legends_origin_unit = plotter::unit_axis;
   p.legends_origin = kolm::vec2f(2.5f, 5.0f);
-  p.plottables.push_back(bins_with(""));
+  p.plottables.emplace_back(bins_with(""));
   fix_axes(p, 0, 10, 0, 10);
   rebuild(p);
   // (2.5, 5) is (0.25, 0.5) of the data area, (0.3, 0.5) of the plot

@@ -30,7 +30,7 @@ void expect_matrix(const kolm::mat4f& got, const kolm::mat4f& want) {
 
 TEST(plotter_layout, default_2D_layout_translation_and_scale) {
   plotter p;
-  p.plottables.push_back(test_bins1D::regular(0, 1, {1}).copy());
+  p.plottables.emplace_back(test_bins1D::regular(0, 1, {1}).copy());
   std::vector<render_call> d = draws_of(p);
   expect_matrix(p.layout_matrix.mtx.value(), translation(-0.4f, -0.4f, 0));
   kolm::mat4f scale;
@@ -114,7 +114,7 @@ TEST(plotter_axes_data, ranges_from_the_first_source) {
   std::ostringstream out;
   {
     plotter p;
-    p.plottables.push_back(test_bins1D::regular(0, 4, {2, 10, 5, 3}).copy());
+    p.plottables.emplace_back(test_bins1D::regular(0, 4, {2, 10, 5, 3}).copy());
     p.update_axes_data(out);
     ksg::axis want;
     want.minimum_value = 0;
@@ -127,7 +127,7 @@ TEST(plotter_axes_data, ranges_from_the_first_source) {
   }
   {
     plotter p;
-    p.plottables.push_back(test_bins1D::regular(0, 2, {-4, 6}).copy());
+    p.plottables.emplace_back(test_bins1D::regular(0, 2, {-4, 6}).copy());
     p.update_axes_data(out);
     ksg::axis want;
     want.minimum_value = -4;
@@ -138,7 +138,7 @@ TEST(plotter_axes_data, ranges_from_the_first_source) {
   }
   {
     plotter p;
-    p.plottables.push_back(new test_bins2D({0, 1, 2}, {0, 3}, {2, 10}));
+    p.plottables.emplace_back(new test_bins2D({0, 1, 2}, {0, 3}, {2, 10}));
     p.update_axes_data(out);
     ksg::axis want;
     want.minimum_value = 2;
@@ -153,7 +153,7 @@ TEST(plotter_axes_data, ranges_from_the_first_source) {
     p.x_axis_automated = false;
     p.x_axis_min = 5;
     p.x_axis_max = 1;
-    p.plottables.push_back(new test_points2D({}, -1, 1, -2, 2));
+    p.plottables.emplace_back(new test_points2D({}, -1, 1, -2, 2));
     p.update_axes_data(out);
     EXPECT_EQ(p.x_axis_data.minimum_value, 5);  // not reordered
     EXPECT_EQ(p.x_axis_data.maximum_value, 1);
@@ -166,14 +166,14 @@ TEST(plotter_axes_data, function_evaluation_counts) {
   std::ostringstream out;
   plotter p;
   test_func1D* f = new test_func1D([](float x) { return x * x; }, 0, 2, 0);
-  p.plottables.push_back(f);
+  p.plottables.emplace_back(f);
   p.update_axes_data(out);
   EXPECT_EQ(f->evaluations, 102u);
   EXPECT_EQ(p.x_axis_data.maximum_value, 2);
 
   plotter q;
   test_func2D* g = new test_func2D([](float x, float y) { return x + y; }, 0, 1, 0, 0, 1, -3);
-  q.plottables.push_back(g);
+  q.plottables.emplace_back(g);
   q.update_axes_data(out);
   EXPECT_EQ(g->evaluations, 401u);
   EXPECT_EQ(out.str(), "");
@@ -181,7 +181,7 @@ TEST(plotter_axes_data, function_evaluation_counts) {
   plotter r;
   test_func1D* h = new test_func1D([](float x) { return x; }, 1, 1, 4);
   h->fails = [](float x) { return x > 0.5f; };
-  r.plottables.push_back(h);
+  r.plottables.emplace_back(h);
   r.update_axes_data(out);
   EXPECT_EQ(r.x_axis_data.minimum_value, -1);  // an empty function range opens to -1 .. 1
   EXPECT_EQ(r.x_axis_data.maximum_value, 1);
@@ -190,7 +190,7 @@ TEST(plotter_axes_data, function_evaluation_counts) {
 
 TEST(plotter_axes_data, axis_to_data_frame) {
   plotter p;
-  p.plottables.push_back(new test_points2D({}, 0, 10, 0, 10));
+  p.plottables.emplace_back(new test_points2D({}, 0, 10, 0, 10));
   fix_axes(p, 0, 10, 0, 10);
   rebuild(p);
   p.z_axis.minimum_value = 0;
@@ -222,10 +222,10 @@ std::vector<float> depths(kolm::sg::node& n) {
 TEST(plotter_rebuild, depth_layers_bins_first_then_functions) {
   plotter p;
   fix_axes(p, 0, 10, 0, 10);
-  p.plottables.push_back(new test_func1D([](float) { return 5.0f; }, 0, 10, 4));
-  p.plottables.push_back(test_bins1D::regular(0, 10, {5}).copy());
-  p.plottables.push_back(nullptr);
-  p.plottables.push_back(test_bins1D::regular(0, 10, {3}).copy());
+  p.plottables.emplace_back(new test_func1D([](float) { return 5.0f; }, 0, 10, 4));
+  p.plottables.emplace_back(test_bins1D::regular(0, 10, {5}).copy());
+  p.plottables.emplace_back(nullptr);
+  p.plottables.emplace_back(test_bins1D::regular(0, 10, {3}).copy());
   rebuild(p);
   const float d = 0.01f / 5;
   std::vector<float> bins = depths(p.bins_sep);
@@ -245,11 +245,11 @@ TEST(plotter_rebuild, an_invalid_source_is_dropped) {
   plotter p;
   test_bins1D* b = new test_bins1D(test_bins1D::regular(0, 10, {5}));
   b->valid = false;
-  p.plottables.push_back(b);
+  p.plottables.emplace_back(b);
   std::string messages = rebuild(p);
   EXPECT_EQ(messages, "");
   ASSERT_EQ(p.plottables.size(), 1u);
-  EXPECT_EQ(p.plottables[0], nullptr);
+  EXPECT_EQ(p.plottables[0].get(), nullptr);
   EXPECT_EQ(plot_sources_alive(), before);
   EXPECT_EQ(p.x_axis.width.value(), 0);  // empty axes
   EXPECT_TRUE(p.bins_sep.children().empty());
@@ -264,7 +264,7 @@ TEST(plotter_rebuild, a_log_axis_from_0_is_widened) {
   plotter p;
   fix_axes(p, 0, 100, 0, 1);
   p.x_axis_is_log = true;
-  p.plottables.push_back(new test_points2D({10, 0.5f, -3, 0.5f}, 0, 1, 0, 1));
+  p.plottables.emplace_back(new test_points2D({10, 0.5f, -3, 0.5f}, 0, 1, 0, 1));
   EXPECT_EQ(rebuild(p), "");
   const float lo = p.x_axis_data.minimum_value, hi = p.x_axis_data.maximum_value;
   ASSERT_GT(lo, 0);
@@ -292,7 +292,7 @@ TEST(plotter_rebuild, empty_plotter) {
 
 TEST(plotter_rebuild, axes_take_the_data_ranges) {
   plotter p;
-  p.plottables.push_back(new test_points2D({1, 1}, 2, 8, -1, 3));
+  p.plottables.emplace_back(new test_points2D({1, 1}, 2, 8, -1, 3));
   rebuild(p);
   EXPECT_FLOAT_EQ(p.x_axis.width.value(), 0.8f);
   EXPECT_EQ(p.x_axis.minimum_value.value(), 2);
@@ -321,8 +321,8 @@ TEST(plotter_rebuild, legends_and_automatic_title) {
   test_bins1D* b = new test_bins1D(test_bins1D::regular(0, 10, {5}));
   b->legend_text = "bins";
   b->title_text = "from bins";
-  p.plottables.push_back(pts);
-  p.plottables.push_back(b);
+  p.plottables.emplace_back(pts);
+  p.plottables.emplace_back(b);
   rebuild(p);
   EXPECT_EQ(p.legend_strings, (std::vector<std::string>{"bins", "points"}));
   EXPECT_EQ(p.legend_colors[1], kolm::colorf(0, 0, 1));
@@ -339,8 +339,8 @@ TEST(plotter_rebuild, legends_and_automatic_title) {
 
 TEST(plotter_rebuild, switching_to_3D_clears_the_2D_primitives) {
   plotter p;
-  p.plottables.push_back(new test_func1D([](float x) { return x; }, 0, 1, 4));
-  p.plottables.push_back(new test_points2D({0.5f, 0.5f}, 0, 1, 0, 1));
+  p.plottables.emplace_back(new test_func1D([](float x) { return x; }, 0, 1, 4));
+  p.plottables.emplace_back(new test_points2D({0.5f, 0.5f}, 0, 1, 0, 1));
   rebuild(p);
   EXPECT_FALSE(p.func_sep.children().empty());
   EXPECT_FALSE(p.points_sep.children().empty());
@@ -355,7 +355,7 @@ TEST(plotter_rebuild, switching_to_3D_clears_the_2D_primitives) {
 
 TEST(plotter_rebuild, lazy_traversals) {
   plotter p;
-  p.plottables.push_back(test_bins1D::regular(0, 1, {1}).copy());
+  p.plottables.emplace_back(test_bins1D::regular(0, 1, {1}).copy());
   draws_of(p);
   EXPECT_FALSE(p.touched());
   ksg::node* first = p.bins_sep.children()[0];
@@ -380,42 +380,42 @@ TEST(plotter_mends, degenerate_ranges_draw_nothing) {
   const row rows[] = {
       {"single-edge histogram",
        [](plotter& p) {
-         p.plottables.push_back(new test_bins1D({2, 2}, {5}));
+         p.plottables.emplace_back(new test_bins1D({2, 2}, {5}));
        }},
-      {"empty histogram", [](plotter& p) { p.plottables.push_back(new test_bins1D({}, {})); }},
+      {"empty histogram", [](plotter& p) { p.plottables.emplace_back(new test_bins1D({}, {})); }},
       {"NaN heights",
        [nan](plotter& p) {
-         p.plottables.push_back(test_bins1D::regular(0, 1, {nan, 1}).copy());
+         p.plottables.emplace_back(test_bins1D::regular(0, 1, {nan, 1}).copy());
        }},
       {"infinite edge",
        [inf](plotter& p) {
-         p.plottables.push_back(new test_bins1D({0, inf}, {1}));
+         p.plottables.emplace_back(new test_bins1D({0, inf}, {1}));
        }},
       {"single point",
        [](plotter& p) {
-         p.plottables.push_back(new test_points2D({1, 1}, 1, 1, 1, 1));
+         p.plottables.emplace_back(new test_points2D({1, 1}, 1, 1, 1, 1));
        }},
       {"flat 2D axis",
        [](plotter& p) {
-         p.plottables.push_back(new test_bins2D({3, 3}, {0, 1}, {1}));
+         p.plottables.emplace_back(new test_bins2D({3, 3}, {0, 1}, {1}));
        }},
       {"fixed empty x axis",
        [](plotter& p) {
          p.x_axis_automated = false;
          p.x_axis_min = 4;
          p.x_axis_max = 4;
-         p.plottables.push_back(new test_func1D([](float x) { return x; }, 0, 1, 10));
+         p.plottables.emplace_back(new test_func1D([](float x) { return x; }, 0, 1, 10));
        }},
       {"function over an infinite range",
        [inf](plotter& p) {
          fix_axes(p, 0, 1, 0, 1);
-         p.plottables.push_back(new test_func1D([](float x) { return x; }, 0, inf, 10));
+         p.plottables.emplace_back(new test_func1D([](float x) { return x; }, 0, inf, 10));
        }},
       {"log axis of one value",
        [](plotter& p) {
          fix_axes(p, 0, 1, 5, 5);
          p.y_axis_is_log = true;
-         p.plottables.push_back(test_bins1D::regular(0, 1, {5}).copy());
+         p.plottables.emplace_back(test_bins1D::regular(0, 1, {5}).copy());
        }},
   };
   for (const row& r : rows) {
@@ -435,7 +435,7 @@ TEST(plotter_mends, ramp_painting_over_an_infinite_range) {
   const float inf = std::numeric_limits<float>::infinity();
   plotter p;
   fix_axes(p, 0, 2, 0, 10);
-  p.plottables.push_back(test_bins1D::regular(0, 2, {1, inf}).copy());
+  p.plottables.emplace_back(test_bins1D::regular(0, 2, {1, inf}).copy());
   p.bins_style(0).painting = ksg::painting_grey_scale;
   EXPECT_EQ(rebuild(p), "");
   EXPECT_TRUE(p.bins_sep.children().empty());
@@ -443,7 +443,7 @@ TEST(plotter_mends, ramp_painting_over_an_infinite_range) {
 
   plotter q;
   fix_axes(q, 0, 2, 0, 1);
-  q.plottables.push_back(new test_bins2D({0, 1, 2}, {0, 1}, {1, inf}));
+  q.plottables.emplace_back(new test_bins2D({0, 1, 2}, {0, 1}, {1, inf}));
   q.bins_style(0).modeling = "boxes";
   EXPECT_EQ(rebuild(q), "");
   EXPECT_TRUE(q.bins_sep.children().empty());
@@ -457,9 +457,9 @@ TEST(plotter_rebuild, an_automatic_title_leaves_no_mark) {
   plotter p;
   test_bins1D* b = new test_bins1D(test_bins1D::regular(0, 1, {1}));
   b->title_text = "one";
-  p.plottables.push_back(b);
+  p.plottables.emplace_back(b);
   rebuild(p);
-  dynamic_cast<test_bins1D*>(p.plottables[0])->title_text = "two";
+  dynamic_cast<test_bins1D*>(p.plottables[0].get())->title_text = "two";
   p.height = 2;
   std::ostringstream out;
   p.update_sg(out);
@@ -473,7 +473,7 @@ TEST(plotter_rebuild, a_source_of_both_kinds_of_a_pair_is_the_first_kind) {
   fix_axes(p, 0, 10, 0, 10);
   test_bins1D b({2, 3}, {5});
   b.also_bins2D = true;
-  p.plottables.push_back(b.copy());
+  p.plottables.emplace_back(b.copy());
   EXPECT_EQ(p.bins_modelings(0).size(), 5u);
   p.bins_style(0).modeling = "boxes";
   rebuild(p);
@@ -485,7 +485,7 @@ TEST(plotter_rebuild, a_source_of_both_kinds_of_a_pair_is_the_first_kind) {
 
 TEST(plotter_rebuild, a_source_of_no_known_kind_still_counts) {
   plotter p;
-  p.plottables.push_back(new test_fit);
+  p.plottables.emplace_back(new test_fit);
   rebuild(p);
   EXPECT_GT(p.x_axis.width.value(), 0);  // a valid source: the axes are built
   for (ksg::separator* s : {&p.bins_sep, &p.errors_sep, &p.func_sep, &p.points_sep}) {

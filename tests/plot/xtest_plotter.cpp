@@ -32,8 +32,8 @@ class plotter_window : public pw::test::viewer_window {
     p->y_axis_automated = false;
     p->y_axis_min = 0;
     p->y_axis_max = 10;
-    p->plottables.push_back(pw::test::test_bins1D({0, 5, 10}, {4, 8}).copy());
-    p->plottables.push_back(new pw::test::test_func1D([](float) { return 9.0f; }, 0, 10, 20));
+    p->plottables.emplace_back(pw::test::test_bins1D({0, 5, 10}, {4, 8}).copy());
+    p->plottables.emplace_back(new pw::test::test_func1D([](float) { return 9.0f; }, 0, 10, 20));
     p->bins_style(0).modeling = "boxes";
     p->bins_style(0).color = kolm::colorf(1, 0, 0);
     p->func_style(0).color = kolm::colorf(0, 0, 1);
@@ -75,7 +75,7 @@ TEST_F(plotter_window, bins_and_a_function) {
   EXPECT_EQ(count(px, -0.99f, 0.8f, 0.99f, 0.99f, blue), 0);
 
   // a taller second bin is drawn at the next frame
-  dynamic_cast<pw::test::test_bins1D*>(p->plottables[0])->heights[1] = 10;
+  dynamic_cast<pw::test::test_bins1D*>(p->plottables[0].get())->heights[1] = 10;
   p->width.touch();
   px = frame();
   EXPECT_GT(count(px, 0.1f, 0.62f, 0.8f, 0.65f, red), 50);
