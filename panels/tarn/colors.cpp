@@ -9,19 +9,7 @@
 namespace tarn {
 namespace sg {
 
-const std::string& colors::s_clear() {
-  static const std::string s_v("C");
-  return s_v;
-}
-const std::string& colors::s_enter() {
-  static const std::string s_v("Ok");
-  return s_v;
-}
-
-void colors::fit(float a_width, float a_height) {
-  width = 0.8f * a_width;
-  height = 0.5f * a_height;
-}
+void colors::fit(float a_width, float a_height) { take_share(a_width, a_height, 0.8f, 0.5f); }
 
 namespace {
 

@@ -42,9 +42,6 @@ class colors : public input_panel<kolm::sg::node> {
   // traversal
   colors(const colors& from) : input_panel(from), value(from.value) { s_fields().add_copies(*this, from); }
 
-  static const std::string& s_clear();
-  static const std::string& s_enter();
-
   // The colour text of a swatch: the components as a default stream writes
   // them, then the name, separated by single blanks.
   static std::string color_text(const kolm::colorf& a_color, const std::string& a_name);

@@ -102,8 +102,7 @@ void edvalop::event(kolm::sg::event_action& action) {
 }
 
 void edvalop::fit(float a_width, float a_height) {
-  width = 0.7f * a_width;
-  height = 0.5f * a_height;
+  take_share(a_width, a_height, 0.7f, 0.5f);
   numeric_width = a_width / 2;
   numeric_height = a_height / 2;
   list_width = a_width / 2;

@@ -50,10 +50,7 @@ entry::entry() : label(std::string()), value(std::string()), label_width_factor(
 
 entry::entry(const entry& from) : input_panel(from) { s_fields().add_copies(*this, from); }
 
-void entry::fit(float a_width, float a_height) {
-  width = 0.5f * a_width;
-  height = 0.1f * a_height;
-}
+void entry::fit(float a_width, float a_height) { take_share(a_width, a_height, 0.5f, 0.1f); }
 
 // the references in the separator go before the widgets they refer to
 entry::~entry() { m_sep.clear(); }

@@ -108,6 +108,20 @@ class input_panel : public panel_box<Parent>, public kolm::sg::panel_fit {
   }
   ~input_panel() override {}
 
+  // the texts of the keys most panels share (a panel may name its own)
+  static const std::string& s_clear() {
+    static const std::string s_v("C");
+    return s_v;
+  }
+  static const std::string& s_enter() {
+    static const std::string s_v("Ok");
+    return s_v;
+  }
+  static const std::string& s_cancel() {
+    static const std::string s_v("Cancel");
+    return s_v;
+  }
+
   kolm::sg::sf<float> text_width_factor;
   kolm::sg::sf<float> text_height_factor;
 
@@ -126,6 +140,12 @@ class input_panel : public panel_box<Parent>, public kolm::sg::panel_fit {
         text_width_factor(from.text_width_factor),
         text_height_factor(from.text_height_factor),
         cbks(from.cbks) {}
+
+  // The box as a share of a window of w x h.
+  void take_share(float a_width, float a_height, float a_width_share, float a_height_share) {
+    this->width = a_width_share * a_width;
+    this->height = a_height_share * a_height;
+  }
 
   // Builds the graph anew from the fields; the stream gets what goes wrong.
   virtual void rebuild(std::ostream& a_out) = 0;

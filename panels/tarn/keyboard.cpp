@@ -164,8 +164,7 @@ const std::string& keyboard::s_none() {
 }
 
 void keyboard::fit(float a_width, float a_height) {
-  width = 0.98f * a_width;
-  height = 0.5f * a_height;
+  take_share(a_width, a_height, 0.98f, 0.5f);
   text_height_factor = 0.5f;
 }
 

@@ -15,27 +15,12 @@ const std::string& numeric::s_sign() {
   static const std::string s_v("+/-");
   return s_v;
 }
-const std::string& numeric::s_clear() {
-  static const std::string s_v("C");
-  return s_v;
-}
 const std::string& numeric::s_pow() {
   static const std::string s_v("e");
   return s_v;
 }
-const std::string& numeric::s_enter() {
-  static const std::string s_v("Ok");
-  return s_v;
-}
-const std::string& numeric::s_cancel() {
-  static const std::string s_v("Cancel");
-  return s_v;
-}
 
-void numeric::fit(float a_width, float a_height) {
-  width = 0.5f * a_width;
-  height = 0.5f * a_height;
-}
+void numeric::fit(float a_width, float a_height) { take_share(a_width, a_height, 0.5f, 0.5f); }
 
 void numeric::update_sg() {
   m_sep.clear();

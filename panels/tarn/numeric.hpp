@@ -46,10 +46,7 @@ class numeric : public input_panel<kolm::sg::node> {
 
   static const std::string& s_dot();
   static const std::string& s_sign();
-  static const std::string& s_clear();
   static const std::string& s_pow();
-  static const std::string& s_enter();
-  static const std::string& s_cancel();
 
   // Rebuilds the keys from the fields; not virtual.
   void update_sg();
