@@ -26,5 +26,12 @@ bool color::write(write_action& action) {
   return true;
 }
 
+color& add_color(group& a_to, const colorf& a_rgb, float a_transparency) {
+  color& c = a_to.emplace<color>();
+  c.rgb = a_rgb;
+  c.transparency = a_transparency;
+  return c;
+}
+
 }  // namespace sg
 }  // namespace kolm

@@ -9,6 +9,7 @@
 #include "core/colorf.hpp"
 #include "sg/field.hpp"
 #include "sg/field_table.hpp"
+#include "sg/group.hpp"
 #include "sg/node.hpp"
 #include "sg/state.hpp"
 
@@ -43,6 +44,9 @@ class color : public node {
  private:
   void set_state(state& s) const;
 };
+
+// A colour node of this colour and transparency, appended to a group.
+color& add_color(group& a_to, const colorf& a_rgb, float a_transparency);
 
 }  // namespace sg
 }  // namespace kolm

@@ -27,5 +27,13 @@ bool draw_style::write(write_action& action) {
   return true;
 }
 
+draw_style& add_lines_style(group& a_to, float a_width, unsigned short a_pattern) {
+  draw_style& ds = a_to.emplace<draw_style>();
+  ds.style = draw_style::lines;
+  ds.line_width = a_width;
+  ds.line_pattern = a_pattern;
+  return ds;
+}
+
 }  // namespace sg
 }  // namespace kolm

@@ -10,6 +10,7 @@
 #include "core/class_name.hpp"
 #include "sg/field.hpp"
 #include "sg/field_table.hpp"
+#include "sg/group.hpp"
 #include "sg/node.hpp"
 #include "sg/state.hpp"
 
@@ -51,6 +52,9 @@ class draw_style : public node {
  private:
   void set_state(state& s) const;
 };
+
+// A lines style of this width and dash pattern, appended to a group.
+draw_style& add_lines_style(group& a_to, float a_width, unsigned short a_pattern);
 
 }  // namespace sg
 }  // namespace kolm

@@ -18,18 +18,8 @@ namespace sg {
 
 namespace {
 
-void add_color(kolm::sg::group& a_to, const kolm::colorf& a_rgb, float a_transparency) {
-  auto& c = a_to.emplace<kolm::sg::color>();
-  c.rgb = a_rgb;
-  c.transparency = a_transparency;
-}
-
-void add_lines(kolm::sg::group& a_to, float a_width, unsigned short a_pattern) {
-  auto& ds = a_to.emplace<kolm::sg::draw_style>();
-  ds.style = kolm::sg::draw_style::lines;
-  ds.line_width = a_width;
-  ds.line_pattern = a_pattern;
-}
+using kolm::sg::add_color;
+using kolm::sg::add_lines_style;
 
 void add_rectangle(kolm::sg::group& a_to, float a_xmin, float a_ymin, float a_xmax, float a_ymax, float a_z) {
   auto& v = a_to.emplace<kolm::sg::vertices>();
@@ -89,7 +79,7 @@ void plotter::update_title() {
 
   add_color(title_sep, s.color.value(), s.transparency.value());
   if (s.font.value() == kolm::sg::font_hershey()) {
-    add_lines(title_sep, s.line_width.value(), s.line_pattern.value());
+    add_lines_style(title_sep, s.line_width.value(), s.line_pattern.value());
   } else {
     title_sep.emplace<kolm::sg::normal>();
   }
@@ -140,7 +130,7 @@ void plotter::update_inner_frame_XY() {
   const kolm::sg::style& s = inner_frame_style;
   if (!s.visible.value()) return;
   add_color(inner_frame_sep, s.color.value(), s.transparency.value());
-  add_lines(inner_frame_sep, s.line_width.value(), s.line_pattern.value());
+  add_lines_style(inner_frame_sep, s.line_width.value(), s.line_pattern.value());
   const float z = xy_depth.value() - 0.5f * depth_step();
   auto& v = inner_frame_sep.emplace<kolm::sg::vertices>();
   v.mode = 3;
@@ -151,7 +141,7 @@ void plotter::update_inner_frame_XYZ() {
   const kolm::sg::style& s = inner_frame_style;
   if (!s.visible.value()) return;
   add_color(inner_frame_sep, s.color.value(), s.transparency.value());
-  add_lines(inner_frame_sep, s.line_width.value(), s.line_pattern.value());
+  add_lines_style(inner_frame_sep, s.line_width.value(), s.line_pattern.value());
   auto& ls = inner_frame_sep.emplace<kolm::sg::line_set>();
   ls.xyzs.add({0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 0, 0, 0});
   ls.xyzs.add({0, 0, 1, 1, 0, 1, 1, 1, 1, 0, 1, 1, 0, 0, 1});
@@ -167,7 +157,7 @@ void plotter::update_grid_XY() {
   if (x_axis.tick_number.value() + y_axis.tick_number.value() == 0) return;
 
   add_color(grid_sep, s.color.value(), s.transparency.value());
-  add_lines(grid_sep, s.line_width.value(), s_solid);  // dashes are drawn as geometry
+  add_lines_style(grid_sep, s.line_width.value(), s_solid);  // dashes are drawn as geometry
 
   const std::string& option = s.options.value();
   const bool vertical = option != "horizontal";

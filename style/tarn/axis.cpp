@@ -244,18 +244,8 @@ bool axis::set_from_style(std::ostream& a_out, const std::vector<std::pair<std::
 
 namespace {
 
-void add_color(kolm::sg::separator& a_sep, const kolm::colorf& a_color, float a_transparency) {
-  auto& c = a_sep.emplace<kolm::sg::color>();
-  c.rgb = a_color;
-  c.transparency = a_transparency;
-}
-
-void add_lines_style(kolm::sg::separator& a_sep, float a_width, unsigned short a_pattern) {
-  auto& ds = a_sep.emplace<kolm::sg::draw_style>();
-  ds.style = kolm::sg::draw_style::lines;
-  ds.line_width = a_width;
-  ds.line_pattern = a_pattern;
-}
+using kolm::sg::add_color;
+using kolm::sg::add_lines_style;
 
 void add_normal(kolm::sg::separator& a_sep) { a_sep.emplace<kolm::sg::normal>().vec = kolm::vec3f(0, 0, 1); }
 
