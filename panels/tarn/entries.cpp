@@ -213,12 +213,7 @@ kolm::sg::separator* entries::create_entry(std::ostream& a_out, unsigned int a_i
   const kolm::sg::entry_row r = row(a_index);
   auto sep = std::make_unique<kolm::sg::separator>();
   entry& node = sep->emplace<entry>();
-  node.front_color = front_color.value();
-  node.back_color = back_color.value();
-  node.border_color = border_color.value();
-  node.arm_color = arm_color.value();
-  node.text_width_factor = text_width_factor.value();
-  node.text_height_factor = text_height_factor.value();
+  set_look(node, look());
   node.label_width_factor = label_width_factor.value();
   node.label_back_color = label_back_color.value();
   // the base list's column and row: a visible-rows count that wraps gives
