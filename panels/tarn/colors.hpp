@@ -40,7 +40,7 @@ class colors : public input_panel<kolm::sg::node> {
   colors() : value(std::string()) { s_fields().add_to(*this); }
   // same field values and copies of the callbacks; built at its first
   // traversal
-  colors(const colors& from) : input_panel(from), value(from.value) { s_fields().add_copies(*this, from); }
+  colors(const colors& from) : input_panel(from) { s_fields().add_copies(*this, from); }
 
   // The colour text of a swatch: the components as a default stream writes
   // them, then the name, separated by single blanks.

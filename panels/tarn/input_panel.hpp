@@ -56,14 +56,8 @@ class panel_box : public Parent {
         front_color(kolm::colorf(0.0f, 0.0f, 0.0f)),
         border_color(kolm::colorf(0.0f, 0.0f, 0.0f)),
         arm_color(kolm::sg::button_arm_grey()) {}
-  panel_box(const panel_box& from)
-      : Parent(from),
-        width(from.width),
-        height(from.height),
-        back_color(from.back_color),
-        front_color(from.front_color),
-        border_color(from.border_color),
-        arm_color(from.arm_color) {}
+  // the fields take from's values through the panel's field table
+  panel_box(const panel_box& from) : Parent(from) {}
 
  private:
   panel_box& operator=(const panel_box&) = delete;
@@ -132,14 +126,9 @@ class input_panel : public panel_box<Parent>, public kolm::sg::panel_fit {
 
  protected:
   input_panel() : text_width_factor(0.9f), text_height_factor(0.9f) {}
-  // the field values and copies of the callbacks; no key until the first
-  // traversal
-  input_panel(const input_panel& from)
-      : panel_box<Parent>(from),
-        kolm::sg::panel_fit(from),
-        text_width_factor(from.text_width_factor),
-        text_height_factor(from.text_height_factor),
-        cbks(from.cbks) {}
+  // copies of the callbacks (the fields take from's values through the
+  // panel's field table); no key until the first traversal
+  input_panel(const input_panel& from) : panel_box<Parent>(from), kolm::sg::panel_fit(from), cbks(from.cbks) {}
 
   // The box as a share of a window of w x h.
   void take_share(float a_width, float a_height, float a_width_share, float a_height_share) {

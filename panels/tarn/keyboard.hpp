@@ -62,15 +62,7 @@ class keyboard : public input_panel<kolm::sg::node> {
   keyboard() : value(""), kind(iPhone), shift(false), other(false), other2(false) { s_fields().add_to(*this); }
   // same field values, every field touched, copies of the callbacks, and no
   // key until its first traversal
-  keyboard(const keyboard& from)
-      : input_panel(from),
-        value(from.value),
-        kind(from.kind),
-        shift(from.shift),
-        other(from.other),
-        other2(from.other2) {
-    s_fields().add_copies(*this, from);
-  }
+  keyboard(const keyboard& from) : input_panel(from) { s_fields().add_copies(*this, from); }
 
   // Rebuilds the keys and the result line from the fields; clears no touched
   // flag.

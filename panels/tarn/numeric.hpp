@@ -40,7 +40,7 @@ class numeric : public input_panel<kolm::sg::node> {
   numeric() : value(std::string()), type(kolm::sg::number_real) { s_fields().add_to(*this); }
   // same field values and copies of both callback lists; built at its first
   // traversal, its keys then refer to the copy
-  numeric(const numeric& from) : input_panel(from), value(from.value), type(from.type), cancel_cbks(from.cancel_cbks) {
+  numeric(const numeric& from) : input_panel(from), cancel_cbks(from.cancel_cbks) {
     s_fields().add_copies(*this, from);
   }
 
